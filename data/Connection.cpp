@@ -1,0 +1,143 @@
+// The station's one database connection, described by ado.udl in the current directory.
+#include "Connection.h"
+
+#include "DataLink.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+// getdate() for SQLite: the local time as SQLite's own date-time text.
+void sqliteGetDate(sqlite3_context* context, int, sqlite3_value**)
+{
+    const QByteArray now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
+}
+
+bool registerSqliteFunctions(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+    if (!raw)
+        return false;
+    return sqlite3_create_function(raw, "getdate", 0, SQLITE_UTF8, nullptr, &sqliteGetDate,
+                                   nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+} // namespace
+
+Connection::Connection(const QString& name)
+    : m_name(name)
+{
+}
+
+Connection::~Connection()
+{
+    close();
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void Connection::setLastError(const QString& text)
+{
+    m_lastError = DataLink::scrub(text, m_password);
+}
+
+bool Connection::open()
+{
+    if (isOpen())
+        return true;
+
+    DataLinkTarget target;
+    QString error;
+    if (!DataLink::readFile(DataLink::defaultPath(), &target, &error)) {
+        m_password.clear();
+        setLastError(error);
+        return false;
+    }
+    m_password = target.password;
+    m_driver = target.driver;
+
+    if (QSqlDatabase::contains(m_name))
+        QSqlDatabase::removeDatabase(m_name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
+    if (!db.isValid()) {
+        setLastError(QStringLiteral("无法加载数据库驱动 %1").arg(target.driver));
+        return false;
+    }
+    db.setDatabaseName(target.connectionString);
+    if (target.driver == QLatin1String("QODBC")) {
+        // Bounded waits, so an unreachable server cannot hold the board for long.
+        db.setConnectOptions(
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=5;SQL_ATTR_CONNECTION_TIMEOUT=10"));
+    } else if (target.driver == QLatin1String("QSQLITE")) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    }
+    if (!db.open()) {
+        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text()));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        return false;
+    }
+    if (target.driver == QLatin1String("QSQLITE") && !registerSqliteFunctions(db)) {
+        setLastError(QStringLiteral("无法在 SQLite 数据库上注册 getdate()"));
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::checkAlive()
+{
+    if (!isOpen())
+        return;
+    bool alive = false;
+    {
+        QSqlQuery probe(database());
+        alive = probe.exec(QStringLiteral("select 1")) && probe.next();
+    }
+    if (!alive)
+        close();
+}
+
+QVariant Connection::bindValue(const QVariant& value) const
+{
+    if (value.metaType().id() != QMetaType::QDateTime)
+        return value;
+    QDateTime dt = value.toDateTime();
+    // Whole seconds: the window ends are seconds, and servers reject finer values than they store.
+    dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
+    if (m_driver == QLatin1String("QSQLITE"))
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt;
+}

@@ -1,0 +1,45 @@
+// The station's one database connection, described by ado.udl in the current directory.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class Connection
+{
+public:
+    // The file is looked up in the process's current directory when the connection opens.
+    static constexpr const char* ConnectionString = "FILE NAME=.\\ado.udl";
+
+    explicit Connection(const QString& name = QStringLiteral("Rs1"));
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QString name() const { return m_name; }
+
+    // Opens the connection when it is closed. Never prompts for a login.
+    bool open();
+    bool isOpen() const;
+    void close();
+
+    QSqlDatabase database() const;
+    QString driverName() const { return m_driver; }
+
+    // After a statement failed: closes the connection when the server no longer answers, so
+    // the next statement opens it again.
+    void checkAlive();
+
+    // The value to bind for a parameter; date-times take the form the database compares.
+    QVariant bindValue(const QVariant& value) const;
+
+    // The text of the last failure, with any password removed.
+    QString lastError() const { return m_lastError; }
+    void setLastError(const QString& text);
+
+private:
+    QString m_name;
+    QString m_driver;
+    QString m_password;
+    QString m_lastError;
+};

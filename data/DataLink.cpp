@@ -1,0 +1,566 @@
+// Reader of the data-link file ado.udl: decoding, init-string parsing and the driver mapping.
+#include "DataLink.h"
+
+#include "Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
+
+namespace {
+
+const QString kMask = QStringLiteral("***");
+const QString kFreeTds = QStringLiteral("FreeTDS");
+const QString kOdbc18 = QStringLiteral("ODBC Driver 18 for SQL Server");
+const QString kOdbc17 = QStringLiteral("ODBC Driver 17 for SQL Server");
+
+// The SQL Server ODBC driver this machine has: on Windows the newest of Microsoft's drivers
+// listed under ODBCINST.INI (the registry view matches the program's bitness), elsewhere FreeTDS.
+QString sqlServerOdbcDriver()
+{
+#ifdef Q_OS_WIN
+    const QSettings registry(
+        QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers"),
+        QSettings::NativeFormat);
+    const QStringList installed = registry.childKeys();
+    for (const QString& name : { kOdbc18, kOdbc17 }) {
+        if (installed.contains(name, Qt::CaseInsensitive))
+            return name;
+    }
+    return QStringLiteral("SQL Server");
+#else
+    return kFreeTds;
+#endif
+}
+
+// One key=value part of an ODBC connection string: key and value as meant, text as written.
+struct OdbcPart
+{
+    QString key;
+    QString value;
+    QString text;
+};
+
+// Splits an ODBC connection string at the semicolons outside {...} values.
+QList<OdbcPart> splitOdbc(const QString& s)
+{
+    QList<OdbcPart> parts;
+    const int n = int(s.size());
+    int i = 0;
+    while (i < n) {
+        const int start = i;
+        while (i < n && s[i] != QLatin1Char(';') && s[i] != QLatin1Char('='))
+            ++i;
+        OdbcPart part;
+        part.key = s.mid(start, i - start).trimmed();
+        if (i < n && s[i] == QLatin1Char('=')) {
+            ++i;
+            while (i < n && s[i].isSpace())
+                ++i;
+            if (i < n && s[i] == QLatin1Char('{')) {
+                // A braced value runs to the first '}' that is not doubled.
+                ++i;
+                while (i < n) {
+                    if (s[i] == QLatin1Char('}')) {
+                        if (i + 1 < n && s[i + 1] == QLatin1Char('}')) {
+                            part.value += QLatin1Char('}');
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    part.value += s[i++];
+                }
+                while (i < n && s[i] != QLatin1Char(';'))
+                    ++i;
+            } else {
+                const int valueStart = i;
+                while (i < n && s[i] != QLatin1Char(';'))
+                    ++i;
+                part.value = s.mid(valueStart, i - valueStart).trimmed();
+            }
+        }
+        part.text = s.mid(start, i - start).trimmed();
+        if (!part.text.isEmpty())
+            parts.append(part);
+        ++i; // the ';'
+    }
+    return parts;
+}
+
+bool isPasswordKey(const QString& odbcKey)
+{
+    return odbcKey.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+        || odbcKey.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
+bool hasOdbcKey(const QList<OdbcPart>& parts, const QString& key)
+{
+    for (const OdbcPart& part : parts) {
+        if (part.key.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// An ODBC value, in braces when it holds characters ODBC would read as structure or blanks
+// at its ends that ODBC would trim; always in braces when forced (the password, the driver).
+QString odbcValue(const QString& value, bool forceBraces = false)
+{
+    const bool needsBraces = forceBraces || value.contains(QLatin1Char(';'))
+        || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}'))
+        || value.contains(QLatin1Char('='))
+        || (!value.isEmpty() && (value.front().isSpace() || value.back().isSpace()));
+    if (!needsBraces)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+// PWD is braced whenever it is not empty, so no password is ever read as structure.
+QString odbcPasswordPart(const QString& password)
+{
+    return QLatin1String("PWD=") + (password.isEmpty() ? QString() : odbcValue(password, true));
+}
+
+enum class Switch { Unset, Yes, No, Strict, Invalid };
+
+// An OLE DB boolean property; the encryption property of newer providers also knows
+// Mandatory / Optional / Strict.
+Switch readSwitch(const QString& value, bool allowStrict)
+{
+    const QString v = value.trimmed().toLower();
+    if (v.isEmpty())
+        return Switch::Unset;
+    if (v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1")
+        || (allowStrict && v == QLatin1String("mandatory")))
+        return Switch::Yes;
+    if (v == QLatin1String("false") || v == QLatin1String("no") || v == QLatin1String("0")
+        || (allowStrict && v == QLatin1String("optional")))
+        return Switch::No;
+    if (allowStrict && v == QLatin1String("strict"))
+        return Switch::Strict;
+    return Switch::Invalid;
+}
+
+// Splits a SQL Server address (host, host\instance, host,port, tcp:host,port) into the host
+// part (instance kept) and the port; false when the port is not a port number.
+bool splitServer(const QString& dataSource, QString* host, QString* port)
+{
+    QString s = dataSource.trimmed();
+    if (s.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        s = s.mid(4).trimmed();
+    port->clear();
+    const int comma = int(s.lastIndexOf(QLatin1Char(',')));
+    if (comma >= 0) {
+        *port = s.mid(comma + 1).trimmed();
+        s = s.left(comma).trimmed();
+        bool ok = false;
+        const int number = port->toInt(&ok);
+        if (!ok || number < 1 || number > 65535)
+            return false;
+    }
+    *host = s;
+    return !s.isEmpty();
+}
+
+// "." and "(local)" mean this machine on Windows; FreeTDS needs a host name for them.
+QString freeTdsHost(const QString& host)
+{
+    const int slash = int(host.indexOf(QLatin1Char('\\')));
+    const QString machine = slash < 0 ? host : host.left(slash);
+    if (machine == QLatin1String(".") || machine.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+        return QLatin1String("localhost") + (slash < 0 ? QString() : host.mid(slash));
+    return host;
+}
+
+QString displayPath(const QString& path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+bool setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The password among parsed init-string pairs (the last one wins, as in the mapping).
+QString passwordOf(const QList<QPair<QString, QString>>& pairs)
+{
+    QString password;
+    for (const auto& pair : pairs) {
+        const QString key = pair.first.simplified();
+        if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0
+            || key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0)
+            password = pair.second;
+    }
+    return password;
+}
+
+} // namespace
+
+QString DataLinkTarget::maskedConnectionString() const
+{
+    QString masked = connectionString;
+    if (driver == QLatin1String("QODBC")) {
+        QStringList texts;
+        for (const OdbcPart& part : splitOdbc(connectionString))
+            texts.append(isPasswordKey(part.key) ? part.key + QLatin1Char('=') + kMask : part.text);
+        masked = texts.join(QLatin1Char(';'));
+    }
+    // Also catches the password where it stands elsewhere, e.g. inside another value.
+    return DataLink::scrub(masked, password);
+}
+
+QString DataLink::defaultPath()
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("ado.udl"));
+}
+
+bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* error)
+{
+    const QFileInfo info(path);
+    const QString shown = displayPath(path);
+    if (!info.exists()) {
+        return setError(error,
+                        QStringLiteral("找不到数据链接文件“%1”。程序从当前目录读取 ado.udl，"
+                                       "请把它放到当前目录中。")
+                            .arg(shown));
+    }
+    if (info.isDir()) {
+        return setError(
+            error,
+            QStringLiteral("无法读取数据链接文件“%1”：这是一个文件夹，不是文件。").arg(shown));
+    }
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return setError(error,
+                        QStringLiteral("无法读取数据链接文件“%1”（没有读取权限或文件被占用：%2）。")
+                            .arg(shown, file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return setError(error,
+                        QStringLiteral("无法读取数据链接文件“%1”：%2。").arg(shown, file.errorString()));
+    }
+
+    // The init string is the first line after [oledb] that is neither blank nor a ; comment.
+    const QStringList lines = decode(bytes).split(QLatin1Char('\n'));
+    int at = 0;
+    while (at < lines.size() && lines[at].trimmed().compare(QLatin1String("[oledb]"), Qt::CaseInsensitive) != 0)
+        ++at;
+    if (at == lines.size()) {
+        return setError(error,
+                        QStringLiteral("数据链接文件“%1”格式不对：找不到 [oledb] 这一行。").arg(shown));
+    }
+    QString init;
+    for (++at; at < lines.size(); ++at) {
+        const QString line = lines[at].trimmed();
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char(';'))) {
+            init = line;
+            break;
+        }
+    }
+    if (init.isEmpty()) {
+        return setError(error,
+                        QStringLiteral("数据链接文件“%1”格式不对：[oledb] 之后没有连接字符串。")
+                            .arg(shown));
+    }
+
+    QList<QPair<QString, QString>> pairs;
+    QString parseError;
+    if (!parseInitString(init, &pairs, &parseError)) {
+        // The pairs read before the fault may hold the password; keep it out of the text.
+        return setError(error,
+                        scrub(QStringLiteral("数据链接文件“%1”中的连接字符串有误：%2")
+                                  .arg(shown, parseError),
+                              passwordOf(pairs)));
+    }
+    return mapToTarget(pairs, shown, target, error);
+}
+
+QString DataLink::decode(const QByteArray& bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
+        text = QString(utf16(bytes));
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        text = QString(utf8(bytes));
+        if (utf8.hasError())
+            text = Gbk::decode(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+bool DataLink::parseInitString(const QString& init, QList<QPair<QString, QString>>* pairs,
+                               QString* error)
+{
+    if (pairs)
+        pairs->clear();
+    const int n = int(init.size());
+    int i = 0;
+    int index = 0;
+    for (;;) {
+        // Blanks and empty parts (";;", a trailing ';') carry nothing.
+        while (i < n && (init[i].isSpace() || init[i] == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            return true;
+        ++index;
+        // Only positions and key names go into the texts: a stray fragment may be part of a password.
+        const int keyStart = i;
+        while (i < n && init[i] != QLatin1Char('=') && init[i] != QLatin1Char(';'))
+            ++i;
+        if (i >= n || init[i] != QLatin1Char('=')) {
+            return setError(error,
+                            QStringLiteral("第 %1 项缺少等号，每一项应写作“名称=值”。").arg(index));
+        }
+        const QString key = init.mid(keyStart, i - keyStart).trimmed();
+        if (key.isEmpty())
+            return setError(error, QStringLiteral("第 %1 项在等号前缺少名称。").arg(index));
+        ++i; // the '='
+        while (i < n && init[i].isSpace())
+            ++i;
+
+        QString value;
+        if (i < n && (init[i] == QLatin1Char('"') || init[i] == QLatin1Char('\''))) {
+            // A quoted value runs to its closing quote; a doubled quote stands for one.
+            const QChar quote = init[i++];
+            bool closed = false;
+            while (i < n) {
+                if (init[i] == quote) {
+                    if (i + 1 < n && init[i + 1] == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += init[i++];
+            }
+            if (!closed) {
+                return setError(error,
+                                QStringLiteral("第 %1 项“%2”的值缺少结束引号 %3。")
+                                    .arg(QString::number(index), key, QString(quote)));
+            }
+            while (i < n && init[i].isSpace())
+                ++i;
+            if (i < n && init[i] != QLatin1Char(';')) {
+                return setError(error,
+                                QStringLiteral("第 %1 项“%2”的值在结束引号之后还有多余的字符。")
+                                    .arg(QString::number(index), key));
+            }
+        } else {
+            const int valueStart = i;
+            while (i < n && init[i] != QLatin1Char(';'))
+                ++i;
+            value = init.mid(valueStart, i - valueStart).trimmed();
+        }
+        if (pairs)
+            pairs->append({ key, value });
+    }
+}
+
+bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QString& fileName,
+                           DataLinkTarget* target, QString* error)
+{
+    const QString file = fileName.isEmpty() ? QStringLiteral("ado.udl") : fileName;
+
+    // Keys compare without regard to case or inner blanks; a repeated key: the last one wins.
+    QHash<QString, QString> values;
+    for (const auto& pair : pairs)
+        values.insert(pair.first.simplified().toLower(), pair.second);
+    const auto value = [&values](const char* key) {
+        return values.value(QLatin1String(key)).trimmed();
+    };
+
+    QString password = values.contains(QStringLiteral("password"))
+        ? values.value(QStringLiteral("password"))
+        : values.value(QStringLiteral("pwd"));
+    const QString userId = values.contains(QStringLiteral("user id")) ? value("user id") : value("uid");
+    const auto fail = [&](const QString& text) { return setError(error, DataLink::scrub(text, password)); };
+
+    const QString provider = value("provider");
+    if (provider.isEmpty())
+        return fail(QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）。").arg(file));
+
+    static const QRegularExpression sqlServerProvider(
+        QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression odbcProvider(QStringLiteral("^MSDASQL(\\.\\d+)?$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+
+    DataLinkTarget result;
+    if (sqlServerProvider.match(provider).hasMatch()) {
+        const QString dataSource = value("data source");
+        if (dataSource.isEmpty()) {
+            return fail(
+                QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。").arg(file));
+        }
+        const QString database = value("initial catalog");
+        if (database.isEmpty()) {
+            return fail(QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
+        }
+        QString host;
+        QString port;
+        if (!splitServer(dataSource, &host, &port)) {
+            return fail(QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
+                            .arg(file, dataSource));
+        }
+        const Switch encrypt = readSwitch(value("use encryption for data"), true);
+        const Switch trust = readSwitch(value("trust server certificate"), false);
+        if (encrypt == Switch::Invalid || trust == Switch::Invalid) {
+            const bool encryptBad = encrypt == Switch::Invalid;
+            return fail(QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False。")
+                            .arg(file,
+                                 encryptBad ? QStringLiteral("Use Encryption for Data")
+                                            : QStringLiteral("Trust Server Certificate"),
+                                 encryptBad ? value("use encryption for data")
+                                            : value("trust server certificate")));
+        }
+        const QString integrated = value("integrated security").toLower();
+        const bool trusted = integrated == QLatin1String("sspi") || integrated == QLatin1String("true")
+            || integrated == QLatin1String("yes");
+
+        const QString driverName = sqlServerOdbcDriver();
+        const bool freeTds = driverName == kFreeTds;
+        QStringList parts;
+        parts << QLatin1String("Driver=") + odbcValue(driverName, true);
+        if (freeTds) {
+            // FreeTDS takes the port separately and knows no "tcp:" prefix.
+            parts << QLatin1String("Server=") + odbcValue(freeTdsHost(host));
+            if (!port.isEmpty())
+                parts << QLatin1String("Port=") + port;
+        } else {
+            parts << QLatin1String("Server=") + odbcValue(dataSource);
+        }
+        parts << QLatin1String("Database=") + odbcValue(database);
+        if (trusted) {
+            parts << QStringLiteral("Trusted_Connection=yes");
+        } else {
+            if (!userId.isEmpty())
+                parts << QLatin1String("UID=") + odbcValue(userId);
+            if (!userId.isEmpty() || !password.isEmpty())
+                parts << odbcPasswordPart(password);
+        }
+        if (freeTds) {
+            // FreeTDS names the setting Encryption; it checks a server certificate only when
+            // freetds.conf names a CA file, so there is no certificate switch to pass on.
+            if (encrypt == Switch::Yes || encrypt == Switch::Strict)
+                parts << QStringLiteral("Encryption=require");
+            else if (encrypt == Switch::No)
+                parts << QStringLiteral("Encryption=off");
+            parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+        } else {
+            // Unset stays unset: Driver 18 then encrypts by its own default.
+            if (encrypt == Switch::Strict)
+                parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict") : QStringLiteral("Encrypt=yes"));
+            else if (encrypt != Switch::Unset)
+                parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
+            if (trust != Switch::Unset) {
+                parts << (trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
+                                               : QStringLiteral("TrustServerCertificate=no"));
+            }
+        }
+        result.driver = QStringLiteral("QODBC");
+        result.connectionString = parts.join(QLatin1Char(';'));
+    } else if (odbcProvider.match(provider).hasMatch()) {
+        const QString extended = value("extended properties");
+        const QString dsn = value("data source");
+        if (extended.isEmpty() && dsn.isEmpty()) {
+            return fail(QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
+                                       "也没有数据源名称（Data Source）。")
+                            .arg(file));
+        }
+        const QList<OdbcPart> given = splitOdbc(extended);
+        if (password.isEmpty()) {
+            for (const OdbcPart& part : given) {
+                if (isPasswordKey(part.key))
+                    password = part.value;
+            }
+        }
+        // User ID and Password of the data link take the place of those in the ODBC string.
+        const bool addUser = !userId.isEmpty();
+        const bool addPassword = addUser || !values.value(QStringLiteral("password")).isEmpty()
+            || !values.value(QStringLiteral("pwd")).isEmpty();
+        QStringList parts;
+        if (!hasOdbcKey(given, QStringLiteral("DSN")) && !hasOdbcKey(given, QStringLiteral("Driver"))
+            && !hasOdbcKey(given, QStringLiteral("FILEDSN")) && !dsn.isEmpty())
+            parts << QLatin1String("DSN=") + odbcValue(dsn);
+        for (const OdbcPart& part : given) {
+            const bool replaced = (addUser && part.key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
+                || (addPassword && isPasswordKey(part.key));
+            if (!replaced)
+                parts << part.text;
+        }
+        if (addUser)
+            parts << QLatin1String("UID=") + odbcValue(userId);
+        if (addPassword)
+            parts << odbcPasswordPart(password);
+        result.driver = QStringLiteral("QODBC");
+        result.connectionString = parts.join(QLatin1Char(';'));
+    } else if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        const QString dataSource = value("data source");
+        if (dataSource.isEmpty()) {
+            return fail(
+                QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。").arg(file));
+        }
+        // Opening a missing file would quietly create an empty database instead.
+        const QFileInfo database(QDir::cleanPath(QDir::current().absoluteFilePath(dataSource)));
+        if (!database.exists()) {
+            return fail(QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库文件“%2”不存在。")
+                            .arg(file, QDir::toNativeSeparators(database.absoluteFilePath())));
+        }
+        if (!database.isFile()) {
+            return fail(QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库“%2”不是文件。")
+                            .arg(file, QDir::toNativeSeparators(database.absoluteFilePath())));
+        }
+        result.driver = QStringLiteral("QSQLITE");
+        result.connectionString = database.absoluteFilePath();
+    } else {
+        return fail(QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 SQLOLEDB、"
+                                   "SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
+                        .arg(file, provider));
+    }
+    result.password = password;
+    if (target)
+        *target = result;
+    return true;
+}
+
+QString DataLink::scrub(const QString& text, const QString& password)
+{
+    if (password.isEmpty())
+        return text;
+    QString scrubbed = text;
+    scrubbed.replace(password, kMask);
+    return scrubbed;
+}
+
+QByteArray DataLink::encodeUdl(const QString& initString)
+{
+    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB "
+                                        "initstring\r\n")
+        + initString + QStringLiteral("\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(utf16(text));
+}

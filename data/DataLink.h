@@ -1,0 +1,50 @@
+// Reader of the data-link file ado.udl: maps its OLE DB init string to a Qt SQL connection.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// Where the data link leads: the Qt driver and what goes to QSqlDatabase::setDatabaseName.
+struct DataLinkTarget
+{
+    QString driver; // "QODBC" or "QSQLITE"
+    QString connectionString; // the ODBC connection string (with UID/PWD) or the SQLite file path
+    QString password; // the password as read (empty if none), to scrub it out of driver texts
+
+    // The connection string with the password replaced by "***", safe to log or show.
+    QString maskedConnectionString() const;
+};
+
+class DataLink
+{
+public:
+    // ado.udl in the current directory (not the program's folder), as an absolute path.
+    static QString defaultPath();
+
+    // Reads and maps a data-link file. On failure returns false and puts a Chinese text that
+    // names the file into *error; the text never contains the password.
+    static bool readFile(const QString& path, DataLinkTarget* target, QString* error);
+
+    // Text of a data-link file: UTF-16LE when it starts with the FF FE mark, UTF-8 when the
+    // bytes are valid UTF-8 (with or without its mark), else GBK (code page 936).
+    static QString decode(const QByteArray& bytes);
+
+    // Splits an OLE DB init string into key=value pairs: keys as written (blanks trimmed),
+    // values with their quotes removed. The pairs read before an error stay in *pairs, so a
+    // caller can scrub a password out of the error text. The error text does not name the file.
+    static bool parseInitString(const QString& init, QList<QPair<QString, QString>>* pairs,
+                                QString* error);
+
+    // Maps parsed pairs to a driver and connection string; fileName is shown in error texts.
+    static bool mapToTarget(const QList<QPair<QString, QString>>& pairs, const QString& fileName,
+                            DataLinkTarget* target, QString* error);
+
+    // The text with every occurrence of a non-empty password replaced by "***".
+    static QString scrub(const QString& text, const QString& password);
+
+    // The content of a data-link file as the Data Link dialog writes it: UTF-16LE with the
+    // byte-order mark, the [oledb] line, the comment line and the init string.
+    static QByteArray encodeUdl(const QString& initString);
+};

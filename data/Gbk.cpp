@@ -1,0 +1,122 @@
+// GBK (code page 936) conversion and byte-length helpers.
+#include "Gbk.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+QByteArray platformEncode(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int n = WideCharToMultiByte(936, 0, wide, int(text.size()), nullptr, 0, "?", nullptr);
+    QByteArray out(n, '\0');
+    WideCharToMultiByte(936, 0, wide, int(text.size()), out.data(), n, "?", nullptr);
+    return out;
+}
+
+QString platformDecode(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    const int n = MultiByteToWideChar(936, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
+    QString out(n, QChar());
+    MultiByteToWideChar(936, 0, bytes.constData(), int(bytes.size()),
+                        reinterpret_cast<wchar_t*>(out.data()), n);
+    return out;
+}
+#else
+QByteArray platformEncode(const QString& text)
+{
+    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid())
+        return text.toLatin1();
+    QByteArray out = encoder.encode(text);
+    // The converter marks characters it cannot map with the SUB control; show them as '?'.
+    out.replace('\x1a', '?');
+    return out;
+}
+
+QString platformDecode(const QByteArray& bytes)
+{
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+#endif
+
+bool isLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+} // namespace
+
+QByteArray Gbk::encode(const QString& text)
+{
+    return platformEncode(text);
+}
+
+QString Gbk::decode(const QByteArray& bytes)
+{
+    return platformDecode(bytes);
+}
+
+int Gbk::byteLength(const QString& text)
+{
+    // ASCII is one byte in GBK; everything else takes the encoder's word.
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    return ascii ? int(text.size()) : int(encode(text).size());
+}
+
+int Gbk::boundaryAtMost(const QByteArray& gbk, int maxBytes)
+{
+    int pos = 0;
+    while (pos < gbk.size()) {
+        const int width = isLeadByte(uchar(gbk.at(pos))) && pos + 1 < gbk.size() ? 2 : 1;
+        if (pos + width > maxBytes)
+            break;
+        pos += width;
+    }
+    return pos;
+}
+
+QString Gbk::leftBytes(const QString& text, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return {};
+    const QByteArray bytes = encode(text);
+    if (bytes.size() <= maxBytes)
+        return text;
+    // Walk characters so the original text (not its round trip) is returned.
+    int used = 0;
+    int i = 0;
+    while (i < text.size()) {
+        const int step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int width = byteLength(text.mid(i, step));
+        if (used + width > maxBytes)
+            break;
+        used += width;
+        i += step;
+    }
+    return text.left(i);
+}
+
+QString Gbk::midBytes(const QString& text, int maxBytes)
+{
+    return text.mid(leftBytes(text, maxBytes).size());
+}

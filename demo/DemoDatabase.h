@@ -1,0 +1,26 @@
+// Writes a believable attendance database and its ado.udl so the board can be tried without a real server.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Creates DIR/attendance.db (SQLite) and DIR/ado.udl pointing at it. The data are an academy
+// campus: about 600 employees in 13 departments, card readers in several halls, eight meetings
+// (six past, one later this week or next, one running around `now`) with their attendees and
+// card swipes. Everything follows from `now` and a fixed seed, so the same `now` gives the same
+// database.
+class DemoDatabase
+{
+public:
+    // Replaces any previous database in DIR. Returns false and sets *error (Chinese) on failure.
+    static bool create(const QString& dir, const QDateTime& now, QString* error);
+
+    // "attendance.db", relative to DIR; ado.udl refers to it by this relative name.
+    static QString databaseFileName();
+    // "ado.udl".
+    static QString dataLinkFileName();
+    // The text of ado.udl (written as UTF-16LE with a byte order mark).
+    static QString dataLinkText();
+    // The number of today's meeting; it is higher than every other meeting's number.
+    static int todaysMeetingNumber();
+};

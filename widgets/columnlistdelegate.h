@@ -1,0 +1,22 @@
+// Item delegate of ColumnListBox: fixed line height and no selection or focus decoration.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class ColumnListDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ColumnListDelegate(QObject* parent = nullptr);
+
+    void setItemHeight(int height) { m_itemHeight = height; }
+    int itemHeight() const { return m_itemHeight; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_itemHeight = 22;
+};

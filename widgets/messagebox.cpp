@@ -1,0 +1,126 @@
+// MessageBox: a preset answer short-cuts the dialog; otherwise a QMessageBox runs modally.
+#include "messagebox.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace {
+
+struct MessageBoxState
+{
+    std::optional<QMessageBox::StandardButton> nextAnswer;
+    QList<MessageBox::Shown> history;
+};
+
+MessageBoxState& state()
+{
+    static MessageBoxState instance;
+    return instance;
+}
+
+// Chinese captions for the standard buttons, so boxes read right without a Qt translation.
+QString buttonCaption(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+        return QStringLiteral("确定");
+    case QMessageBox::Cancel:
+        return QStringLiteral("取消");
+    case QMessageBox::Yes:
+        return QStringLiteral("是");
+    case QMessageBox::No:
+        return QStringLiteral("否");
+    case QMessageBox::Close:
+        return QStringLiteral("关闭");
+    case QMessageBox::Save:
+        return QStringLiteral("保存");
+    case QMessageBox::Discard:
+        return QStringLiteral("不保存");
+    case QMessageBox::Retry:
+        return QStringLiteral("重试");
+    case QMessageBox::Ignore:
+        return QStringLiteral("忽略");
+    case QMessageBox::Abort:
+        return QStringLiteral("中止");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageBox::information(QWidget* parent, const QString& title,
+                                                    const QString& text)
+{
+    return show(QMessageBox::Information, parent, title, text, QMessageBox::Ok,
+                QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton MessageBox::warning(QWidget* parent, const QString& title,
+                                                const QString& text)
+{
+    return show(QMessageBox::Warning, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton MessageBox::critical(QWidget* parent, const QString& title,
+                                                 const QString& text)
+{
+    return show(QMessageBox::Critical, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString& title,
+                                                 const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    return show(QMessageBox::Question, parent, title, text, buttons, defaultButton);
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
+{
+    state().nextAnswer = answer;
+}
+
+bool MessageBox::hasNextAnswer()
+{
+    return state().nextAnswer.has_value();
+}
+
+QList<MessageBox::Shown> MessageBox::history()
+{
+    return state().history;
+}
+
+void MessageBox::clearHistory()
+{
+    state().history.clear();
+}
+
+QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* parent,
+                                             const QString& title, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton)
+{
+    MessageBoxState& s = state();
+    s.history.append(Shown { icon, title, text, buttons });
+
+    if (s.nextAnswer) {
+        const QMessageBox::StandardButton answer = *s.nextAnswer;
+        s.nextAnswer.reset();
+        return answer;
+    }
+
+    QMessageBox box(icon, title, text, buttons, parent);
+    for (QAbstractButton* button : box.buttons()) {
+        const QString caption = buttonCaption(box.standardButton(button));
+        if (!caption.isEmpty())
+            button->setText(caption);
+    }
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    // exec() returns -1 when the box is closed in a way no button stands for.
+    if (box.exec() == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
