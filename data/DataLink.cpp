@@ -180,7 +180,8 @@ QString freeTdsHost(const QString& host)
 {
     const int slash = int(host.indexOf(QLatin1Char('\\')));
     const QString machine = slash < 0 ? host : host.left(slash);
-    if (machine == QLatin1String(".") || machine.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
+    if (machine == QLatin1String(".")
+        || machine.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0)
         return QLatin1String("localhost") + (slash < 0 ? QString() : host.mid(slash));
     return host;
 }
@@ -236,35 +237,35 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
     const QString shown = displayPath(path);
     if (!info.exists()) {
         return setError(error,
-                        QStringLiteral("找不到数据链接文件“%1”。程序从当前目录读取 ado.udl，"
-                                       "请把它放到当前目录中。")
-                            .arg(shown));
+            QStringLiteral("找不到数据链接文件“%1”。程序从当前目录读取 ado.udl，"
+                           "请把它放到当前目录中。")
+                .arg(shown));
     }
     if (info.isDir()) {
-        return setError(
-            error,
+        return setError(error,
             QStringLiteral("无法读取数据链接文件“%1”：这是一个文件夹，不是文件。").arg(shown));
     }
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
         return setError(error,
-                        QStringLiteral("无法读取数据链接文件“%1”（没有读取权限或文件被占用：%2）。")
-                            .arg(shown, file.errorString()));
+            QStringLiteral("无法读取数据链接文件“%1”（没有读取权限或文件被占用：%2）。")
+                .arg(shown, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return setError(error,
-                        QStringLiteral("无法读取数据链接文件“%1”：%2。").arg(shown, file.errorString()));
+        return setError(
+            error, QStringLiteral("无法读取数据链接文件“%1”：%2。").arg(shown, file.errorString()));
     }
 
     // The init string is the first line after [oledb] that is neither blank nor a ; comment.
     const QStringList lines = decode(bytes).split(QLatin1Char('\n'));
     int at = 0;
-    while (at < lines.size() && lines[at].trimmed().compare(QLatin1String("[oledb]"), Qt::CaseInsensitive) != 0)
+    while (at < lines.size()
+        && lines[at].trimmed().compare(QLatin1String("[oledb]"), Qt::CaseInsensitive) != 0)
         ++at;
     if (at == lines.size()) {
-        return setError(error,
-                        QStringLiteral("数据链接文件“%1”格式不对：找不到 [oledb] 这一行。").arg(shown));
+        return setError(
+            error, QStringLiteral("数据链接文件“%1”格式不对：找不到 [oledb] 这一行。").arg(shown));
     }
     QString init;
     for (++at; at < lines.size(); ++at) {
@@ -276,8 +277,7 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
     }
     if (init.isEmpty()) {
         return setError(error,
-                        QStringLiteral("数据链接文件“%1”格式不对：[oledb] 之后没有连接字符串。")
-                            .arg(shown));
+            QStringLiteral("数据链接文件“%1”格式不对：[oledb] 之后没有连接字符串。").arg(shown));
     }
 
     QList<QPair<QString, QString>> pairs;
@@ -285,9 +285,8 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
     if (!parseInitString(init, &pairs, &parseError)) {
         // The pairs read before the fault may hold the password; keep it out of the text.
         return setError(error,
-                        scrub(QStringLiteral("数据链接文件“%1”中的连接字符串有误：%2")
-                                  .arg(shown, parseError),
-                              passwordOf(pairs)));
+            scrub(QStringLiteral("数据链接文件“%1”中的连接字符串有误：%2").arg(shown, parseError),
+                passwordOf(pairs)));
     }
     return mapToTarget(pairs, shown, target, error);
 }
@@ -309,8 +308,8 @@ QString DataLink::decode(const QByteArray& bytes)
     return text;
 }
 
-bool DataLink::parseInitString(const QString& init, QList<QPair<QString, QString>>* pairs,
-                               QString* error)
+bool DataLink::parseInitString(
+    const QString& init, QList<QPair<QString, QString>>* pairs, QString* error)
 {
     if (pairs)
         pairs->clear();
@@ -324,13 +323,14 @@ bool DataLink::parseInitString(const QString& init, QList<QPair<QString, QString
         if (i >= n)
             return true;
         ++index;
-        // Only positions and key names go into the texts: a stray fragment may be part of a password.
+        // Only positions and key names go into the texts: a stray fragment may be part of a
+        // password.
         const int keyStart = i;
         while (i < n && init[i] != QLatin1Char('=') && init[i] != QLatin1Char(';'))
             ++i;
         if (i >= n || init[i] != QLatin1Char('=')) {
-            return setError(error,
-                            QStringLiteral("第 %1 项缺少等号，每一项应写作“名称=值”。").arg(index));
+            return setError(
+                error, QStringLiteral("第 %1 项缺少等号，每一项应写作“名称=值”。").arg(index));
         }
         const QString key = init.mid(keyStart, i - keyStart).trimmed();
         if (key.isEmpty())
@@ -359,15 +359,15 @@ bool DataLink::parseInitString(const QString& init, QList<QPair<QString, QString
             }
             if (!closed) {
                 return setError(error,
-                                QStringLiteral("第 %1 项“%2”的值缺少结束引号 %3。")
-                                    .arg(QString::number(index), key, QString(quote)));
+                    QStringLiteral("第 %1 项“%2”的值缺少结束引号 %3。")
+                        .arg(QString::number(index), key, QString(quote)));
             }
             while (i < n && init[i].isSpace())
                 ++i;
             if (i < n && init[i] != QLatin1Char(';')) {
                 return setError(error,
-                                QStringLiteral("第 %1 项“%2”的值在结束引号之后还有多余的字符。")
-                                    .arg(QString::number(index), key));
+                    QStringLiteral("第 %1 项“%2”的值在结束引号之后还有多余的字符。")
+                        .arg(QString::number(index), key));
             }
         } else {
             const int valueStart = i;
@@ -381,7 +381,7 @@ bool DataLink::parseInitString(const QString& init, QList<QPair<QString, QString
 }
 
 bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QString& fileName,
-                           DataLinkTarget* target, QString* error)
+    DataLinkTarget* target, QString* error)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("ado.udl") : fileName;
 
@@ -389,15 +389,16 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
     QHash<QString, QString> values;
     for (const auto& pair : pairs)
         values.insert(pair.first.simplified().toLower(), pair.second);
-    const auto value = [&values](const char* key) {
-        return values.value(QLatin1String(key)).trimmed();
-    };
+    const auto value
+        = [&values](const char* key) { return values.value(QLatin1String(key)).trimmed(); };
 
     QString password = values.contains(QStringLiteral("password"))
         ? values.value(QStringLiteral("password"))
         : values.value(QStringLiteral("pwd"));
-    const QString userId = values.contains(QStringLiteral("user id")) ? value("user id") : value("uid");
-    const auto fail = [&](const QString& text) { return setError(error, DataLink::scrub(text, password)); };
+    const QString userId
+        = values.contains(QStringLiteral("user id")) ? value("user id") : value("uid");
+    const auto fail
+        = [&](const QString& text) { return setError(error, DataLink::scrub(text, password)); };
 
     const QString provider = value("provider");
     if (provider.isEmpty())
@@ -406,24 +407,27 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
     static const QRegularExpression sqlServerProvider(
         QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression odbcProvider(QStringLiteral("^MSDASQL(\\.\\d+)?$"),
-                                                 QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression odbcProvider(
+        QStringLiteral("^MSDASQL(\\.\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
 
     DataLinkTarget result;
     if (sqlServerProvider.match(provider).hasMatch()) {
         const QString dataSource = value("data source");
         if (dataSource.isEmpty()) {
             return fail(
-                QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。").arg(file));
+                QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。")
+                    .arg(file));
         }
         const QString database = value("initial catalog");
         if (database.isEmpty()) {
-            return fail(QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
+            return fail(
+                QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
         }
         QString host;
         QString port;
         if (!splitServer(dataSource, &host, &port)) {
-            return fail(QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
+            return fail(QStringLiteral(
+                "数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
                             .arg(file, dataSource));
         }
         const Switch encrypt = readSwitch(value("use encryption for data"), true);
@@ -432,14 +436,14 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
             const bool encryptBad = encrypt == Switch::Invalid;
             return fail(QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False。")
                             .arg(file,
-                                 encryptBad ? QStringLiteral("Use Encryption for Data")
-                                            : QStringLiteral("Trust Server Certificate"),
-                                 encryptBad ? value("use encryption for data")
-                                            : value("trust server certificate")));
+                                encryptBad ? QStringLiteral("Use Encryption for Data")
+                                           : QStringLiteral("Trust Server Certificate"),
+                                encryptBad ? value("use encryption for data")
+                                           : value("trust server certificate")));
         }
         const QString integrated = value("integrated security").toLower();
-        const bool trusted = integrated == QLatin1String("sspi") || integrated == QLatin1String("true")
-            || integrated == QLatin1String("yes");
+        const bool trusted = integrated == QLatin1String("sspi")
+            || integrated == QLatin1String("true") || integrated == QLatin1String("yes");
 
         const QString driverName = sqlServerOdbcDriver();
         const bool freeTds = driverName == kFreeTds;
@@ -473,9 +477,11 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         } else {
             // Unset stays unset: Driver 18 then encrypts by its own default.
             if (encrypt == Switch::Strict)
-                parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict") : QStringLiteral("Encrypt=yes"));
+                parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict")
+                                                : QStringLiteral("Encrypt=yes"));
             else if (encrypt != Switch::Unset)
-                parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes") : QStringLiteral("Encrypt=no"));
+                parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes")
+                                                 : QStringLiteral("Encrypt=no"));
             if (trust != Switch::Unset) {
                 parts << (trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
                                                : QStringLiteral("TrustServerCertificate=no"));
@@ -487,9 +493,10 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         const QString extended = value("extended properties");
         const QString dsn = value("data source");
         if (extended.isEmpty() && dsn.isEmpty()) {
-            return fail(QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
-                                       "也没有数据源名称（Data Source）。")
-                            .arg(file));
+            return fail(
+                QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
+                               "也没有数据源名称（Data Source）。")
+                    .arg(file));
         }
         const QList<OdbcPart> given = splitOdbc(extended);
         if (password.isEmpty()) {
@@ -503,11 +510,13 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         const bool addPassword = addUser || !values.value(QStringLiteral("password")).isEmpty()
             || !values.value(QStringLiteral("pwd")).isEmpty();
         QStringList parts;
-        if (!hasOdbcKey(given, QStringLiteral("DSN")) && !hasOdbcKey(given, QStringLiteral("Driver"))
+        if (!hasOdbcKey(given, QStringLiteral("DSN"))
+            && !hasOdbcKey(given, QStringLiteral("Driver"))
             && !hasOdbcKey(given, QStringLiteral("FILEDSN")) && !dsn.isEmpty())
             parts << QLatin1String("DSN=") + odbcValue(dsn);
         for (const OdbcPart& part : given) {
-            const bool replaced = (addUser && part.key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
+            const bool replaced
+                = (addUser && part.key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
                 || (addPassword && isPasswordKey(part.key));
             if (!replaced)
                 parts << part.text;
@@ -522,7 +531,8 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         const QString dataSource = value("data source");
         if (dataSource.isEmpty()) {
             return fail(
-                QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。").arg(file));
+                QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。")
+                    .arg(file));
         }
         // Opening a missing file would quietly create an empty database instead.
         const QFileInfo database(QDir::cleanPath(QDir::current().absoluteFilePath(dataSource)));
@@ -537,9 +547,10 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         result.driver = QStringLiteral("QSQLITE");
         result.connectionString = database.absoluteFilePath();
     } else {
-        return fail(QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 SQLOLEDB、"
-                                   "SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
-                        .arg(file, provider));
+        return fail(
+            QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 SQLOLEDB、"
+                           "SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
+                .arg(file, provider));
     }
     result.password = password;
     if (target)

@@ -34,12 +34,12 @@ public:
     // Splits an OLE DB init string into key=value pairs: keys as written (blanks trimmed),
     // values with their quotes removed. The pairs read before an error stay in *pairs, so a
     // caller can scrub a password out of the error text. The error text does not name the file.
-    static bool parseInitString(const QString& init, QList<QPair<QString, QString>>* pairs,
-                                QString* error);
+    static bool parseInitString(
+        const QString& init, QList<QPair<QString, QString>>* pairs, QString* error);
 
     // Maps parsed pairs to a driver and connection string; fileName is shown in error texts.
     static bool mapToTarget(const QList<QPair<QString, QString>>& pairs, const QString& fileName,
-                            DataLinkTarget* target, QString* error);
+        DataLinkTarget* target, QString* error);
 
     // The text with every occurrence of a non-empty password replaced by "***".
     static QString scrub(const QString& text, const QString& password);

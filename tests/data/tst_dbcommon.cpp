@@ -16,8 +16,7 @@ const QDate Day(2026, 12, 22);
 
 void addBackendRows(const char* name)
 {
-    for (const QByteArray& tag : TestDatabase::backendTags())
-        QTest::newRow((tag + ": " + name).constData());
+    TestDatabase::addBackendRows(name);
 }
 
 } // namespace

@@ -16,6 +16,13 @@ QList<QByteArray> TestDatabase::backendTags()
     return {QByteArrayLiteral("sqlite"), QByteArrayLiteral("pg")};
 }
 
+void TestDatabase::addBackendRows(const char* name)
+{
+    QTest::addColumn<QString>("backend");
+    for (const QByteArray& tag : backendTags())
+        QTest::newRow((tag + ": " + name).constData()) << QString::fromLatin1(tag);
+}
+
 TestDatabase::Backend TestDatabase::currentBackend()
 {
     const char* tag = QTest::currentDataTag();

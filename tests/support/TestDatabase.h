@@ -17,6 +17,8 @@ public:
     // Tags that start the row names of data-driven database tests: "sqlite" and "pg".
     // A row named "pg: ..." runs on PostgreSQL, any other on SQLite.
     static QList<QByteArray> backendTags();
+    // For a test with no other data: a "backend" column and one row per engine.
+    static void addBackendRows(const char* name);
     static Backend currentBackend();
     static QString odbcConnectionString(); // STATION_TEST_ODBC, empty when not given
 
