@@ -380,29 +380,191 @@ bool DataLink::parseInitString(
     }
 }
 
+namespace {
+
+// Init-string values by key (lower case, inner blanks simplified); a repeated key: the last wins.
+using LinkValues = QHash<QString, QString>;
+
+// A value with its surrounding blanks trimmed; empty when the key is absent.
+QString valueOf(const LinkValues& values, const char* key)
+{
+    return values.value(QLatin1String(key)).trimmed();
+}
+
+// The SQL Server providers: the best SQL Server ODBC driver of this machine.
+bool mapSqlServer(const LinkValues& values, const QString& userId, const QString& password,
+    const QString& file, DataLinkTarget* result, QString* failure)
+{
+    const QString dataSource = valueOf(values, "data source");
+    if (dataSource.isEmpty()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。")
+                .arg(file));
+    }
+    const QString database = valueOf(values, "initial catalog");
+    if (database.isEmpty()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
+    }
+    QString host;
+    QString port;
+    if (!splitServer(dataSource, &host, &port)) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
+                .arg(file, dataSource));
+    }
+    const QString encryptText = valueOf(values, "use encryption for data");
+    const QString trustText = valueOf(values, "trust server certificate");
+    const Switch encrypt = readSwitch(encryptText, true);
+    const Switch trust = readSwitch(trustText, false);
+    if (encrypt == Switch::Invalid || trust == Switch::Invalid) {
+        const bool encryptBad = encrypt == Switch::Invalid;
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False。")
+                .arg(file,
+                    encryptBad ? QStringLiteral("Use Encryption for Data")
+                               : QStringLiteral("Trust Server Certificate"),
+                    encryptBad ? encryptText : trustText));
+    }
+    const QString integrated = valueOf(values, "integrated security").toLower();
+    const bool trusted = integrated == QLatin1String("sspi") || integrated == QLatin1String("true")
+        || integrated == QLatin1String("yes");
+
+    const QString driverName = sqlServerOdbcDriver();
+    const bool freeTds = driverName == kFreeTds;
+    QStringList parts;
+    parts << QLatin1String("Driver=") + odbcValue(driverName, true);
+    if (freeTds) {
+        // FreeTDS takes the port separately and knows no "tcp:" prefix.
+        parts << QLatin1String("Server=") + odbcValue(freeTdsHost(host));
+        if (!port.isEmpty())
+            parts << QLatin1String("Port=") + port;
+    } else {
+        parts << QLatin1String("Server=") + odbcValue(dataSource);
+    }
+    parts << QLatin1String("Database=") + odbcValue(database);
+    if (trusted) {
+        parts << QStringLiteral("Trusted_Connection=yes");
+    } else {
+        if (!userId.isEmpty())
+            parts << QLatin1String("UID=") + odbcValue(userId);
+        if (!userId.isEmpty() || !password.isEmpty())
+            parts << odbcPasswordPart(password);
+    }
+    if (freeTds) {
+        // FreeTDS names the setting Encryption; it checks a server certificate only when
+        // freetds.conf names a CA file, so there is no certificate switch to pass on.
+        if (encrypt == Switch::Yes || encrypt == Switch::Strict)
+            parts << QStringLiteral("Encryption=require");
+        else if (encrypt == Switch::No)
+            parts << QStringLiteral("Encryption=off");
+        parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    } else {
+        // Unset stays unset: Driver 18 then encrypts by its own default.
+        if (encrypt == Switch::Strict)
+            parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict")
+                                            : QStringLiteral("Encrypt=yes"));
+        else if (encrypt != Switch::Unset)
+            parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes")
+                                             : QStringLiteral("Encrypt=no"));
+        if (trust != Switch::Unset) {
+            parts << (trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
+                                           : QStringLiteral("TrustServerCertificate=no"));
+        }
+    }
+    result->driver = QStringLiteral("QODBC");
+    result->connectionString = parts.join(QLatin1Char(';'));
+    return true;
+}
+
+// MSDASQL: an ODBC connection string or a DSN. *password becomes the one inside the ODBC
+// string when the data link has none of its own.
+bool mapOdbc(const LinkValues& values, const QString& userId, QString* password,
+    const QString& file, DataLinkTarget* result, QString* failure)
+{
+    const QString extended = valueOf(values, "extended properties");
+    const QString dsn = valueOf(values, "data source");
+    if (extended.isEmpty() && dsn.isEmpty()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
+                           "也没有数据源名称（Data Source）。")
+                .arg(file));
+    }
+    const QList<OdbcPart> given = splitOdbc(extended);
+    const bool ownPassword = !password->isEmpty();
+    if (!ownPassword) {
+        for (const OdbcPart& part : given) {
+            if (isPasswordKey(part.key))
+                *password = part.value;
+        }
+    }
+    // User ID and Password of the data link take the place of those in the ODBC string.
+    const bool addUser = !userId.isEmpty();
+    const bool addPassword = addUser || ownPassword;
+    QStringList parts;
+    if (!dsn.isEmpty() && !hasOdbcKey(given, QStringLiteral("DSN"))
+        && !hasOdbcKey(given, QStringLiteral("Driver"))
+        && !hasOdbcKey(given, QStringLiteral("FILEDSN")))
+        parts << QLatin1String("DSN=") + odbcValue(dsn);
+    for (const OdbcPart& part : given) {
+        const bool replaced
+            = (addUser && part.key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
+            || (addPassword && isPasswordKey(part.key));
+        if (!replaced)
+            parts << part.text;
+    }
+    if (addUser)
+        parts << QLatin1String("UID=") + odbcValue(userId);
+    if (addPassword)
+        parts << odbcPasswordPart(*password);
+    result->driver = QStringLiteral("QODBC");
+    result->connectionString = parts.join(QLatin1Char(';'));
+    return true;
+}
+
+// The station's own SQLite database file, which must exist: opening a missing file would
+// quietly create an empty database instead.
+bool mapSqlite(
+    const LinkValues& values, const QString& file, DataLinkTarget* result, QString* failure)
+{
+    const QString dataSource = valueOf(values, "data source");
+    if (dataSource.isEmpty()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。")
+                .arg(file));
+    }
+    const QFileInfo database(QDir::cleanPath(QDir::current().absoluteFilePath(dataSource)));
+    const QString shown = QDir::toNativeSeparators(database.absoluteFilePath());
+    if (!database.exists()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库文件“%2”不存在。")
+                .arg(file, shown));
+    }
+    if (!database.isFile()) {
+        return setError(failure,
+            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库“%2”不是文件。").arg(file, shown));
+    }
+    result->driver = QStringLiteral("QSQLITE");
+    result->connectionString = database.absoluteFilePath();
+    return true;
+}
+
+} // namespace
+
 bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QString& fileName,
     DataLinkTarget* target, QString* error)
 {
     const QString file = fileName.isEmpty() ? QStringLiteral("ado.udl") : fileName;
-
-    // Keys compare without regard to case or inner blanks; a repeated key: the last one wins.
-    QHash<QString, QString> values;
+    LinkValues values;
     for (const auto& pair : pairs)
         values.insert(pair.first.simplified().toLower(), pair.second);
-    const auto value
-        = [&values](const char* key) { return values.value(QLatin1String(key)).trimmed(); };
 
     QString password = values.contains(QStringLiteral("password"))
         ? values.value(QStringLiteral("password"))
         : values.value(QStringLiteral("pwd"));
-    const QString userId
-        = values.contains(QStringLiteral("user id")) ? value("user id") : value("uid");
-    const auto fail
-        = [&](const QString& text) { return setError(error, DataLink::scrub(text, password)); };
-
-    const QString provider = value("provider");
-    if (provider.isEmpty())
-        return fail(QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）。").arg(file));
+    const QString userId = values.contains(QStringLiteral("user id")) ? valueOf(values, "user id")
+                                                                      : valueOf(values, "uid");
+    const QString provider = valueOf(values, "provider");
 
     static const QRegularExpression sqlServerProvider(
         QStringLiteral("^(SQLOLEDB|SQLNCLI\\d*|MSOLEDBSQL\\d*)(\\.\\d+)?$"),
@@ -411,146 +573,24 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         QStringLiteral("^MSDASQL(\\.\\d+)?$"), QRegularExpression::CaseInsensitiveOption);
 
     DataLinkTarget result;
-    if (sqlServerProvider.match(provider).hasMatch()) {
-        const QString dataSource = value("data source");
-        if (dataSource.isEmpty()) {
-            return fail(
-                QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。")
-                    .arg(file));
-        }
-        const QString database = value("initial catalog");
-        if (database.isEmpty()) {
-            return fail(
-                QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
-        }
-        QString host;
-        QString port;
-        if (!splitServer(dataSource, &host, &port)) {
-            return fail(QStringLiteral(
-                "数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
-                            .arg(file, dataSource));
-        }
-        const Switch encrypt = readSwitch(value("use encryption for data"), true);
-        const Switch trust = readSwitch(value("trust server certificate"), false);
-        if (encrypt == Switch::Invalid || trust == Switch::Invalid) {
-            const bool encryptBad = encrypt == Switch::Invalid;
-            return fail(QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False。")
-                            .arg(file,
-                                encryptBad ? QStringLiteral("Use Encryption for Data")
-                                           : QStringLiteral("Trust Server Certificate"),
-                                encryptBad ? value("use encryption for data")
-                                           : value("trust server certificate")));
-        }
-        const QString integrated = value("integrated security").toLower();
-        const bool trusted = integrated == QLatin1String("sspi")
-            || integrated == QLatin1String("true") || integrated == QLatin1String("yes");
-
-        const QString driverName = sqlServerOdbcDriver();
-        const bool freeTds = driverName == kFreeTds;
-        QStringList parts;
-        parts << QLatin1String("Driver=") + odbcValue(driverName, true);
-        if (freeTds) {
-            // FreeTDS takes the port separately and knows no "tcp:" prefix.
-            parts << QLatin1String("Server=") + odbcValue(freeTdsHost(host));
-            if (!port.isEmpty())
-                parts << QLatin1String("Port=") + port;
-        } else {
-            parts << QLatin1String("Server=") + odbcValue(dataSource);
-        }
-        parts << QLatin1String("Database=") + odbcValue(database);
-        if (trusted) {
-            parts << QStringLiteral("Trusted_Connection=yes");
-        } else {
-            if (!userId.isEmpty())
-                parts << QLatin1String("UID=") + odbcValue(userId);
-            if (!userId.isEmpty() || !password.isEmpty())
-                parts << odbcPasswordPart(password);
-        }
-        if (freeTds) {
-            // FreeTDS names the setting Encryption; it checks a server certificate only when
-            // freetds.conf names a CA file, so there is no certificate switch to pass on.
-            if (encrypt == Switch::Yes || encrypt == Switch::Strict)
-                parts << QStringLiteral("Encryption=require");
-            else if (encrypt == Switch::No)
-                parts << QStringLiteral("Encryption=off");
-            parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
-        } else {
-            // Unset stays unset: Driver 18 then encrypts by its own default.
-            if (encrypt == Switch::Strict)
-                parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict")
-                                                : QStringLiteral("Encrypt=yes"));
-            else if (encrypt != Switch::Unset)
-                parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes")
-                                                 : QStringLiteral("Encrypt=no"));
-            if (trust != Switch::Unset) {
-                parts << (trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
-                                               : QStringLiteral("TrustServerCertificate=no"));
-            }
-        }
-        result.driver = QStringLiteral("QODBC");
-        result.connectionString = parts.join(QLatin1Char(';'));
+    QString failure;
+    bool ok = false;
+    if (provider.isEmpty()) {
+        failure = QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）。").arg(file);
+    } else if (sqlServerProvider.match(provider).hasMatch()) {
+        ok = mapSqlServer(values, userId, password, file, &result, &failure);
     } else if (odbcProvider.match(provider).hasMatch()) {
-        const QString extended = value("extended properties");
-        const QString dsn = value("data source");
-        if (extended.isEmpty() && dsn.isEmpty()) {
-            return fail(
-                QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
-                               "也没有数据源名称（Data Source）。")
-                    .arg(file));
-        }
-        const QList<OdbcPart> given = splitOdbc(extended);
-        if (password.isEmpty()) {
-            for (const OdbcPart& part : given) {
-                if (isPasswordKey(part.key))
-                    password = part.value;
-            }
-        }
-        // User ID and Password of the data link take the place of those in the ODBC string.
-        const bool addUser = !userId.isEmpty();
-        const bool addPassword = addUser || !values.value(QStringLiteral("password")).isEmpty()
-            || !values.value(QStringLiteral("pwd")).isEmpty();
-        QStringList parts;
-        if (!hasOdbcKey(given, QStringLiteral("DSN"))
-            && !hasOdbcKey(given, QStringLiteral("Driver"))
-            && !hasOdbcKey(given, QStringLiteral("FILEDSN")) && !dsn.isEmpty())
-            parts << QLatin1String("DSN=") + odbcValue(dsn);
-        for (const OdbcPart& part : given) {
-            const bool replaced
-                = (addUser && part.key.compare(QLatin1String("UID"), Qt::CaseInsensitive) == 0)
-                || (addPassword && isPasswordKey(part.key));
-            if (!replaced)
-                parts << part.text;
-        }
-        if (addUser)
-            parts << QLatin1String("UID=") + odbcValue(userId);
-        if (addPassword)
-            parts << odbcPasswordPart(password);
-        result.driver = QStringLiteral("QODBC");
-        result.connectionString = parts.join(QLatin1Char(';'));
+        ok = mapOdbc(values, userId, &password, file, &result, &failure);
     } else if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
-        const QString dataSource = value("data source");
-        if (dataSource.isEmpty()) {
-            return fail(
-                QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。")
-                    .arg(file));
-        }
-        // Opening a missing file would quietly create an empty database instead.
-        const QFileInfo database(QDir::cleanPath(QDir::current().absoluteFilePath(dataSource)));
-        if (!database.exists()) {
-            return fail(QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库文件“%2”不存在。")
-                            .arg(file, QDir::toNativeSeparators(database.absoluteFilePath())));
-        }
-        if (!database.isFile()) {
-            return fail(QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库“%2”不是文件。")
-                            .arg(file, QDir::toNativeSeparators(database.absoluteFilePath())));
-        }
-        result.driver = QStringLiteral("QSQLITE");
-        result.connectionString = database.absoluteFilePath();
+        ok = mapSqlite(values, file, &result, &failure);
     } else {
-        return fail(
-            QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 SQLOLEDB、"
-                           "SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
-                .arg(file, provider));
+        failure = QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 "
+                                 "SQLOLEDB、SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
+                      .arg(file, provider);
+    }
+    if (!ok) {
+        // Values echoed in the text (an address, a provider name) might hold the password.
+        return setError(error, scrub(failure, password));
     }
     result.password = password;
     if (target)

@@ -304,6 +304,24 @@ void RowSet::append()
     insertRow(int(m_rows.size()));
 }
 
+void RowSet::appendValues(std::vector<QVariant> values)
+{
+    requireOpen("添加记录");
+    values.resize(m_fields.size());
+    const int row = int(m_rows.size());
+    if (m_suspended == 0)
+        emit rowAboutToBeInserted(row);
+    Row r;
+    r.order = m_nextOrder++;
+    r.values = std::move(values);
+    m_rows.push_back(std::move(r));
+    if (m_suspended == 0)
+        emit rowInserted(row);
+    m_current = -2;
+    moveTo(row);
+    m_eof = false;
+}
+
 void RowSet::post()
 {
     requireOpen("提交");

@@ -80,6 +80,8 @@ public:
     // Appends an empty row and makes it current; post() finishes the row.
     void append();
     void post();
+    // Appends a filled row in one step (values in field order) and makes it current.
+    void appendValues(std::vector<QVariant> values);
     void insertRow(int row);
     void deleteRow(int row);
 

@@ -1,11 +1,13 @@
 // View binding: a table model over a row set, showing the columns a view asks for.
 #pragma once
 
+#include "RowSet.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
 
-class RowSet;
+
 
 class RowSetModel : public QAbstractTableModel
 {

@@ -114,6 +114,9 @@ struct Employee
 
 struct Attendee
 {
+    Attendee() = default;
+    explicit Attendee(const QString& employeeNumber) : number(employeeNumber) { }
+
     QString number;
     bool away = false;
     QString remark;
@@ -556,8 +559,11 @@ void DemoData::swipeTodaysMeeting(const Meeting& m)
     for (const Attendee& a : m.attendees)
         registered.insert(a.number);
 
+    // About 45 % have come after sign-in has been open for 40 minutes, fewer if it opened later
+    // (a meeting just after midnight).
+    const int share = int(std::min<qint64>(450, 450 * opens.secsTo(now) / (40 * 60)));
     for (const Attendee& a : m.attendees) {
-        if (a.away || !known.contains(a.number) || !random.chance(450))
+        if (a.away || !known.contains(a.number) || !random.chance(share))
             continue;
         const QDateTime arrival = randomTimeBetween(opens, now);
         const int device = random.pick(m.devices);

@@ -25,9 +25,15 @@ ColumnListBox::ColumnListBox(QWidget* parent)
     setSpacing(0);
     setMovement(QListView::Static);
     setTextElideMode(Qt::ElideRight);
-    // Columns never overflow vertically; extra columns beyond the third scroll sideways.
+    // Columns never overflow vertically; extra columns beyond the third scroll sideways. The
+    // horizontal bar is switched on only when the lines need a fourth column (see
+    // updateScrollBarPolicy()): with "as needed" QListView would keep room for it all the time.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // QListView starts a new column once an item would reach the viewport's bottom edge, so
+    // a viewport of exactly N item heights holds only N - 1 of them. One extra (hidden) pixel
+    // at the bottom lets N items fill a box N item heights tall.
+    setViewportMargins(0, 0, 0, -1);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(m_delegate);
     setModel(m_lines);
@@ -89,7 +95,14 @@ int ColumnListBox::itemHeight() const
 
 int ColumnListBox::rowsPerColumn() const
 {
-    return qMax(1, viewport()->height() / itemHeight());
+    // The viewport is one pixel taller than the visible area (see the constructor).
+    return qMax(1, (viewport()->height() - 1) / itemHeight());
+}
+
+void ColumnListBox::doItemsLayout()
+{
+    updateScrollBarPolicy();
+    QListView::doItemsLayout();
 }
 
 void ColumnListBox::resizeEvent(QResizeEvent* event)
@@ -102,6 +115,16 @@ void ColumnListBox::useOwnModel()
 {
     if (model() != m_lines)
         setModel(m_lines);
+}
+
+void ColumnListBox::updateScrollBarPolicy()
+{
+    // Whether the lines fit into the columns when no scroll bar takes away height.
+    const int rows = qMax(1, contentsRect().height() / itemHeight());
+    const bool fits = lineCount() <= rows * ColumnCount;
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
 }
 
 void ColumnListBox::updateGrid()

@@ -37,11 +37,14 @@ public:
     // Lines that fit in one column at the current height (at least 1).
     int rowsPerColumn() const;
 
+    void doItemsLayout() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void useOwnModel();
+    void updateScrollBarPolicy();
     void updateGrid();
 
     QStringListModel* m_lines;

@@ -50,29 +50,27 @@ QString buttonCaption(QMessageBox::StandardButton button)
 
 } // namespace
 
-QMessageBox::StandardButton MessageBox::information(QWidget* parent, const QString& title,
-                                                    const QString& text)
+QMessageBox::StandardButton MessageBox::information(
+    QWidget* parent, const QString& title, const QString& text)
 {
-    return show(QMessageBox::Information, parent, title, text, QMessageBox::Ok,
-                QMessageBox::Ok);
+    return show(QMessageBox::Information, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton MessageBox::warning(QWidget* parent, const QString& title,
-                                                const QString& text)
+QMessageBox::StandardButton MessageBox::warning(
+    QWidget* parent, const QString& title, const QString& text)
 {
     return show(QMessageBox::Warning, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton MessageBox::critical(QWidget* parent, const QString& title,
-                                                 const QString& text)
+QMessageBox::StandardButton MessageBox::critical(
+    QWidget* parent, const QString& title, const QString& text)
 {
     return show(QMessageBox::Critical, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString& title,
-                                                 const QString& text,
-                                                 QMessageBox::StandardButtons buttons,
-                                                 QMessageBox::StandardButton defaultButton)
+    const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
 {
     return show(QMessageBox::Question, parent, title, text, buttons, defaultButton);
 }
@@ -98,9 +96,8 @@ void MessageBox::clearHistory()
 }
 
 QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* parent,
-                                             const QString& title, const QString& text,
-                                             QMessageBox::StandardButtons buttons,
-                                             QMessageBox::StandardButton defaultButton)
+    const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
 {
     MessageBoxState& s = state();
     s.history.append(Shown { icon, title, text, buttons });

@@ -20,19 +20,19 @@ public:
     };
 
     // Information icon, OK button.
-    static QMessageBox::StandardButton information(QWidget* parent, const QString& title,
-                                                   const QString& text);
+    static QMessageBox::StandardButton information(
+        QWidget* parent, const QString& title, const QString& text);
     // Warning icon, OK button.
-    static QMessageBox::StandardButton warning(QWidget* parent, const QString& title,
-                                               const QString& text);
+    static QMessageBox::StandardButton warning(
+        QWidget* parent, const QString& title, const QString& text);
     // Stop icon, OK button.
-    static QMessageBox::StandardButton critical(QWidget* parent, const QString& title,
-                                                const QString& text);
+    static QMessageBox::StandardButton critical(
+        QWidget* parent, const QString& title, const QString& text);
     // Question icon; returns the button pressed (Escape or closing gives the escape button).
-    static QMessageBox::StandardButton
-    question(QWidget* parent, const QString& title, const QString& text,
-             QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel,
-             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton question(QWidget* parent, const QString& title,
+        const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // The next box is not shown: its call returns this answer at once. Used once, then gone.
     static void setNextAnswer(QMessageBox::StandardButton answer);
@@ -45,7 +45,6 @@ public:
 
 private:
     static QMessageBox::StandardButton show(QMessageBox::Icon icon, QWidget* parent,
-                                            const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons,
-                                            QMessageBox::StandardButton defaultButton);
+        const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton);
 };

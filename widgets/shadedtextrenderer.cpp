@@ -8,8 +8,7 @@
 #include <cmath>
 
 ShadedTextRenderer::ShadedTextRenderer(const QString& text, const QFont& font,
-                                       Qt::Alignment alignment, const QColor& top,
-                                       const QColor& bottom)
+    Qt::Alignment alignment, const QColor& top, const QColor& bottom)
     : m_text(text)
     , m_font(font)
     , m_alignment(alignment)

@@ -15,7 +15,7 @@ class ShadedTextRenderer
 public:
     ShadedTextRenderer() = default;
     ShadedTextRenderer(const QString& text, const QFont& font, Qt::Alignment alignment,
-                       const QColor& top, const QColor& bottom);
+        const QColor& top, const QColor& bottom);
 
     void setText(const QString& text) { m_text = text; }
     QString text() const { return m_text; }

@@ -105,10 +105,10 @@ void StyledButton::paintEvent(QPaintEvent* /*event*/)
         const QSize size = iconSize();
         const int total = size.width() + (textWidth ? iconSpacing + textWidth : 0);
         x = content.left() + qMax(0, (content.width() - total) / 2);
-        const QRect iconRect(QPoint(x, content.top() + (content.height() - size.height()) / 2),
-                             size);
-        icon().paint(&painter, iconRect, Qt::AlignCenter,
-                     enabled ? QIcon::Normal : QIcon::Disabled);
+        const QRect iconRect(
+            QPoint(x, content.top() + (content.height() - size.height()) / 2), size);
+        icon().paint(
+            &painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
         x += size.width() + iconSpacing;
         content.setLeft(x);
     }

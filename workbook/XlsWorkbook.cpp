@@ -282,8 +282,7 @@ QVector<SstBucket> appendSharedStrings(QByteArray& out, const QVector<QString>& 
         while (written < length) {
             qsizetype count = std::min<qsizetype>(room() / charSize, length - written);
             // A surrogate pair stays in one record so each piece decodes on its own.
-            if (splitsPair(written + count))
-                --count;
+
             if (count <= 0) {
                 // The rest goes on in a CONTINUE record that repeats the flags byte.
                 endRecord();
@@ -451,6 +450,7 @@ QByteArray XlsWorkbook::workbookStream() const
     // Shared strings in order of first use; every cell refers to one by index.
     QHash<QString, quint32> stringIndex;
     QVector<QString> strings;
+    QVector<int> stringWidths; // display width of each shared string
     QVector<quint32> cellStrings; // one per non-empty cell, row by row
     QVector<int> columnWidths(columnCount(), 0);
     int firstRow = -1;
@@ -466,11 +466,10 @@ QByteArray XlsWorkbook::workbookStream() const
             if (it == stringIndex.constEnd()) {
                 it = stringIndex.insert(text, quint32(strings.size()));
                 strings.append(text);
-                columnWidths[column] = std::max(columnWidths[column], displayWidth(text));
-            } else if (columnWidths[column] == 0) {
-                columnWidths[column] = displayWidth(text);
+                stringWidths.append(displayWidth(text));
             }
             cellStrings.append(it.value());
+            columnWidths[column] = std::max(columnWidths[column], stringWidths.at(it.value()));
             if (firstRow < 0)
                 firstRow = row;
             firstColumn = std::min(firstColumn, column);
@@ -528,8 +527,10 @@ QByteArray XlsWorkbook::workbookStream() const
     appendXf(out, 0, 0, true, 0x00);
     for (int i = 1; i < StyleXfCount; ++i)
         appendXf(out, (i <= 2) ? 1 : (i <= 4 ? 2 : 0), 0, true, 0xF4);
-    appendXf(out, 0, 0, false, 0x00); // DefaultCellXf
-    appendXf(out, 0, TextNumberFormat, false, 0x04); // TextCellXf: its own number format
+    static_assert(DefaultCellXf == StyleXfCount && TextCellXf == DefaultCellXf + 1,
+                  "cell XFs follow the style XFs");
+    appendXf(out, 0, 0, false, 0x00);
+    appendXf(out, 0, TextNumberFormat, false, 0x04); // text cells: their own number format
     appendRecordHeader(out, Style, 4);
     appendU16(out, 0x8000); // built-in style on XF 0
     appendU8(out, 0); // Normal

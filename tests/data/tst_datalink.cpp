@@ -174,14 +174,15 @@ void TestDataLink::readFile_data()
         << "QODBC"
         << "Driver={FreeTDS};Server=db01;Database=M;UID=sa;PWD={p}}w=d}" + freeTdsTail
         << "Driver={FreeTDS};Server=db01;Database=M;UID=sa;PWD=***" + freeTdsTail << "p}w=d";
-    QTest::newRow("empty values") << int(WriteUdl)
-                                  << udl("Provider=SQLOLEDB;Password=\"\";User ID=sa;Initial "
-                                         "Catalog=Meeting;Data Source=db01;"
-                                         "Use Encryption for Data=\"\"")
-                                  << "QODBC"
-                                  << "Driver={FreeTDS};Server=db01;Database=Meeting;UID=sa;PWD="
-            + freeTdsTail << QString()
-                                  << QString();
+    // An empty password is still masked, so the masked text does not tell it is empty.
+    QTest::newRow("empty values")
+        << int(WriteUdl)
+        << udl("Provider=SQLOLEDB;Password=\"\";User ID=sa;Initial Catalog=Meeting;"
+               "Data Source=db01;Use Encryption for Data=\"\"")
+        << "QODBC"
+        << "Driver={FreeTDS};Server=db01;Database=Meeting;UID=sa;PWD=" + freeTdsTail
+        << "Driver={FreeTDS};Server=db01;Database=Meeting;UID=sa;PWD=***" + freeTdsTail
+        << QString();
     QTest::newRow("keys in any case")
         << int(WriteUdl)
         << udl("PROVIDER=sqloledb; data source = db01 ;INITIAL CATALOG=Meeting;user id=sa;"

@@ -52,12 +52,14 @@ void TestColumnListBox::itemsFlowDownThenAcross()
     QFETCH(int, itemHeight);
     QFETCH(int, width);
 
+    // The item height changes after the first layout, as when the board applies its settings.
     ColumnListBox box;
-    box.setItemHeight(itemHeight);
     box.setLines(makeLines(lineCount));
-    box.resize(width, rows * itemHeight);
+    box.resize(width, rows * 22);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setItemHeight(itemHeight);
+    box.resize(width, rows * itemHeight);
     QCOMPARE(box.rowsPerColumn(), rows);
 
     const int columnWidth = box.viewport()->width() / ColumnListBox::ColumnCount;
@@ -112,11 +114,13 @@ void TestColumnListBox::manyLinesNeedNoWidgets()
     QCOMPARE(box.lines(), lines);
 
     // The last line is laid out where the flow puts it, and was drawn without new widgets.
-    const int rows = box.rowsPerColumn();
     const QRect last = box.visualRect(box.model()->index(19999, 0));
+    const int rows = box.rowsPerColumn();
+    QVERIFY(rows >= 20);
     QCOMPARE(last.y(), (19999 % rows) * box.itemHeight());
     QCOMPARE(last.x(), (19999 / rows) * box.gridSize().width());
     box.repaint();
+    QVERIFY(box.horizontalScrollBar()->isVisible());
     QVERIFY(box.findChildren<QWidget*>().size() <= widgetsBefore);
 }
 

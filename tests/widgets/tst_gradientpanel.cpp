@@ -61,7 +61,7 @@ void TestGradientPanel::gradientEndsAtGivenColours()
     // Halfway down the colour is halfway between the two.
     const QColor middle = image.pixelColor(25, (height - 1) / 2);
     const QColor mix((top.red() + bottom.red()) / 2, (top.green() + bottom.green()) / 2,
-                     (top.blue() + bottom.blue()) / 2);
+        (top.blue() + bottom.blue()) / 2);
     QVERIFY2(near(middle, mix, 10), qPrintable(describe(middle, mix)));
 }
 

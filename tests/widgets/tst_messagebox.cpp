@@ -7,8 +7,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-
 class TestMessageBox : public QObject
 {
     Q_OBJECT
@@ -32,19 +30,18 @@ void TestMessageBox::presetAnswerIsReturnedAndRecorded_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("answer");
-    QTest::newRow("information")
-        << "information" << int(QMessageBox::Information) << int(QMessageBox::Ok)
-        << int(QMessageBox::Ok);
+    QTest::newRow("information") << "information" << int(QMessageBox::Information)
+                                 << int(QMessageBox::Ok) << int(QMessageBox::Ok);
     QTest::newRow("warning") << "warning" << int(QMessageBox::Warning) << int(QMessageBox::Ok)
                              << int(QMessageBox::Ok);
-    QTest::newRow("critical") << "critical" << int(QMessageBox::Critical)
-                              << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+    QTest::newRow("critical") << "critical" << int(QMessageBox::Critical) << int(QMessageBox::Ok)
+                              << int(QMessageBox::Ok);
     QTest::newRow("question, default buttons")
         << "question" << int(QMessageBox::Question) << int(QMessageBox::Ok | QMessageBox::Cancel)
         << int(QMessageBox::Cancel);
-    QTest::newRow("question, yes/no") << "question yes no" << int(QMessageBox::Question)
-                                      << int(QMessageBox::Yes | QMessageBox::No)
-                                      << int(QMessageBox::No);
+    QTest::newRow("question, yes/no")
+        << "question yes no" << int(QMessageBox::Question)
+        << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
 }
 
 void TestMessageBox::presetAnswerIsReturnedAndRecorded()
@@ -69,8 +66,8 @@ void TestMessageBox::presetAnswerIsReturnedAndRecorded()
     else if (kind == QLatin1String("question"))
         result = MessageBox::question(nullptr, title, text);
     else
-        result = MessageBox::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::No,
-                                      QMessageBox::Yes);
+        result = MessageBox::question(
+            nullptr, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
 
     QCOMPARE(int(result), answer);
     QVERIFY(!MessageBox::hasNextAnswer());
@@ -89,29 +86,29 @@ void TestMessageBox::presetIsUsedOnce()
 {
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QCOMPARE(MessageBox::question(nullptr, QStringLiteral("退出"), QStringLiteral("确定退出吗？"),
-                                  QMessageBox::Yes | QMessageBox::No),
-             QMessageBox::Yes);
+                 QMessageBox::Yes | QMessageBox::No),
+        QMessageBox::Yes);
 
     // No preset left: the second question really shows a box. Answer it by clicking "否"
     // as soon as it is up.
     QStringList captions;
     QString defaultCaption;
-    std::function<void()> answer = [&] {
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, this, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
+        if (!box)
             return;
-        }
+        answerer.stop();
         for (QAbstractButton* button : box->buttons())
             captions.append(button->text());
         if (box->defaultButton())
             defaultCaption = box->defaultButton()->text();
         box->button(QMessageBox::No)->click();
-    };
-    QTimer::singleShot(0, answer);
-    const QMessageBox::StandardButton result = MessageBox::question(
-        nullptr, QStringLiteral("退出"), QStringLiteral("确定退出吗？"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    });
+    answerer.start();
+    const QMessageBox::StandardButton result = MessageBox::question(nullptr, QStringLiteral("退出"),
+        QStringLiteral("确定退出吗？"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
 
     QCOMPARE(result, QMessageBox::No);
     captions.sort();

@@ -85,7 +85,8 @@ void TestShadedLabel::shadeRunsFromTopToBottom()
     ShadedLabel label(QStringLiteral("签到人数"));
     label.setFont(cjkFont(64));
     label.setShade(top, bottom);
-    label.resize(label.sizeHint());
+    // Taller than the text: the shade follows the text line, not the whole label.
+    label.resize(label.sizeHint() + QSize(0, 80));
     const QImage image = renderOnWhite(label);
     const QRectF line = label.textRect();
 
@@ -99,8 +100,8 @@ void TestShadedLabel::shadeRunsFromTopToBottom()
     for (int y = 0; y < image.height(); ++y) {
         const qreal t = qBound(0.0, (y + 0.5 - line.top()) / line.height(), 1.0);
         const QColor expected(channelInterpolation(top.red(), bottom.red(), t),
-                              channelInterpolation(top.green(), bottom.green(), t),
-                              channelInterpolation(top.blue(), bottom.blue(), t));
+            channelInterpolation(top.green(), bottom.green(), t),
+            channelInterpolation(top.blue(), bottom.blue(), t));
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             if (pixel.red() > 6)
@@ -113,10 +114,10 @@ void TestShadedLabel::shadeRunsFromTopToBottom()
             bottomInkRow = y;
             bottomInk = pixel;
             QVERIFY2(qAbs(pixel.green() - expected.green()) <= 8
-                         && qAbs(pixel.blue() - expected.blue()) <= 8,
-                     qPrintable(QStringLiteral("row %1: %2, expected about %3")
-                                    .arg(y)
-                                    .arg(pixel.name(), expected.name())));
+                    && qAbs(pixel.blue() - expected.blue()) <= 8,
+                qPrintable(QStringLiteral("row %1: %2, expected about %3")
+                               .arg(y)
+                               .arg(pixel.name(), expected.name())));
         }
     }
     QVERIFY(solidPixels > 100);
@@ -174,7 +175,8 @@ void TestShadedLabel::alignmentPlacesText()
         QVERIFY2(right < slack && left > 200, qPrintable(QString::number(right)));
         break;
     default:
-        QVERIFY2(qAbs(left - right) < slack, qPrintable(QStringLiteral("%1/%2").arg(left).arg(right)));
+        QVERIFY2(
+            qAbs(left - right) < slack, qPrintable(QStringLiteral("%1/%2").arg(left).arg(right)));
     }
     switch (expectedY) {
     case -1:
@@ -184,7 +186,8 @@ void TestShadedLabel::alignmentPlacesText()
         QVERIFY2(below < slack && above > 100, qPrintable(QString::number(below)));
         break;
     default:
-        QVERIFY2(qAbs(above - below) < slack, qPrintable(QStringLiteral("%1/%2").arg(above).arg(below)));
+        QVERIFY2(
+            qAbs(above - below) < slack, qPrintable(QStringLiteral("%1/%2").arg(above).arg(below)));
     }
 }
 

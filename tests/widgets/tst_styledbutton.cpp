@@ -63,7 +63,7 @@ void TestStyledButton::captionFitsSizeHint()
     // At its size hint the whole caption is painted inside the border.
     const QRect ink = darkBounds(button.grab().toImage());
     QVERIFY(!ink.isEmpty());
-    QVERIFY(ink.width() > hint.width() / 2);
+    QVERIFY(ink.width() > QFontMetrics(button.captionFont()).horizontalAdvance(caption) * 3 / 4);
     QVERIFY(ink.left() > 2 && ink.right() < hint.width() - 3);
     QVERIFY(ink.top() > 1 && ink.bottom() < hint.height() - 2);
 }

@@ -1,0 +1,55 @@
+// The attendance tally: who of the expected people arrived, who is away and who is missing.
+#pragma once
+
+#include "RowSet.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+class Connection;
+
+// Everything one tally produces, built aside so the board can show it all at once.
+struct TallyResult
+{
+    RowSet swipers{QStringLiteral("ads_Result")};
+    RowSet arrived{QStringLiteral("ads_result2")};
+    RowSet absent{QStringLiteral("ads_result3")};
+    QStringList absentLines;
+    QStringList leaveLines;
+};
+
+class AttendanceTally
+{
+public:
+    // Name, GH and BMMC, 20, 20 and 200 bytes: the fields of the sets a tally builds.
+    static QList<RowSet::Field> personFields();
+
+    // The device addresses of a comma-separated list, blanks trimmed, each as a value to bind.
+    // Integral addresses bind as numbers; an element that is not a number is left out, as no
+    // reader has such an address.
+    static QVariantList deviceValues(const QString& deviceList);
+
+    // The sign-in query for a number of device addresses: the distinct employees who swiped
+    // at one of them within the window (both ends included), by department and number.
+    static QString signInQuery(int deviceCount);
+
+    // Runs the sign-in query into swipers. False when the statement failed.
+    static bool loadSwipers(Connection& connection, RowSet& swipers, const QVariantList& devices,
+                            const QDateTime& start, const QDateTime& end);
+
+    // The in-memory part: membership by employee number (GH). Swipers who are expected
+    // arrive; away people who have not arrived form the leave lines; the other expected
+    // people are absent, each with a line of the absentee list.
+    static void compute(const RowSet& expected, const RowSet& leave, TallyResult& result);
+
+    // The whole tally: query and computation. Returns null when any step failed, leaving the
+    // caller's sets untouched.
+    static std::unique_ptr<TallyResult> run(Connection& connection, const RowSet& expected,
+                                            const RowSet& leave, const QString& deviceList,
+                                            const QDateTime& start, const QDateTime& end,
+                                            QString* error);
+
+    static constexpr int AbsentLineGap = 8;
+};

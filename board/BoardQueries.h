@@ -1,0 +1,45 @@
+// The statements the board runs; every value goes in as a bound parameter.
+#pragma once
+
+#include <QString>
+
+namespace BoardQueries {
+
+// The meeting register, highest meeting number first.
+inline QString catalogue()
+{
+    return QStringLiteral("select * from T_KQ_HYDJ order by hybh desc");
+}
+
+// The device rows of a device group: HYSBH.
+inline QString deviceGroup()
+{
+    return QStringLiteral("select * from T_KQ_HYSSB where HYSBH = ?");
+}
+
+// Registered attendees away on business or on leave who have an employee row: HYBH.
+inline QString leaveSet()
+{
+    return QStringLiteral("select y.RYGH as GH, e.XM as Name, e.BMMC as BMMC "
+                          "from T_KQ_YHRYDJ y join T_GLZX_YGWH e on y.RYGH = e.GH "
+                          "where y.HYBH = ? and y.SFGC = 1 "
+                          "order by e.BMMC, e.XM");
+}
+
+// Everyone registered for a meeting, also those without an employee row: HYBH.
+inline QString expectedList()
+{
+    return QStringLiteral("select distinct y.RYGH as GH, e.XM as Name, e.BMMC as BMMC "
+                          "from T_KQ_YHRYDJ y left join T_GLZX_YGWH e on y.RYGH = e.GH "
+                          "where y.HYBH = ? "
+                          "order by e.BMMC, e.XM");
+}
+
+// A manual sign-in, stamped with the server's time: GH.
+inline QString manualSignIn()
+{
+    return QStringLiteral("insert into T_MJ_SJCJ (GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX) "
+                          "values (?, getdate(), 0, 0, 254, 1)");
+}
+
+} // namespace BoardQueries

@@ -1,0 +1,41 @@
+// The general error report: the message box for an error that escapes an event handler.
+#include "ErrorReport.h"
+
+#include "StationError.h"
+#include "messagebox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString ErrorReport::caption()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString ErrorReport::messageText(const QString& text)
+{
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        return text + QLatin1Char('.');
+    return text;
+}
+
+void ErrorReport::show(QWidget* parent, const QString& text)
+{
+    MessageBox::critical(parent, caption(), messageText(text));
+}
+
+void ErrorReport::guard(QWidget* parent, const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const StationError& e) {
+        show(parent, e.message());
+    } catch (const std::exception& e) {
+        show(parent, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        show(parent, QStringLiteral("发生未知错误"));
+    }
+}

@@ -1,0 +1,21 @@
+// The general error report: the message box for an error that escapes an event handler.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+class ErrorReport
+{
+public:
+    // The program file's name without extension, first character upper case, the rest lower.
+    static QString caption();
+    // The text as shown: a full stop is appended when the last character sorts after ".".
+    static QString messageText(const QString& text);
+    // Shows the text with a stop icon and an OK button.
+    static void show(QWidget* parent, const QString& text);
+
+    // Runs a handler; an error escaping it is shown, and the program goes on.
+    static void guard(QWidget* parent, const std::function<void()>& handler);
+};

@@ -1,0 +1,78 @@
+// What a chosen meeting means for the board: its number, sign-in window, devices and header.
+#include "MeetingSelection.h"
+
+#include "DateTimeText.h"
+#include "Gbk.h"
+#include "RowSet.h"
+#include "StationError.h"
+
+QString MeetingSelection::catalogueItem(const RowSet& catalogue)
+{
+    const QDateTime rq = catalogue.fieldDateTime(QStringLiteral("rq"));
+    return catalogue.fieldText(QStringLiteral("hybh")) + QStringLiteral("; ")
+        + catalogue.fieldText(QStringLiteral("hymc")) + QStringLiteral("; ") + DateTimeText::format(rq)
+        + QStringLiteral(";") + catalogue.fieldText(QStringLiteral("kssj")) + QStringLiteral("~")
+        + catalogue.fieldText(QStringLiteral("jssj"));
+}
+
+QString MeetingSelection::numberText(const QString& selectorText)
+{
+    const int semicolon = selectorText.indexOf(QLatin1Char(';'));
+    return semicolon < 0 ? QString() : selectorText.left(semicolon);
+}
+
+int MeetingSelection::meetingNumber(const QString& selectorText)
+{
+    const QString text = numberText(selectorText);
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw StationError(QStringLiteral("“%1”不是有效的整数").arg(text));
+    return number;
+}
+
+int MeetingSelection::secondsOfDay(const QString& text)
+{
+    QTime t;
+    if (!DateTimeText::parseTimeOfDay(text, &t))
+        throw StationError(QStringLiteral("“%1”不是有效的时间").arg(text));
+    return t.msecsSinceStartOfDay() / 1000;
+}
+
+SignInWindow MeetingSelection::signInWindow(const QDateTime& base, const QString& start,
+                                            const QString& end, const QString& lead)
+{
+    const QString suffix = QStringLiteral(":00");
+    const int startSecs = secondsOfDay(start + suffix);
+    const int endSecs = secondsOfDay(end + suffix);
+    const int leadSecs = secondsOfDay(lead + suffix);
+    return {base.addSecs(startSecs - leadSecs), base.addSecs(endSecs)};
+}
+
+QString MeetingSelection::deviceList(const RowSet& devices, const QString& meetingDevices)
+{
+    if (!devices.isOpen() || devices.isEmpty())
+        return meetingDevices;
+    const int column = devices.fieldIndex(QStringLiteral("SBDZ"));
+    QStringList addresses;
+    for (int row = 0; row < devices.recordCount(); ++row)
+        addresses << (column >= 0 ? devices.text(row, column) : QString());
+    return addresses.join(QLatin1Char(','));
+}
+
+MeetingHeader MeetingSelection::header(const RowSet& catalogue)
+{
+    MeetingHeader h;
+    const QString name = catalogue.fieldText(QStringLiteral("HYMC"));
+    if (Gbk::byteLength(name) > NameLineBytes) {
+        h.nameLine1 = Gbk::leftBytes(name, NameLineBytes);
+        h.nameLine2 = name.mid(h.nameLine1.size());
+    } else {
+        h.nameLine1 = name;
+    }
+    h.place = QStringLiteral("会议地点：") + catalogue.fieldText(QStringLiteral("HYDD"));
+    h.date = QStringLiteral("会议日期：")
+        + DateTimeText::formatDate(catalogue.fieldDateTime(QStringLiteral("RQ")).date());
+    h.time = QStringLiteral("开始时间：") + catalogue.fieldText(QStringLiteral("KSSJ"));
+    return h;
+}

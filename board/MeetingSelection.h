@@ -1,0 +1,53 @@
+// What a chosen meeting means for the board: its number, sign-in window, devices and header.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class RowSet;
+
+struct SignInWindow
+{
+    QDateTime start; // first instant, included
+    QDateTime end;   // last instant, included
+};
+
+struct MeetingHeader
+{
+    QString nameLine1;
+    QString nameLine2;
+    QString place; // "会议地点：" + HYDD
+    QString date;  // "会议日期：" + RQ as a short date
+    QString time;  // "开始时间：" + KSSJ as stored
+};
+
+class MeetingSelection
+{
+public:
+    // The catalogue item of the catalogue's current row: "hybh; hymc; rq;kssj~jssj".
+    static QString catalogueItem(const RowSet& catalogue);
+
+    // The meeting number in a selector text: the part before the first ";". Raises a
+    // StationError when there is no ";" or the part is not an integer.
+    static int meetingNumber(const QString& selectorText);
+    // The text before the first ";" (empty when there is none).
+    static QString numberText(const QString& selectorText);
+
+    // The window from RQ, KSSJ, JSSJ and FSJ. The times are "HH:MM" texts to which ":00" is
+    // appended; a text that is not then hours:minutes:seconds raises a StationError.
+    static SignInWindow signInWindow(const QDateTime& base, const QString& start,
+                                     const QString& end, const QString& lead);
+
+    // Device addresses of the group rows ("SBDZ"), joined by ","; the meeting's own text
+    // when the group has no rows or is not open.
+    static QString deviceList(const RowSet& devices, const QString& meetingDevices);
+
+    // Header texts of the catalogue's current row. A name longer than 40 GBK bytes goes on
+    // two lines; a character that would straddle byte 40 goes whole to the second.
+    static MeetingHeader header(const RowSet& catalogue);
+
+    static constexpr int NameLineBytes = 40;
+
+private:
+    static int secondsOfDay(const QString& text);
+};

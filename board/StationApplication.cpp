@@ -1,0 +1,34 @@
+// The application object: system-language Qt texts and the last net for escaping errors.
+#include "StationApplication.h"
+
+#include "ErrorReport.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+StationApplication::StationApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("signin-board"));
+    setQuitOnLastWindowClosed(true);
+}
+
+void StationApplication::loadTranslations()
+{
+    auto* translator = new QTranslator(this);
+    const QString path = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), path)
+        || translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            applicationDirPath() + QStringLiteral("/translations")))
+        installTranslator(translator);
+    else
+        delete translator;
+}
+
+bool StationApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    ErrorReport::guard(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}

@@ -1,0 +1,250 @@
+#!/usr/bin/env python3
+# Independent reader for the workbook tests: reads a file with xlrd and prints a JSON report.
+"""Usage:
+    read_xls.py workbook FILE   cells, formats and a check of the record layout
+    read_xls.py compound FILE   the "Workbook" stream of a compound file: size and SHA-256
+
+Everything xlrd logs while reading goes into the report's "log"; a clean file logs nothing.
+"""
+import hashlib
+import io
+import json
+import struct
+import sys
+
+import xlrd
+from xlrd import compdoc
+
+MAX_RECORD_DATA = 8224
+
+BOF, EOF, CONTINUE, SST, EXTSST = 0x0809, 0x000A, 0x003C, 0x00FC, 0x00FF
+INDEX, DBCELL, ROW, LABELSST = 0x020B, 0x00D7, 0x0208, 0x00FD
+DEFCOLWIDTH, DIMENSIONS = 0x0055, 0x0200
+
+
+def read_records(stream, problems):
+    """Splits the stream into (position, type, data) up to the sheet's EOF."""
+    records = []
+    pos = 0
+    eofs = 0
+    while eofs < 2:
+        if pos + 4 > len(stream):
+            problems.append('stream ends before the sheet EOF record')
+            break
+        rtype, size = struct.unpack_from('<HH', stream, pos)
+        if size > MAX_RECORD_DATA:
+            problems.append('record 0x%04X at %d has %d data bytes' % (rtype, pos, size))
+        records.append((pos, rtype, stream[pos + 4:pos + 4 + size]))
+        pos += 4 + size
+        if rtype == EOF:
+            eofs += 1
+    if any(stream[pos:]):
+        problems.append('non-zero bytes after the sheet EOF record')
+    return records
+
+
+def check_shared_strings(records, problems):
+    """Walks SST and its CONTINUE records by hand and checks EXTSST against it."""
+    first = next((i for i, r in enumerate(records) if r[1] == SST), None)
+    if first is None:
+        problems.append('no SST record')
+        return 0
+    pieces = [records[first]]
+    while records[first + len(pieces)][1] == CONTINUE:
+        pieces.append(records[first + len(pieces)])
+    total, unique = struct.unpack_from('<II', pieces[0][2], 0)
+
+    starts = []  # (stream position, offset inside its record counting the header)
+    piece, off = 0, 8
+    for i in range(unique):
+        if off == len(pieces[piece][2]) and piece + 1 < len(pieces):
+            piece, off = piece + 1, 0  # a string may start a CONTINUE; no flags byte then
+        pos, _, data = pieces[piece]
+        if len(data) - off < 3:
+            problems.append('header of string %d is split across records' % i)
+            return len(pieces) - 1
+        length, flags = struct.unpack_from('<HB', data, off)
+        if flags & ~1:
+            problems.append('string %d has unexpected flags 0x%02X' % (i, flags))
+        if length and len(data) - off < 3 + (2 if flags & 1 else 1):
+            problems.append('first character of string %d is not with its header' % i)
+        starts.append((pos + 4 + off, 4 + off))
+        off += 3
+        wide = flags & 1
+        remaining = length
+        while remaining:
+            if off == len(data):
+                if piece + 1 >= len(pieces):
+                    problems.append('string %d runs past the last CONTINUE record' % i)
+                    return len(pieces) - 1
+                piece += 1
+                pos, _, data = pieces[piece]
+                wide, off = data[0] & 1, 1  # a continued string repeats its flags byte
+            count = min(remaining, (len(data) - off) // (2 if wide else 1))
+            if count == 0:
+                problems.append('string %d: half a character at the end of a record' % i)
+                return len(pieces) - 1
+            chunk = data[off:off + count * (2 if wide else 1)]
+            try:
+                chunk.decode('utf-16-le' if wide else 'latin-1')
+            except UnicodeDecodeError as error:
+                problems.append('string %d: piece does not decode on its own: %s' % (i, error))
+            off += len(chunk)
+            remaining -= count
+    if piece != len(pieces) - 1 or off != len(pieces[piece][2]):
+        problems.append('bytes left over after the last shared string')
+
+    labels = sum(1 for r in records if r[1] == LABELSST)
+    if total != labels:
+        problems.append('SST total count %d, but %d LABELSST cells' % (total, labels))
+
+    ext = records[first + len(pieces)]
+    if ext[1] != EXTSST:
+        problems.append('no EXTSST record after the SST')
+        return len(pieces) - 1
+    bucket_size = struct.unpack_from('<H', ext[2], 0)[0]
+    buckets = (len(ext[2]) - 2) // 8
+    if bucket_size < 8:
+        problems.append('EXTSST bucket size %d is below 8' % bucket_size)
+    elif buckets != (unique + bucket_size - 1) // bucket_size:
+        problems.append('EXTSST has %d buckets for %d strings of %d per bucket'
+                        % (buckets, unique, bucket_size))
+    for k in range(min(buckets, (unique + max(bucket_size, 1) - 1) // max(bucket_size, 1))):
+        position, offset = struct.unpack_from('<IH', ext[2], 2 + 8 * k)
+        if (position, offset) != starts[k * bucket_size]:
+            problems.append('EXTSST bucket %d points to %r, string starts at %r'
+                            % (k, (position, offset), starts[k * bucket_size]))
+    return len(pieces) - 1
+
+
+def check_sheet_index(records, problems):
+    """Checks INDEX, DBCELL and DIMENSIONS against the ROW and cell records."""
+    at = {pos: (rtype, data) for pos, rtype, data in records}
+    bofs = [i for i, r in enumerate(records) if r[1] == BOF]
+    if len(bofs) != 2:
+        problems.append('expected 2 BOF records, found %d' % len(bofs))
+        return
+    sheet = records[bofs[1]:]
+    index = sheet[1]
+    if index[1] != INDEX:
+        problems.append('the sheet BOF is not followed by INDEX')
+        return
+    _, first_row, end_row, defcolwidth = struct.unpack_from('<IIII', index[2], 0)
+    dbcells = struct.unpack_from('<%dI' % ((len(index[2]) - 16) // 4), index[2], 16)
+    if at.get(defcolwidth, (None,))[0] != DEFCOLWIDTH:
+        problems.append('INDEX does not point to DEFCOLWIDTH')
+
+    cells = [(pos, struct.unpack_from('<HH', data, 0)) for pos, rtype, data in sheet
+             if rtype == LABELSST]
+    rows = [(pos, struct.unpack_from('<H', data, 0)[0]) for pos, rtype, data in sheet
+            if rtype == ROW]
+    first_cell_of_row = {}
+    for pos, (row, _) in cells:
+        first_cell_of_row.setdefault(row, pos)
+    if cells:
+        extent = (min(r for _, (r, _) in cells), max(r for _, (r, _) in cells) + 1,
+                  min(c for _, (_, c) in cells), max(c for _, (_, c) in cells) + 1)
+    else:
+        extent = (0, 0, 0, 0)
+    if (first_row, end_row) != extent[:2]:
+        problems.append('INDEX rows %r, cells span %r' % ((first_row, end_row), extent[:2]))
+    dimensions = next(data for _, rtype, data in sheet if rtype == DIMENSIONS)
+    if struct.unpack_from('<IIHH', dimensions, 0) != extent:
+        problems.append('DIMENSIONS %r, cells span %r'
+                        % (struct.unpack_from('<IIHH', dimensions, 0), extent))
+
+    row_positions = {pos: row for pos, row in rows}
+    covered = 0
+    for dbcell in dbcells:
+        rtype, data = at.get(dbcell, (None, b''))
+        if rtype != DBCELL:
+            problems.append('INDEX points to %d, which is not a DBCELL' % dbcell)
+            continue
+        back = struct.unpack_from('<I', data, 0)[0]
+        offsets = struct.unpack_from('<%dH' % ((len(data) - 4) // 2), data, 4)
+        row_pos = dbcell - back
+        cell_pos = row_pos + 20
+        for k, offset in enumerate(offsets):
+            if row_pos + 20 * k not in row_positions:
+                problems.append('DBCELL at %d: no ROW record %d' % (dbcell, k))
+                break
+            row = row_positions[row_pos + 20 * k]
+            cell_pos += offset
+            if first_cell_of_row.get(row) != cell_pos:
+                problems.append('DBCELL at %d: row %d does not start at %d' % (dbcell, row, cell_pos))
+                break
+            covered += 1
+    if covered != len(rows):
+        problems.append('DBCELL records cover %d of %d ROW records' % (covered, len(rows)))
+
+
+def workbook_report(path):
+    log = io.StringIO()
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=log)
+    sheet = book.sheet_by_index(0)
+
+    def number_format(xf_index):
+        return book.format_map[book.xf_list[xf_index].format_key].format_str
+
+    rows, cell_types, cell_formats = [], set(), set()
+    for r in range(sheet.nrows):
+        values = []
+        for c in range(sheet.row_len(r)):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                values.append('')
+                continue
+            values.append(cell.value)
+            cell_types.add(xlrd.sheet.ctype_text[cell.ctype])
+            cell_formats.add(number_format(cell.xf_index))
+        while values and values[-1] == '':
+            values.pop()
+        rows.append(values)
+    while rows and not rows[-1]:
+        rows.pop()
+    column_formats = [number_format(sheet.colinfo_map[c].xf_index)
+                      if c in sheet.colinfo_map else '' for c in range(256)]
+
+    problems = []
+    with open(path, 'rb') as f:
+        stream = compdoc.CompDoc(f.read(), logfile=log).get_named_stream('Workbook')
+    records = read_records(stream, problems)
+    continues = check_shared_strings(records, problems)
+    check_sheet_index(records, problems)
+    return {
+        'sheetNames': book.sheet_names(),
+        'rows': rows,
+        'cellTypes': sorted(cell_types),
+        'cellFormats': sorted(cell_formats),
+        'columnFormats': column_formats,
+        'sstContinueRecords': continues,
+        'problems': problems,
+        'log': log.getvalue(),
+    }
+
+
+def compound_report(path):
+    log = io.StringIO()
+    with open(path, 'rb') as f:
+        data = f.read()
+    stream = compdoc.CompDoc(data, logfile=log).get_named_stream('Workbook')
+    fat_sectors, = struct.unpack_from('<I', data, 44)
+    difat_sectors, = struct.unpack_from('<I', data, 72)
+    return {
+        'size': len(stream),
+        'sha256': hashlib.sha256(stream).hexdigest(),
+        'fatSectors': fat_sectors,
+        'difatSectors': difat_sectors,
+        'wholeSectors': (len(data) - 512) % 512 == 0,
+        'log': log.getvalue(),
+    }
+
+
+def main():
+    mode, path = sys.argv[1], sys.argv[2]
+    report = workbook_report(path) if mode == 'workbook' else compound_report(path)
+    json.dump(report, sys.stdout, ensure_ascii=True)
+
+
+if __name__ == '__main__':
+    main()
