@@ -1,4 +1,5 @@
 // The program: the board and the hidden person list window in one process.
+#include "PersonListWiring.h"
 #include "StationApplication.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -10,9 +11,7 @@ int main(int argc, char* argv[])
 
     TForm1 form1;
     TForm2 form2(&form1);
-    form1.setPersonList(&form2);
-    QObject::connect(&form2, &TForm2::boardTimerStop, &form1.Timer1, &QTimer::stop);
-    QObject::connect(&form2, &TForm2::boardTimerStart, &form1.Timer1, qOverload<>(&QTimer::start));
+    PersonListWiring::attach(form1, form2);
     form1.showFullScreen();
     return app.exec();
 }

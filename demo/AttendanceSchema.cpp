@@ -1,10 +1,11 @@
-// The attendance database's tables as the card readers and the station use them, for SQLite and PostgreSQL.
+// The attendance database's tables as the card readers and the station use them, for SQLite and
+// PostgreSQL.
 #include "AttendanceSchema.h"
 
 namespace {
 
-const char* const tableNames[] = { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ",
-                                   "T_GLZX_YGWH", "T_KQ_SJCJ", "T_MJ_SJCJ" };
+const char* const tableNames[]
+    = { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ", "T_GLZX_YGWH", "T_KQ_SJCJ", "T_MJ_SJCJ" };
 
 } // namespace
 
@@ -13,8 +14,8 @@ QStringList AttendanceSchema::createStatements(Dialect d)
     const bool pg = d == Dialect::PostgreSQL;
     // SQLite stores date-times as ISO text; PostgreSQL has a real timestamp type.
     const QString dateTime = pg ? QStringLiteral("timestamp") : QStringLiteral("datetime");
-    const QString swipeId = pg ? QStringLiteral("ID serial primary key")
-                               : QStringLiteral("ID integer primary key");
+    const QString swipeId
+        = pg ? QStringLiteral("ID serial primary key") : QStringLiteral("ID integer primary key");
 
     QStringList sql;
     // Meeting register.
@@ -24,7 +25,8 @@ QStringList AttendanceSchema::createStatements(Dialect d)
                           "DJR varchar(20), DJSJ %1, BZ varchar(200))")
                .arg(dateTime);
     // Device groups: one reader address per row.
-    sql << QStringLiteral("create table T_KQ_HYSSB (HYSBH integer, SBDZ integer, SBMC varchar(50))");
+    sql << QStringLiteral(
+        "create table T_KQ_HYSSB (HYSBH integer, SBDZ integer, SBMC varchar(50))");
     // Attendee register; SFGC = 1 means away on business or on leave.
     sql << QStringLiteral("create table T_KQ_YHRYDJ (HYBH integer, RYGH varchar(20), "
                           "SFGC integer default 0, BZ varchar(100))");

@@ -1,4 +1,5 @@
-// The attendance database's tables as the card readers and the station use them, for SQLite and PostgreSQL.
+// The attendance database's tables as the card readers and the station use them, for SQLite and
+// PostgreSQL.
 #pragma once
 
 #include <QStringList>

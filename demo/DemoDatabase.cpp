@@ -1,4 +1,5 @@
-// Writes a believable attendance database and its ado.udl so the board can be tried without a real server.
+// Writes a believable attendance database and its ado.udl so the board can be tried without a real
+// server.
 #include "DemoDatabase.h"
 
 #include "AttendanceSchema.h"
@@ -93,9 +94,15 @@ struct Reader
 // Readers of the halls used for meetings. Group 6 (行政楼第一会议室) deliberately has no rows:
 // its meeting names its readers 401 and 402 in its own SBDZ text.
 const Reader readers[] = {
-    { 1, 101, "大礼堂东门" },   { 1, 102, "大礼堂西门" },   { 1, 103, "大礼堂北门" },
-    { 2, 201, "学术报告厅前门" }, { 2, 202, "学术报告厅后门" }, { 3, 301, "体育馆一号门" },
-    { 3, 302, "体育馆二号门" }, { 3, 303, "体育馆三号门" }, { 3, 304, "体育馆四号门" },
+    { 1, 101, "大礼堂东门" },
+    { 1, 102, "大礼堂西门" },
+    { 1, 103, "大礼堂北门" },
+    { 2, 201, "学术报告厅前门" },
+    { 2, 202, "学术报告厅后门" },
+    { 3, 301, "体育馆一号门" },
+    { 3, 302, "体育馆二号门" },
+    { 3, 303, "体育馆三号门" },
+    { 3, 304, "体育馆四号门" },
 };
 const int unlistedGroup = 6;
 const char* const unlistedGroupDevices = "401,402";
@@ -115,7 +122,10 @@ struct Employee
 struct Attendee
 {
     Attendee() = default;
-    explicit Attendee(const QString& employeeNumber) : number(employeeNumber) { }
+    explicit Attendee(const QString& employeeNumber)
+        : number(employeeNumber)
+    {
+    }
 
     QString number;
     bool away = false;
@@ -158,7 +168,11 @@ struct Swipe
 // Builds the whole demo data set in memory, then writes it in one transaction.
 struct DemoData
 {
-    explicit DemoData(const QDateTime& now) : now(now), random(demoSeed) { }
+    explicit DemoData(const QDateTime& now)
+        : now(now)
+        , random(demoSeed)
+    {
+    }
 
     QDateTime now;
     SeededRandom random;
@@ -171,8 +185,8 @@ struct DemoData
     void makeEmployees();
     void shareNames();
     void makeMeetings();
-    void registerAttendees(Meeting& m, const QStringList& wholeDepartments,
-                           const QList<QPair<QString, int>>& someOf);
+    void registerAttendees(
+        Meeting& m, const QStringList& wholeDepartments, const QList<QPair<QString, int>>& someOf);
     void swipePastMeeting(const Meeting& m);
     void swipeTodaysMeeting(const Meeting& m);
     void swipeCampusReaders();
@@ -196,8 +210,8 @@ QString DemoData::randomName(bool male)
                            "郝龚邵万钱严覃武戴莫孔向汤");
         return list;
     }();
-    static const QStringList compoundSurnames = { u("欧阳"), u("司马"), u("诸葛"), u("上官"),
-                                                  u("皇甫") };
+    static const QStringList compoundSurnames
+        = { u("欧阳"), u("司马"), u("诸葛"), u("上官"), u("皇甫") };
     static const QStringList maleGiven
         = characters("伟强磊军勇杰涛明超刚平辉鹏浩凯博斌峰亮鑫宇昊俊志国建文华永健林海波飞成德"
                      "荣新振龙金宏家天晨阳帅立兴毅松");
@@ -229,12 +243,12 @@ QString DemoData::randomName(bool male)
 QString DemoData::randomTitle(DepartmentKind kind)
 {
     static const QStringList college = { u("讲师"), u("讲师"), u("讲师"), u("副教授"), u("副教授"),
-                                         u("教授"), u("助教"), u("实验师"), u("辅导员") };
-    static const QStringList administration = { u("科员"), u("科员"), u("科员"), u("副科长"),
-                                                u("科长"), u("主任科员") };
+        u("教授"), u("助教"), u("实验师"), u("辅导员") };
+    static const QStringList administration
+        = { u("科员"), u("科员"), u("科员"), u("副科长"), u("科长"), u("主任科员") };
     static const QStringList library = { u("馆员"), u("馆员"), u("助理馆员"), u("副研究馆员") };
-    static const QStringList technology = { u("工程师"), u("工程师"), u("助理工程师"),
-                                            u("高级工程师") };
+    static const QStringList technology
+        = { u("工程师"), u("工程师"), u("助理工程师"), u("高级工程师") };
     static const QStringList logistics = { u("职员"), u("职员"), u("技师"), u("科员"), u("科长") };
     switch (kind) {
     case DepartmentKind::College:
@@ -339,8 +353,8 @@ void DemoData::shareNames()
     }
 }
 
-void DemoData::registerAttendees(Meeting& m, const QStringList& wholeDepartments,
-                                 const QList<QPair<QString, int>>& someOf)
+void DemoData::registerAttendees(
+    Meeting& m, const QStringList& wholeDepartments, const QList<QPair<QString, int>>& someOf)
 {
     for (const QString& department : wholeDepartments)
         for (const int i : membersOf.value(department))
@@ -352,8 +366,8 @@ void DemoData::registerAttendees(Meeting& m, const QStringList& wholeDepartments
             m.attendees << Attendee { employees[members[k]].number };
     }
 
-    static const QStringList reasons = { u("出差"), u("病假"), u("事假"), u("公差"),
-                                         u("外出培训"), u("年休假") };
+    static const QStringList reasons
+        = { u("出差"), u("病假"), u("事假"), u("公差"), u("外出培训"), u("年休假") };
     const int away = random.range(3, 8);
     for (int k = 0; k < away;) {
         Attendee& a = m.attendees[random.range(0, int(m.attendees.size()) - 1)];
@@ -386,18 +400,18 @@ void DemoData::makeMeetings()
     };
     const Plan plans[] = {
         { 11, "第十二届教职工代表大会第三次会议", "大礼堂", -27, 14 * 60 + 30, 16 * 60 + 30, 30, 1,
-          930, "请代表提前十分钟入场" },
+            930, "请代表提前十分钟入场" },
         { 12, "本科教学工作审核评估推进会", "学术报告厅", -20, 9 * 60, 11 * 60 + 30, 20, 2, 900,
-          nullptr },
+            nullptr },
         { 13, "冬季安全生产与消防安全培训会", "体育馆", -15, 15 * 60, 17 * 60, 30, 3, 860,
-          "培训结束后进行消防演练" },
+            "培训结束后进行消防演练" },
         { 14, "关于深入推进继续教育与国际交流合作高质量发展的专题工作推进会",
-          "行政楼三楼第一会议室", -11, 9 * 60 + 30, 11 * 60 + 30, 15, unlistedGroup, 920,
-          nullptr },
+            "行政楼三楼第一会议室", -11, 9 * 60 + 30, 11 * 60 + 30, 15, unlistedGroup, 920,
+            nullptr },
         { 15, "财务报销与科研经费管理政策解读会", "学术报告厅", -7, 14 * 60, 16 * 60, 30, 2, 880,
-          nullptr },
+            nullptr },
         { 16, "学生工作例会暨心理健康教育培训", "体育馆", -3, 19 * 60, 20 * 60 + 30, 30, 3, 840,
-          "晚间会议，请合理安排时间" },
+            "晚间会议，请合理安排时间" },
         { 17, "校园安全工作部署会", "学术报告厅", 4, 8 * 60 + 30, 10 * 60, 60, 2, 900, nullptr },
     };
 
@@ -444,33 +458,30 @@ void DemoData::makeMeetings()
         m.registrar = employees[officeMembers[random.range(2, int(officeMembers.size()) - 1)]].name;
         // Registered a few days ahead, and never after `now`.
         m.registeredAt = QDateTime(m.date.addDays(-random.range(2, 6)),
-                                   QTime(random.range(8, 17), random.range(0, 59),
-                                         random.range(0, 59)));
+            QTime(random.range(8, 17), random.range(0, 59), random.range(0, 59)));
         if (m.registeredAt > now)
             m.registeredAt = now.addSecs(-random.range(3600, 3 * 86400));
     }
 
     const auto d = [](const char* name) { return u(name); };
     registerAttendees(meetings[0],
-                      { d("办公室"), d("人事处"), d("财务处"), d("教务处"), d("学生处"),
-                        d("后勤保障处"), d("图书馆"), d("信息技术中心") },
-                      { { d("文学院"), 2 }, { d("理学院"), 2 } });
-    registerAttendees(meetings[1], { d("教务处"), d("文学院"), d("理学院") },
-                      { { d("办公室"), 2 } });
+        { d("办公室"), d("人事处"), d("财务处"), d("教务处"), d("学生处"), d("后勤保障处"),
+            d("图书馆"), d("信息技术中心") },
+        { { d("文学院"), 2 }, { d("理学院"), 2 } });
+    registerAttendees(
+        meetings[1], { d("教务处"), d("文学院"), d("理学院") }, { { d("办公室"), 2 } });
     registerAttendees(meetings[2], { d("后勤保障处"), d("图书馆"), d("信息技术中心"), d("学生处") },
-                      { { d("办公室"), 3 } });
+        { { d("办公室"), 3 } });
     registerAttendees(meetings[3],
-                      { d("继续教育与国际交流合作学院"), d("外国语学院"), d("人事处"), d("办公室") },
-                      {});
-    registerAttendees(meetings[4], { d("财务处"), d("经济管理学院"), d("理学院") },
-                      { { d("办公室"), 2 } });
+        { d("继续教育与国际交流合作学院"), d("外国语学院"), d("人事处"), d("办公室") }, {});
+    registerAttendees(
+        meetings[4], { d("财务处"), d("经济管理学院"), d("理学院") }, { { d("办公室"), 2 } });
     registerAttendees(meetings[5],
-                      { d("学生处"), d("文学院"), d("外国语学院"), d("继续教育与国际交流合作学院") },
-                      {});
-    registerAttendees(meetings[6], { d("办公室"), d("后勤保障处"), d("学生处") },
-                      { { d("信息技术中心"), 2 } });
-    registerAttendees(meetings[7], { d("文学院"), d("理学院"), d("经济管理学院") },
-                      { { d("办公室"), 4 } });
+        { d("学生处"), d("文学院"), d("外国语学院"), d("继续教育与国际交流合作学院") }, {});
+    registerAttendees(
+        meetings[6], { d("办公室"), d("后勤保障处"), d("学生处") }, { { d("信息技术中心"), 2 } });
+    registerAttendees(
+        meetings[7], { d("文学院"), d("理学院"), d("经济管理学院") }, { { d("办公室"), 4 } });
 
     meetings[7].attendees << Attendee { orphans[0] };
     meetings[3].attendees << Attendee { orphans[1] };
@@ -529,11 +540,11 @@ void DemoData::swipePastMeeting(const Meeting& m)
         }
         if (!elsewhere.isEmpty() && random.chance(20)) // went to the wrong hall first
             swipes << Swipe { a.number, arrival.addSecs(-random.range(120, 600)),
-                              random.pick(elsewhere) };
+                random.pick(elsewhere) };
         swipes << Swipe { a.number, arrival, device };
         if (random.chance(110)) // swiped again: no beep heard, or came back in
             swipes << Swipe { a.number, arrival.addSecs(random.range(3, 120)),
-                              random.chance(700) ? device : random.pick(m.devices) };
+                random.chance(700) ? device : random.pick(m.devices) };
     }
 
     // People not registered for the meeting who swipe at its readers anyway.
@@ -569,7 +580,7 @@ void DemoData::swipeTodaysMeeting(const Meeting& m)
         const int device = random.pick(m.devices);
         if (!elsewhere.isEmpty() && random.chance(15)) {
             swipes << Swipe { a.number, std::max(opens, arrival.addSecs(-random.range(60, 300))),
-                              random.pick(elsewhere) };
+                random.pick(elsewhere) };
         } else if (random.chance(80)) {
             const QDateTime again = arrival.addSecs(random.range(3, 60));
             if (again <= now)
@@ -597,8 +608,8 @@ void DemoData::swipeCampusReaders()
         const int count = day.dayOfWeek() > 5 ? random.range(5, 12) : random.range(30, 50);
         for (int k = 0; k < count; ++k) {
             const Employee& e = random.pick(employees);
-            const QDateTime t(day, QTime(random.range(7, 20), random.range(0, 59),
-                                         random.range(0, 59)));
+            const QDateTime t(
+                day, QTime(random.range(7, 20), random.range(0, 59), random.range(0, 59)));
             const int device = campusReaders[random.range(0, int(std::size(campusReaders)) - 1)];
             if (day == today && (t > now || expectedToday.contains(e.number)))
                 continue;
@@ -640,7 +651,8 @@ bool writeData(QSqlDatabase& db, const DemoData& data, QString* error)
         return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
     };
 
-    q.prepare(QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
     for (const Employee& e : data.employees) {
         q.addBindValue(e.number);
         q.addBindValue(e.name);
@@ -713,17 +725,19 @@ bool writeData(QSqlDatabase& db, const DemoData& data, QString* error)
 bool writeDatabase(const QString& path, const DemoData& data, QString* error)
 {
     static QAtomicInt connections;
-    const QString name = QStringLiteral("station_demo_create_%1").arg(connections.fetchAndAddRelaxed(1));
+    const QString name
+        = QStringLiteral("station_demo_create_%1").arg(connections.fetchAndAddRelaxed(1));
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            fail(error, u("无法创建演示数据库 %1：%2").arg(QDir::toNativeSeparators(path),
-                                                        db.lastError().text()));
+            fail(error,
+                u("无法创建演示数据库 %1：%2")
+                    .arg(QDir::toNativeSeparators(path), db.lastError().text()));
         } else {
             ok = execAll(db, AttendanceSchema::createStatements(AttendanceSchema::Dialect::SQLite),
-                         error)
+                     error)
                 && writeData(db, data, error);
             db.close();
         }
@@ -741,9 +755,10 @@ bool writeDataLink(const QString& path, QString* error)
         bytes.append(char(c.unicode() >> 8));
     }
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        return fail(error, u("无法写入 %1：%2").arg(QDir::toNativeSeparators(path),
-                                                    file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes) != bytes.size()) {
+        return fail(
+            error, u("无法写入 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
     }
     return true;
 }
@@ -796,7 +811,7 @@ bool DemoDatabase::create(const QString& dir, const QDateTime& now, QString* err
     data.swipeCampusReaders();
     // The readers upload in time order, so swipe IDs grow with time.
     std::stable_sort(data.swipes.begin(), data.swipes.end(),
-                     [](const Swipe& a, const Swipe& b) { return a.time < b.time; });
+        [](const Swipe& a, const Swipe& b) { return a.time < b.time; });
 
     // Build the new file beside the old one, then swap it in, so a failure leaves the old one.
     const QString finalPath = target.absoluteFilePath(databaseFileName());
@@ -806,13 +821,14 @@ bool DemoDatabase::create(const QString& dir, const QDateTime& now, QString* err
         QFile::remove(partPath);
         return false;
     }
-    for (const QString& suffix : { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
-                                   QStringLiteral("-shm") }) {
+    for (const QString& suffix :
+        { QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
         const QString old = finalPath + suffix;
         if (QFileInfo::exists(old) && !QFile::remove(old)) {
             QFile::remove(partPath);
-            return fail(error, u("无法替换旧的演示数据库 %1，它可能正被签到屏打开；请先关闭签到屏再试。")
-                                   .arg(QDir::toNativeSeparators(old)));
+            return fail(error,
+                u("无法替换旧的演示数据库 %1，它可能正被签到屏打开；请先关闭签到屏再试。")
+                    .arg(QDir::toNativeSeparators(old)));
         }
     }
     if (!QFile::rename(partPath, finalPath)) {

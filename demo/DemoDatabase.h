@@ -1,4 +1,5 @@
-// Writes a believable attendance database and its ado.udl so the board can be tried without a real server.
+// Writes a believable attendance database and its ado.udl so the board can be tried without a real
+// server.
 #pragma once
 
 #include <QDateTime>

@@ -12,21 +12,22 @@
 class SeededRandom
 {
 public:
-    explicit SeededRandom(quint32 seed) : m_engine(seed) { }
+    explicit SeededRandom(quint32 seed)
+        : m_engine(seed)
+    {
+    }
 
     // A whole number in [low, high]; high >= low.
     int range(int low, int high);
     // True with a probability of perMille / 1000.
     bool chance(int perMille);
 
-    template<typename T>
-    const T& pick(const QList<T>& items)
+    template <typename T> const T& pick(const QList<T>& items)
     {
         return items.at(range(0, int(items.size()) - 1));
     }
 
-    template<typename T>
-    void shuffle(QList<T>& items)
+    template <typename T> void shuffle(QList<T>& items)
     {
         for (qsizetype i = items.size() - 1; i > 0; --i)
             items.swapItemsAt(i, range(0, int(i)));

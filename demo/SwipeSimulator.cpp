@@ -1,4 +1,5 @@
-// Adds card swipes for today's meeting at a believable pace, so the board's counts move during a demo.
+// Adds card swipes for today's meeting at a believable pace, so the board's counts move during a
+// demo.
 #include "SwipeSimulator.h"
 
 #include <QRegularExpression>
@@ -76,7 +77,8 @@ int minutesOf(const QString& text)
 // Reader addresses of a meeting's own SBDZ text such as "401,402".
 QList<int> devicesOf(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[,;\\s\\x{FF0C}\\x{FF1B}\\x{3001}]+"));
+    static const QRegularExpression separators(
+        QStringLiteral("[,;\\s\\x{FF0C}\\x{FF1B}\\x{3001}]+"));
     QList<int> devices;
     for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
         bool ok = false;
@@ -90,7 +92,9 @@ QList<int> devicesOf(const QString& text)
 } // namespace
 
 SwipeSimulator::SwipeSimulator(QSqlDatabase db, quint32 seed)
-    : m_db(std::move(db)), m_seed(seed), m_state(seed)
+    : m_db(std::move(db))
+    , m_seed(seed)
+    , m_state(seed)
 {
 }
 
@@ -111,7 +115,8 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
     };
 
     // Today's meeting, and every reader named by any meeting.
-    if (!q.exec(QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, SBDZ, HYSBH from T_KQ_HYDJ")))
+    if (!q.exec(
+            QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, SBDZ, HYSBH from T_KQ_HYDJ")))
         return queryFailed("会议登记表");
     int group = 0;
     QString ownDevices;
@@ -136,17 +141,19 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
         group = q.value(7).toInt();
     }
     if (!found) {
-        return fail(error, u("数据库中没有 %1 的会议。请先运行“signin-demo create 目录”重新生成演示数据库。")
-                               .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
+        return fail(error,
+            u("数据库中没有 %1 的会议。请先运行“signin-demo create 目录”重新生成演示数据库。")
+                .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
     const int start = minutesOf(startText);
     const int end = minutesOf(endText);
     const int lead = leadText.trimmed().isEmpty() ? 0 : minutesOf(leadText);
     if (start < 0 || end < 0 || lead < 0 || end < start) {
-        return fail(error, u("会议 %1 的时间无法识别：开始“%2”，结束“%3”，提前“%4”。")
-                               .arg(m_meeting)
-                               .arg(startText, endText, leadText));
+        return fail(error,
+            u("会议 %1 的时间无法识别：开始“%2”，结束“%3”，提前“%4”。")
+                .arg(m_meeting)
+                .arg(startText, endText, leadText));
     }
     const QDateTime midnight(today, QTime(0, 0));
     m_start = midnight.addSecs(qint64(start) * 60);
@@ -237,8 +244,7 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
 
 bool SwipeSimulator::isFinished() const
 {
-    return m_prepared
-        && (m_state.over || (m_state.pending.isEmpty() && m_state.repeats.isEmpty()));
+    return m_prepared && (m_state.over || (m_state.pending.isEmpty() && m_state.repeats.isEmpty()));
 }
 
 int SwipeSimulator::step(const QDateTime& nowWithMs)
@@ -289,7 +295,8 @@ void SwipeSimulator::addEvent(State& s, const QDateTime& at, QList<Swipe>& batch
 {
     const int roll = s.random.range(0, 999);
     if (roll < unregisteredPerMille && !s.outsiders.isEmpty()) {
-        addSwipe(s, s.outsiders.takeLast(), s.random.pick(m_devices), at, Kind::Unregistered, batch);
+        addSwipe(
+            s, s.outsiders.takeLast(), s.random.pick(m_devices), at, Kind::Unregistered, batch);
         return;
     }
     if (roll < unregisteredPerMille + otherReaderPerMille && !m_otherDevices.isEmpty()) {
@@ -322,7 +329,7 @@ void SwipeSimulator::addEvent(State& s, const QDateTime& at, QList<Swipe>& batch
 }
 
 void SwipeSimulator::addSwipe(State& s, const QString& number, int device, const QDateTime& at,
-                              Kind kind, QList<Swipe>& batch) const
+    Kind kind, QList<Swipe>& batch) const
 {
     ++s.swipesToday[number];
     batch << Swipe { number, m_names.value(number), device, at, kind };

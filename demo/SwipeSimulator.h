@@ -1,4 +1,5 @@
-// Adds card swipes for today's meeting at a believable pace, so the board's counts move during a demo.
+// Adds card swipes for today's meeting at a believable pace, so the board's counts move during a
+// demo.
 #pragma once
 
 #include "SeededRandom.h"
@@ -22,10 +23,10 @@ class SwipeSimulator
 {
 public:
     enum class Kind {
-        Arrival,      // a registered person signs in at the meeting's reader
-        Repeat,       // the same person swipes again a little later
+        Arrival, // a registered person signs in at the meeting's reader
+        Repeat, // the same person swipes again a little later
         Unregistered, // someone not registered for the meeting swipes at its reader
-        OtherReader   // someone swipes at a reader of another meeting
+        OtherReader // someone swipes at a reader of another meeting
     };
 
     struct Swipe
@@ -79,9 +80,12 @@ private:
     // Everything step() changes; step() works on a copy and keeps it only once the batch is saved.
     struct State
     {
-        explicit State(quint32 seed) : random(seed) { }
+        explicit State(quint32 seed)
+            : random(seed)
+        {
+        }
         SeededRandom random;
-        QStringList pending;   // registered people still to come, in arrival order
+        QStringList pending; // registered people still to come, in arrival order
         QStringList outsiders; // employees not registered who have not swiped today
         QHash<QString, int> swipesToday;
         QList<DueRepeat> repeats;
@@ -91,7 +95,7 @@ private:
 
     void addEvent(State& s, const QDateTime& at, QList<Swipe>& batch) const;
     void addSwipe(State& s, const QString& number, int device, const QDateTime& at, Kind kind,
-                  QList<Swipe>& batch) const;
+        QList<Swipe>& batch) const;
     int secondsToNextEvent(State& s, const QDateTime& from) const;
     bool save(const QList<Swipe>& batch);
 

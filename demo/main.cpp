@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #endif
 
@@ -43,9 +46,10 @@ QTextStream& err()
 
 int usage()
 {
-    err() << u("用法：\n"
-               "  signin-demo create 目录     在目录中生成演示考勤数据库 attendance.db 和 ado.udl\n"
-               "  signin-demo simulate 目录   为目录中数据库里今天的会议持续模拟刷卡，按 Ctrl+C 停止\n");
+    err() << u(
+        "用法：\n"
+        "  signin-demo create 目录     在目录中生成演示考勤数据库 attendance.db 和 ado.udl\n"
+        "  signin-demo simulate 目录   为目录中数据库里今天的会议持续模拟刷卡，按 Ctrl+C 停止\n");
     err().flush();
     return 2;
 }
@@ -104,8 +108,8 @@ int simulate(QCoreApplication& app, const QString& dir)
         return 1;
     }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                QStringLiteral("signin-demo-simulate"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        QStringLiteral("QSQLITE"), QStringLiteral("signin-demo-simulate"));
     db.setDatabaseName(path);
     // The board reads the same file; wait for its read locks instead of failing at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -130,7 +134,7 @@ int simulate(QCoreApplication& app, const QString& dir)
     out() << u("会议 %1「%2」，%3–%4，读卡器 %5；还会来 %6 人。按 Ctrl+C 停止。\n")
                  .arg(simulator.meetingNumber())
                  .arg(simulator.meetingName(), simulator.meetingStart().toString(clock),
-                      simulator.meetingEnd().toString(clock), devices.join(QLatin1Char(',')))
+                     simulator.meetingEnd().toString(clock), devices.join(QLatin1Char(',')))
                  .arg(simulator.expectedCount());
     out().flush();
 

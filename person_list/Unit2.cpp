@@ -1,16 +1,27 @@
 // The person list window: the people behind one count of the board, in a grid.
 #include "Unit2.h"
 
+#include "BoardQueries.h"
+#include "Connection.h"
+#include "DB_Common.h"
+#include "ErrorReport.h"
+#include "PersonSearch.h"
 #include "RowSet.h"
+#include "RowSetGrid.h"
 #include "RowSetModel.h"
+#include "StationError.h"
 #include "StationFont.h"
+#include "WorkbookExport.h"
 #include "gradientpanel.h"
+#include "messagebox.h"
 #include "styledbutton.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
-#include <QTableView>
+#include <QLineEdit>
 
 namespace {
 constexpr int ButtonBarHeight = 61;
@@ -23,13 +34,26 @@ TForm2::TForm2(QWidget* parent)
     setWindowTitle(QStringLiteral("人员列表"));
     setGeometry(515, 258, 595, 529);
 
-    DBGrid1 = new QTableView(this);
+    const QFont gridFont = StationFont::font(StationFont::Face::Song, 16);
+    DBGrid1 = new RowSetGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setFont(StationFont::font(StationFont::Face::Song, 16));
-    DBGrid1->horizontalHeader()->setFont(StationFont::font(StationFont::Face::Song, 16));
+    DBGrid1->setFont(gridFont);
+    DBGrid1->horizontalHeader()->setFont(gridFont);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
+    DBGrid1->setColumnWidths({{QStringLiteral("GH"), 168},
+                              {QStringLiteral("Name"), 98},
+                              {QStringLiteral("BMMC"), 243}});
 
     m_buttonBar = new GradientPanel(this);
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
+
+    EdSearch = new QLineEdit(m_buttonBar);
+    EdSearch->setObjectName(QStringLiteral("EdSearch"));
+    EdSearch->setFont(StationFont::font(StationFont::Face::Song, 16));
+    EdSearch->setPlaceholderText(QStringLiteral("工号或姓名"));
+    EdSearch->setAccessibleName(QStringLiteral("查找人员"));
+    EdSearch->setClearButtonEnabled(true);
+    EdSearch->setGeometry(10, 13, 240, 41);
 
     Button1 = new StyledButton(QStringLiteral("导出数据"), m_buttonBar);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -41,10 +65,24 @@ TForm2::TForm2(QWidget* parent)
     Button2->setGeometry(272, 12, 121, 41);
     Button2->hide();
     layoutChildren();
+
+    auto guarded = [this](void (TForm2::*handler)()) {
+        return [this, handler] { ErrorReport::guard(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(Button1, &QPushButton::clicked, this, guarded(&TForm2::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(&TForm2::Button2Click));
+    connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
+    connect(EdSearch, &QLineEdit::returnPressed, this, &TForm2::searchNext);
+}
+
+RowSet* TForm2::rowSet() const
+{
+    return m_source ? m_source->rowSet() : nullptr;
 }
 
 void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn)
 {
+    EdSearch->clear();
     m_source = source;
     DBGrid1->setModel(source);
     setWindowTitle(caption);
@@ -57,10 +95,87 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
     Button2->setVisible(manualSignIn);
 }
 
+void TForm2::Button1Click()
+{
+    RowSet* set = rowSet();
+    if (!set)
+        throw StationError(QStringLiteral("还没有打开人员列表，无法导出"));
+    AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    QString error;
+    const bool saved = WorkbookExport::run(
+        *set, {QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC")},
+        windowTitle(), AppFolder,
+        [this](const QString&) {
+            MessageBox::information(this, QStringLiteral("提示信息"),
+                                    QStringLiteral("导出成功，文件位于程序文件夹下"));
+        },
+        &error);
+    if (!saved)
+        throw StationError(error.isEmpty() ? QStringLiteral("导出数据失败") : error);
+}
+
+void TForm2::Button2Click()
+{
+    RowSet* set = rowSet();
+    // An empty list has nobody to sign in.
+    if (!set || !set->isOpen() || set->currentRow() < 0)
+        return;
+    if (!m_connection)
+        throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
+    const QString name = set->fieldText(QStringLiteral("Name"));
+    const QString number = set->fieldText(QStringLiteral("GH"));
+    const QString question = QStringLiteral("确认对“") + name + QStringLiteral("”手动签到吗？");
+    if (MessageBox::question(this, QStringLiteral("提示信息"), question,
+                             QMessageBox::Ok | QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return;
+    // The person stays on the absentee list: only a reader's swipe counts as arrival.
+    if (!ExecuteSql(*m_connection, BoardQueries::manualSignIn(), {number}))
+        throw StationError(QStringLiteral("手动签到失败：") + m_connection->lastError());
+}
+
+void TForm2::searchFirst()
+{
+    moveToMatch(0);
+}
+
+void TForm2::searchNext()
+{
+    const RowSet* set = rowSet();
+    moveToMatch(set && set->isOpen() ? set->currentRow() + 1 : 0);
+}
+
+void TForm2::moveToMatch(int fromRow)
+{
+    const QString text = EdSearch->text();
+    if (text.trimmed().isEmpty()) {
+        setSearchMissed(false);
+        return;
+    }
+    const RowSet* set = rowSet();
+    const int row = set ? PersonSearch::find(*set, text, fromRow) : -1;
+    setSearchMissed(row < 0);
+    if (row >= 0)
+        m_source->setCurrentRow(row);
+}
+
+void TForm2::setSearchMissed(bool missed)
+{
+    if (missed == m_searchMissed)
+        return;
+    m_searchMissed = missed;
+    if (missed) {
+        QPalette tinted = EdSearch->palette();
+        tinted.setColor(QPalette::Base, noMatchColor());
+        EdSearch->setPalette(tinted);
+    } else {
+        EdSearch->setPalette(QPalette());
+    }
+}
+
 bool TForm2::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::Show:
     case QEvent::WindowActivate:
         emit boardTimerStop();
         break;

@@ -1,11 +1,14 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class Connection;
 class GradientPanel;
-class QTableView;
+class QLineEdit;
+class RowSet;
+class RowSetGrid;
 class RowSetModel;
 class StyledButton;
 
@@ -17,14 +20,36 @@ public:
     explicit TForm2(QWidget* parent = nullptr);
 
     // Binds the grid, sets the caption, shows the window or brings it forward, then shows or
-    // hides the manual sign-in button.
+    // hides the manual sign-in button. The search field starts empty for every list.
     void showList(RowSetModel* source, const QString& caption, bool manualSignIn);
     RowSetModel* source() const { return m_source; }
+    // The row set behind the grid; null before the first list.
+    RowSet* rowSet() const;
 
-    QTableView* DBGrid1 = nullptr;
+    // The connection manual sign-ins are written through.
+    void setConnection(Connection* connection) { m_connection = connection; }
+    Connection* connection() const { return m_connection; }
+
+    // Handlers; each may raise a StationError, which the buttons' wiring shows in the error
+    // report.
+    void Button1Click(); // exports the list to a workbook in the program folder
+    void Button2Click(); // signs the current person in by hand
+
+    // Search: the first person matching the field's text, or the next one after the current.
+    void searchFirst();
+    void searchNext();
+    // True while the field holds text that matches nobody.
+    bool searchMissed() const { return m_searchMissed; }
+    static QColor noMatchColor() { return QColor(0xFF, 0xD6, 0xD6); }
+
+    RowSetGrid* DBGrid1 = nullptr;
     GradientPanel* m_buttonBar = nullptr;
+    QLineEdit* EdSearch = nullptr;
     StyledButton* Button1 = nullptr; // "导出数据"
     StyledButton* Button2 = nullptr; // "手动签到"
+
+    // The folder of the last export: the program's folder with a trailing "/".
+    QString AppFolder;
 
 signals:
     // The board's timer stops while this window is active and runs again otherwise.
@@ -38,6 +63,10 @@ protected:
 
 private:
     void layoutChildren();
+    void moveToMatch(int fromRow);
+    void setSearchMissed(bool missed);
 
     RowSetModel* m_source = nullptr;
+    Connection* m_connection = nullptr;
+    bool m_searchMissed = false;
 };

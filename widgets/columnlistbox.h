@@ -37,6 +37,8 @@ public:
     // Lines that fit in one column at the current height (at least 1).
     int rowsPerColumn() const;
 
+    // Lays the items out, first switching the horizontal scroll bar on only if the lines do
+    // not fit into the visible columns.
     void doItemsLayout() override;
 
 protected:

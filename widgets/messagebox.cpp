@@ -10,6 +10,7 @@ namespace {
 struct MessageBoxState
 {
     std::optional<QMessageBox::StandardButton> nextAnswer;
+    bool unattended = false;
     QList<MessageBox::Shown> history;
 };
 
@@ -80,6 +81,11 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
     state().nextAnswer = answer;
 }
 
+void MessageBox::setUnattended(bool unattended)
+{
+    state().unattended = unattended;
+}
+
 bool MessageBox::hasNextAnswer()
 {
     return state().nextAnswer.has_value();
@@ -106,6 +112,17 @@ QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* pa
         const QMessageBox::StandardButton answer = *s.nextAnswer;
         s.nextAnswer.reset();
         return answer;
+    }
+
+    if (s.unattended) {
+        // Nobody is there to answer: take the default button, else the first one offered.
+        if (defaultButton != QMessageBox::NoButton)
+            return defaultButton;
+        for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+            if (buttons & b)
+                return QMessageBox::StandardButton(b);
+        }
+        return QMessageBox::NoButton;
     }
 
     QMessageBox box(icon, title, text, buttons, parent);

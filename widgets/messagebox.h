@@ -37,6 +37,9 @@ public:
     // The next box is not shown: its call returns this answer at once. Used once, then gone.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static bool hasNextAnswer();
+    // For tests of whole windows: with no preset answer, a box is recorded but not shown and
+    // answers with its default button (else the first button offered).
+    static void setUnattended(bool unattended);
 
     // Every box requested since the last clearHistory(), oldest first, answered in advance
     // or not.

@@ -41,8 +41,8 @@ void putU64(char* at, quint64 value)
 }
 
 // Fills one 128-byte directory entry; the rest of the entry stays zero as the format wants.
-void putDirectoryEntry(char* entry, const QString& name, quint8 type, quint32 child,
-                       quint32 startSector, quint64 size)
+void putDirectoryEntry(
+    char* entry, const QString& name, quint8 type, quint32 child, quint32 startSector, quint64 size)
 {
     std::memset(entry, 0, DirectoryEntrySize);
     // Name in UTF-16 with its terminating NUL; at most 31 characters fit.
@@ -81,10 +81,9 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
     for (;;) {
         const qint64 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
         const qint64 neededFat = (totalSectors + EntriesPerFatSector - 1) / EntriesPerFatSector;
-        const qint64 neededDifat =
-            neededFat > HeaderDifatSlots
-                ? (neededFat - HeaderDifatSlots + DifatSlotsPerSector - 1) / DifatSlotsPerSector
-                : 0;
+        const qint64 neededDifat = neededFat > HeaderDifatSlots
+            ? (neededFat - HeaderDifatSlots + DifatSlotsPerSector - 1) / DifatSlotsPerSector
+            : 0;
         if (neededFat == fatSectors && neededDifat == difatSectors)
             break;
         fatSectors = neededFat;
@@ -92,7 +91,8 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
     }
     const qint64 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
     if (totalSectors >= MaximumSectorCount) {
-        m_errorString = QStringLiteral("写入工作簿失败：工作簿太大，无法保存为 Excel 97-2003 文件。");
+        m_errorString
+            = QStringLiteral("写入工作簿失败：工作簿太大，无法保存为 Excel 97-2003 文件。");
         return false;
     }
 
@@ -103,7 +103,7 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
 
     QByteArray header(SectorSize, '\0');
     char* h = header.data();
-    static const unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    static const unsigned char signature[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
     std::memcpy(h, signature, sizeof signature);
     putU16(h + 24, 0x003E); // minor version
     putU16(h + 26, 0x0003); // major version 3: 512-byte sectors
@@ -123,8 +123,8 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
 
     QByteArray directory(SectorSize, '\0');
     putDirectoryEntry(directory.data(), QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
-    putDirectoryEntry(directory.data() + DirectoryEntrySize, StreamName, 2, NoStream, 0,
-                      quint64(streamSize));
+    putDirectoryEntry(
+        directory.data() + DirectoryEntrySize, StreamName, 2, NoStream, 0, quint64(streamSize));
     for (qint64 i = 2; i < SectorSize / DirectoryEntrySize; ++i) {
         char* unused = directory.data() + i * DirectoryEntrySize;
         putU32(unused + 68, NoStream);
@@ -151,10 +151,10 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
         for (qint64 i = 0; i < DifatSlotsPerSector; ++i) {
             const qint64 fatIndex = HeaderDifatSlots + d * DifatSlotsPerSector + i;
             putU32(sector + 4 * i,
-                   fatIndex < fatSectors ? firstFatSector + quint32(fatIndex) : FreeSector);
+                fatIndex < fatSectors ? firstFatSector + quint32(fatIndex) : FreeSector);
         }
         putU32(sector + 4 * DifatSlotsPerSector,
-               d + 1 < difatSectors ? firstDifatSector + quint32(d + 1) : EndOfChain);
+            d + 1 < difatSectors ? firstDifatSector + quint32(d + 1) : EndOfChain);
     }
 
     const QByteArray padding(streamSectors * SectorSize - workbookStream.size(), '\0');

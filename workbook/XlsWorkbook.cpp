@@ -202,8 +202,8 @@ void appendFont(QByteArray& out)
     appendRecord(out, Font, data);
 }
 
-void appendXf(QByteArray& out, quint16 font, quint16 numberFormat, bool isStyle,
-              quint8 usedAttributes)
+void appendXf(
+    QByteArray& out, quint16 font, quint16 numberFormat, bool isStyle, quint8 usedAttributes)
 {
     appendRecordHeader(out, Xf, 20);
     appendU16(out, font);
@@ -241,8 +241,8 @@ struct SstBucket
 // Appends the SST record and its CONTINUE records. out begins at stream position 0, so
 // positions in out are stream positions. Returns where every bucketSize-th string starts,
 // for the EXTSST record.
-QVector<SstBucket> appendSharedStrings(QByteArray& out, const QVector<QString>& strings,
-                                       quint32 totalCount, int bucketSize)
+QVector<SstBucket> appendSharedStrings(
+    QByteArray& out, const QVector<QString>& strings, quint32 totalCount, int bucketSize)
 {
     QVector<SstBucket> buckets;
     qsizetype recordStart = 0;
@@ -274,7 +274,7 @@ QVector<SstBucket> appendSharedStrings(QByteArray& out, const QVector<QString>& 
             beginRecord(Continue);
         }
         if (i % bucketSize == 0)
-            buckets.append({quint32(out.size()), quint16(out.size() - recordStart)});
+            buckets.append({ quint32(out.size()), quint16(out.size() - recordStart) });
         appendU16(out, quint16(length));
         appendU8(out, flags);
 
@@ -282,7 +282,8 @@ QVector<SstBucket> appendSharedStrings(QByteArray& out, const QVector<QString>& 
         while (written < length) {
             qsizetype count = std::min<qsizetype>(room() / charSize, length - written);
             // A surrogate pair stays in one record so each piece decodes on its own.
-
+            if (splitsPair(written + count))
+                --count;
             if (count <= 0) {
                 // The rest goes on in a CONTINUE record that repeats the flags byte.
                 endRecord();
@@ -393,15 +394,15 @@ bool XlsWorkbook::save(const QString& fileName)
     m_errorString.clear();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_errorString =
-            QStringLiteral("无法创建文件“%1”：%2").arg(fileName, file.errorString());
+        m_errorString = QStringLiteral("无法创建文件“%1”：%2").arg(fileName, file.errorString());
         return false;
     }
-    if (!write(&file))
+    if (!write(&file)) {
+        file.cancelWriting();
         return false;
+    }
     if (!file.commit()) {
-        m_errorString =
-            QStringLiteral("保存文件“%1”失败：%2").arg(fileName, file.errorString());
+        m_errorString = QStringLiteral("保存文件“%1”失败：%2").arg(fileName, file.errorString());
         return false;
     }
     return true;
@@ -528,7 +529,7 @@ QByteArray XlsWorkbook::workbookStream() const
     for (int i = 1; i < StyleXfCount; ++i)
         appendXf(out, (i <= 2) ? 1 : (i <= 4 ? 2 : 0), 0, true, 0xF4);
     static_assert(DefaultCellXf == StyleXfCount && TextCellXf == DefaultCellXf + 1,
-                  "cell XFs follow the style XFs");
+        "cell XFs follow the style XFs");
     appendXf(out, 0, 0, false, 0x00);
     appendXf(out, 0, TextNumberFormat, false, 0x04); // text cells: their own number format
     appendRecordHeader(out, Style, 4);
@@ -549,8 +550,8 @@ QByteArray XlsWorkbook::workbookStream() const
     appendU16(out, 86);
     appendU16(out, 86);
     const int bucketSize = std::max(8, int((strings.size() + 127) / 128));
-    const QVector<SstBucket> buckets =
-        appendSharedStrings(out, strings, quint32(cellStrings.size()), bucketSize);
+    const QVector<SstBucket> buckets
+        = appendSharedStrings(out, strings, quint32(cellStrings.size()), bucketSize);
     appendRecordHeader(out, ExtSst, int(2 + 8 * buckets.size()));
     appendU16(out, quint16(bucketSize));
     for (const SstBucket& bucket : buckets) {

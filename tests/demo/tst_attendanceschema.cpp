@@ -77,8 +77,8 @@ void TestAttendanceSchema::createsTableColumns_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("meetings") << "T_KQ_HYDJ"
-                              << QStringList { "HYBH", "HYMC", "RQ",  "KSSJ", "JSSJ", "FSJ",
-                                               "HYDD", "SBDZ", "HYSBH", "DJR", "DJSJ", "BZ" };
+                              << QStringList { "HYBH", "HYMC", "RQ", "KSSJ", "JSSJ", "FSJ", "HYDD",
+                                     "SBDZ", "HYSBH", "DJR", "DJSJ", "BZ" };
     QTest::newRow("device groups") << "T_KQ_HYSSB" << QStringList { "HYSBH", "SBDZ", "SBMC" };
     QTest::newRow("attendees") << "T_KQ_YHRYDJ" << QStringList { "HYBH", "RYGH", "SFGC", "BZ" };
     QTest::newRow("employees") << "T_GLZX_YGWH" << QStringList { "GH", "XM", "BMMC", "XB", "ZW" };
@@ -104,9 +104,12 @@ void TestAttendanceSchema::createsIndexes_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("swipe time") << "T_KQ_SJCJ" << "SKSJ";
-    QTest::newRow("employee number") << "T_GLZX_YGWH" << "GH";
-    QTest::newRow("attendee meeting") << "T_KQ_YHRYDJ" << "HYBH";
+    QTest::newRow("swipe time") << "T_KQ_SJCJ"
+                                << "SKSJ";
+    QTest::newRow("employee number") << "T_GLZX_YGWH"
+                                     << "GH";
+    QTest::newRow("attendee meeting") << "T_KQ_YHRYDJ"
+                                      << "HYBH";
 }
 
 void TestAttendanceSchema::createsIndexes()
@@ -159,7 +162,8 @@ void TestAttendanceSchema::swipeIdIsAssigned()
 void TestAttendanceSchema::postgresStatementsUseItsTypes()
 {
     // Only the text: the PostgreSQL server itself is exercised by the database tests.
-    const QStringList create = AttendanceSchema::createStatements(AttendanceSchema::Dialect::PostgreSQL);
+    const QStringList create
+        = AttendanceSchema::createStatements(AttendanceSchema::Dialect::PostgreSQL);
     const QString all = create.join('\n');
     QVERIFY(!all.contains(QStringLiteral("datetime"), Qt::CaseInsensitive));
     QCOMPARE(all.count(QStringLiteral(" timestamp"), Qt::CaseInsensitive), 4 + 1);

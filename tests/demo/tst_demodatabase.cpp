@@ -19,7 +19,8 @@ namespace {
 class Connection
 {
 public:
-    Connection(const QString& dir, const QString& name) : m_name(name)
+    Connection(const QString& dir, const QString& name)
+        : m_name(name)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(dir + QStringLiteral("/attendance.db"));
@@ -51,8 +52,8 @@ public:
     QStringList dump() const
     {
         QStringList rows;
-        for (const char* table : { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ", "T_GLZX_YGWH",
-                                   "T_KQ_SJCJ", "T_MJ_SJCJ" }) {
+        for (const char* table :
+            { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ", "T_GLZX_YGWH", "T_KQ_SJCJ", "T_MJ_SJCJ" }) {
             QSqlQuery q(db());
             q.exec(QStringLiteral("select * from %1").arg(QLatin1String(table)));
             while (q.next()) {
@@ -150,7 +151,7 @@ void TestDemoDatabase::tablesHaveRows()
                                         "and upper(name) = '%1'")
                              .arg(table))
                  .toInt(),
-             1);
+        1);
     const int rows = m_db->value(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     QVERIFY2(rows >= least && rows <= most, qPrintable(QString::number(rows)));
 }
@@ -159,40 +160,48 @@ void TestDemoDatabase::indexesExist_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
-    QTest::newRow("swipe time") << "T_KQ_SJCJ" << "SKSJ";
-    QTest::newRow("employee number") << "T_GLZX_YGWH" << "GH";
-    QTest::newRow("attendee meeting") << "T_KQ_YHRYDJ" << "HYBH";
+    QTest::newRow("swipe time") << "T_KQ_SJCJ"
+                                << "SKSJ";
+    QTest::newRow("employee number") << "T_GLZX_YGWH"
+                                     << "GH";
+    QTest::newRow("attendee meeting") << "T_KQ_YHRYDJ"
+                                      << "HYBH";
 }
 
 void TestDemoDatabase::indexesExist()
 {
     QFETCH(QString, table);
     QFETCH(QString, column);
-    const QVariantList sql = m_db->column(
-        QStringLiteral("select sql from sqlite_master where type = 'index' and upper(tbl_name) = '%1'")
-            .arg(table));
+    const QVariantList sql = m_db->column(QStringLiteral(
+        "select sql from sqlite_master where type = 'index' and upper(tbl_name) = '%1'")
+                                              .arg(table));
     QCOMPARE(sql.size(), 1);
     QVERIFY2(sql[0].toString().contains(QStringLiteral("(%1)").arg(column)),
-             qPrintable(sql[0].toString()));
+        qPrintable(sql[0].toString()));
 }
 
 void TestDemoDatabase::employeeNumbersKeepLeadingZeros()
 {
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_GLZX_YGWH where typeof(GH) <> 'text' "
-                                        "or length(GH) <> 6 or GH glob '*[^0-9]*'"))
+    QCOMPARE(
+        m_db->value(QStringLiteral("select count(*) from T_GLZX_YGWH where typeof(GH) <> 'text' "
+                                   "or length(GH) <> 6 or GH glob '*[^0-9]*'"))
+            .toInt(),
+        0);
+    QCOMPARE(m_db->value(QStringLiteral("select count(distinct GH) = count(*) from T_GLZX_YGWH"))
                  .toInt(),
-             0);
-    QCOMPARE(m_db->value(QStringLiteral("select count(distinct GH) = count(*) from T_GLZX_YGWH")).toInt(),
-             1);
-    QVERIFY(m_db->value(QStringLiteral("select count(*) from T_GLZX_YGWH where GH like '000%'")).toInt()
-            > 100);
+        1);
+    QVERIFY(
+        m_db->value(QStringLiteral("select count(*) from T_GLZX_YGWH where GH like '000%'")).toInt()
+        > 100);
     // Attendee and swipe numbers are text too, so they match the employee register.
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_YHRYDJ where typeof(RYGH) <> 'text'"))
-                 .toInt(),
-             0);
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where typeof(GH) <> 'text'"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        m_db->value(QStringLiteral("select count(*) from T_KQ_YHRYDJ where typeof(RYGH) <> 'text'"))
+            .toInt(),
+        0);
+    QCOMPARE(
+        m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where typeof(GH) <> 'text'"))
+            .toInt(),
+        0);
 }
 
 void TestDemoDatabase::namesLookChinese()
@@ -217,8 +226,8 @@ void TestDemoDatabase::namesLookChinese()
 
 void TestDemoDatabase::someNamesAreShared()
 {
-    const QVariantList shared = m_db->column(QStringLiteral(
-        "select XM from T_GLZX_YGWH group by XM having count(distinct GH) > 1"));
+    const QVariantList shared = m_db->column(
+        QStringLiteral("select XM from T_GLZX_YGWH group by XM having count(distinct GH) > 1"));
     QVERIFY(shared.size() >= 2 && shared.size() <= 10);
     // Namesakes who are both expected at today's meeting, the hard case for the board.
     QVERIFY(m_db->value(QStringLiteral("select count(*) from (select e.XM from T_GLZX_YGWH e "
@@ -226,31 +235,34 @@ void TestDemoDatabase::someNamesAreShared()
                                        "group by e.XM having count(*) > 1)")
                             .arg(DemoDatabase::todaysMeetingNumber()))
                 .toInt()
-            >= 1);
+        >= 1);
     // Namesakes within one department.
     QVERIFY(m_db->value(QStringLiteral("select count(*) from (select XM from T_GLZX_YGWH "
                                        "group by XM, BMMC having count(*) > 1)"))
                 .toInt()
-            >= 1);
+        >= 1);
 }
 
 void TestDemoDatabase::departments()
 {
-    const QVariantList names = m_db->column(QStringLiteral("select distinct BMMC from T_GLZX_YGWH"));
+    const QVariantList names
+        = m_db->column(QStringLiteral("select distinct BMMC from T_GLZX_YGWH"));
     QVERIFY(names.size() >= 10 && names.size() <= 15);
     int longest = 0;
     for (const QVariant& v : names)
         longest = std::max(longest, int(v.toString().size()));
     QVERIFY(longest > 10);
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_GLZX_YGWH where BMMC is null or BMMC = ''"))
+    QCOMPARE(m_db->value(QStringLiteral(
+                             "select count(*) from T_GLZX_YGWH where BMMC is null or BMMC = ''"))
                  .toInt(),
-             0);
+        0);
 }
 
 void TestDemoDatabase::meetingsAreRegistered()
 {
     QSqlQuery q(m_db->db());
-    QVERIFY(q.exec(QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ from T_KQ_HYDJ order by HYBH")));
+    QVERIFY(q.exec(
+        QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ from T_KQ_HYDJ order by HYBH")));
     static const QRegularExpression clock(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
     static const QRegularExpression midnight(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} 00:00:00$"));
     int past = 0;
@@ -262,9 +274,10 @@ void TestDemoDatabase::meetingsAreRegistered()
         QVERIFY(midnight.match(q.value(2).toString()).hasMatch());
         for (int column : { 3, 4, 5 })
             QVERIFY2(clock.match(q.value(column).toString()).hasMatch(),
-                     qPrintable(q.value(column).toString()));
+                qPrintable(q.value(column).toString()));
         QVERIFY(q.value(3).toString() < q.value(4).toString());
-        const QDate date = QDate::fromString(q.value(2).toString().left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate date
+            = QDate::fromString(q.value(2).toString().left(10), QStringLiteral("yyyy-MM-dd"));
         if (date < fixedNow.date()) {
             ++past;
             QVERIFY(date >= fixedNow.date().addDays(-42));
@@ -285,9 +298,9 @@ void TestDemoDatabase::oneMeetingUsesItsOwnDeviceList()
 {
     // The meeting whose device group has no rows names readers in its own SBDZ, and those
     // readers recorded its swipes.
-    const QVariantList orphanGroups = m_db->column(QStringLiteral(
-        "select HYBH from T_KQ_HYDJ m where not exists "
-        "(select 1 from T_KQ_HYSSB g where g.HYSBH = m.HYSBH)"));
+    const QVariantList orphanGroups
+        = m_db->column(QStringLiteral("select HYBH from T_KQ_HYDJ m where not exists "
+                                      "(select 1 from T_KQ_HYSSB g where g.HYSBH = m.HYSBH)"));
     QCOMPARE(orphanGroups.size(), 1);
     const QString devices = m_db->value(QStringLiteral("select SBDZ from T_KQ_HYDJ where HYBH = %1")
                                             .arg(orphanGroups[0].toInt()))
@@ -295,18 +308,23 @@ void TestDemoDatabase::oneMeetingUsesItsOwnDeviceList()
     QVERIFY(!devices.isEmpty());
     const QStringList list = devices.split(',');
     for (const QString& device : list) {
-        QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_HYSSB where SBDZ = %1").arg(device))
-                     .toInt(),
-                 0);
-        QVERIFY(m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ = %1").arg(device))
-                    .toInt()
-                > 0);
+        QCOMPARE(
+            m_db->value(
+                    QStringLiteral("select count(*) from T_KQ_HYSSB where SBDZ = %1").arg(device))
+                .toInt(),
+            0);
+        QVERIFY(
+            m_db->value(
+                    QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ = %1").arg(device))
+                .toInt()
+            > 0);
     }
     // Every other meeting's group has several readers.
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_HYDJ m where (select count(*) from "
-                                        "T_KQ_HYSSB g where g.HYSBH = m.HYSBH) = 1"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        m_db->value(QStringLiteral("select count(*) from T_KQ_HYDJ m where (select count(*) from "
+                                   "T_KQ_HYSSB g where g.HYSBH = m.HYSBH) = 1"))
+            .toInt(),
+        0);
 }
 
 void TestDemoDatabase::attendeesPerMeeting()
@@ -333,9 +351,9 @@ void TestDemoDatabase::someRegisteredNumbersHaveNoEmployee()
     const int count = m_db->value(QStringLiteral("select count(distinct RYGH) ") + orphans).toInt();
     QVERIFY(count >= 1 && count <= 2);
     QVERIFY(m_db->value(QStringLiteral("select count(*) ") + orphans
-                        + QStringLiteral(" and a.HYBH = %1").arg(DemoDatabase::todaysMeetingNumber()))
+                    + QStringLiteral(" and a.HYBH = %1").arg(DemoDatabase::todaysMeetingNumber()))
                 .toInt()
-            >= 1);
+        >= 1);
 }
 
 void TestDemoDatabase::pastMeetingsHaveSwipes()
@@ -348,7 +366,8 @@ void TestDemoDatabase::pastMeetingsHaveSwipes()
     int elsewhereTotal = 0;
     while (q.next()) {
         const int meeting = q.value(0).toInt();
-        const QDateTime day = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime day
+            = QDateTime::fromString(q.value(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         auto at = [&](const QString& clock) {
             const QTime t = QTime::fromString(clock, QStringLiteral("HH:mm"));
             return day.addSecs(t.hour() * 3600 + t.minute() * 60);
@@ -357,7 +376,8 @@ void TestDemoDatabase::pastMeetingsHaveSwipes()
         const QString opens = at(q.value(2).toString())
                                   .addSecs(-(lead.hour() * 3600 + lead.minute() * 60))
                                   .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString ends = at(q.value(3).toString()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString ends
+            = at(q.value(3).toString()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QString devices = m_db->column(QStringLiteral("select group_concat(SBDZ) from T_KQ_HYSSB "
                                                       "where HYSBH = %1")
                                            .arg(q.value(5).toInt()))
@@ -366,25 +386,29 @@ void TestDemoDatabase::pastMeetingsHaveSwipes()
         if (devices.isEmpty())
             devices = q.value(6).toString();
         const QString attendees
-            = QStringLiteral("select RYGH from T_KQ_YHRYDJ where HYBH = %1 and SFGC = 0").arg(meeting);
-        const QString present = QStringLiteral(
-                                    "select count(distinct GH) from T_KQ_SJCJ where SBDZ in (%1) and "
-                                    "SKSJ between '%2' and '%3' and GH in (%4)")
-                                    .arg(devices, opens, ends, attendees);
-        const int expected = m_db->value(QStringLiteral("select count(*) from (%1)").arg(attendees)).toInt();
+            = QStringLiteral("select RYGH from T_KQ_YHRYDJ where HYBH = %1 and SFGC = 0")
+                  .arg(meeting);
+        const QString present
+            = QStringLiteral("select count(distinct GH) from T_KQ_SJCJ where SBDZ in (%1) and "
+                             "SKSJ between '%2' and '%3' and GH in (%4)")
+                  .arg(devices, opens, ends, attendees);
+        const int expected
+            = m_db->value(QStringLiteral("select count(*) from (%1)").arg(attendees)).toInt();
         const int came = m_db->value(present).toInt();
         QVERIFY2(came >= expected * 7 / 10 && came < expected,
-                 qPrintable(QStringLiteral("%1: %2 of %3").arg(meeting).arg(came).arg(expected)));
-        earlyTotal += m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ in (%1) and "
-                                                 "SKSJ < '%2' and SKSJ >= '%3' and GH in (%4)")
-                                      .arg(devices, opens, day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                           attendees))
-                          .toInt();
-        elsewhereTotal += m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ not in "
-                                                     "(%1) and SBDZ < 600 and SKSJ between '%2' and '%3' "
-                                                     "and GH in (%4)")
-                                          .arg(devices, opens, ends, attendees))
-                              .toInt();
+            qPrintable(QStringLiteral("%1: %2 of %3").arg(meeting).arg(came).arg(expected)));
+        earlyTotal
+            += m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ in (%1) and "
+                                          "SKSJ < '%2' and SKSJ >= '%3' and GH in (%4)")
+                               .arg(devices, opens,
+                                   day.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), attendees))
+                   .toInt();
+        elsewhereTotal
+            += m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where SBDZ not in "
+                                          "(%1) and SBDZ < 600 and SKSJ between '%2' and '%3' "
+                                          "and GH in (%4)")
+                               .arg(devices, opens, ends, attendees))
+                   .toInt();
     }
     // Some people swipe before sign-in opens, a few at another meeting's reader.
     QVERIFY(earlyTotal > 0);
@@ -393,19 +417,20 @@ void TestDemoDatabase::pastMeetingsHaveSwipes()
 
 void TestDemoDatabase::swipesAreIsoTextAndNotInTheFuture()
 {
-    QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where typeof(SKSJ) <> 'text' or "
-                                        "SKSJ not glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] "
-                                        "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ where typeof(SKSJ) <> 'text' or "
+                                   "SKSJ not glob '[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] "
+                                   "[0-2][0-9]:[0-5][0-9]:[0-5][0-9]'"))
+            .toInt(),
+        0);
     QCOMPARE(m_db->value(QStringLiteral("select max(SKSJ) from T_KQ_SJCJ")).toString()
-                 <= fixedNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             true);
+            <= fixedNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+        true);
     // IDs grow with time, as the readers upload in order.
     QCOMPARE(m_db->value(QStringLiteral("select count(*) from T_KQ_SJCJ a join T_KQ_SJCJ b "
                                         "on b.ID = a.ID + 1 where b.SKSJ < a.SKSJ"))
                  .toInt(),
-             0);
+        0);
 }
 
 void TestDemoDatabase::todaysMeetingRunsAroundNow_data()
@@ -415,13 +440,19 @@ void TestDemoDatabase::todaysMeetingRunsAroundNow_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("leastArrived");
     QTest::addColumn<int>("mostArrived");
-    QTest::newRow("morning") << QTime(10, 7, 30) << "09:55" << "11:55" << 50 << 200;
-    QTest::newRow("on the hour") << QTime(15, 0, 0) << "14:50" << "16:50" << 50 << 200;
+    QTest::newRow("morning") << QTime(10, 7, 30) << "09:55"
+                             << "11:55" << 50 << 200;
+    QTest::newRow("on the hour") << QTime(15, 0, 0) << "14:50"
+                                 << "16:50" << 50 << 200;
     // Sign-in cannot open before midnight, so fewer have come so far.
-    QTest::newRow("just after midnight") << QTime(0, 3, 0) << "00:00" << "02:00" << 1 << 40;
-    QTest::newRow("midnight") << QTime(0, 0, 0) << "00:00" << "02:00" << 0 << 0;
-    QTest::newRow("late evening") << QTime(22, 30, 0) << "22:20" << "23:59" << 50 << 200;
-    QTest::newRow("just before midnight") << QTime(23, 59, 59) << "23:45" << "23:59" << 50 << 200;
+    QTest::newRow("just after midnight") << QTime(0, 3, 0) << "00:00"
+                                         << "02:00" << 1 << 40;
+    QTest::newRow("midnight") << QTime(0, 0, 0) << "00:00"
+                              << "02:00" << 0 << 0;
+    QTest::newRow("late evening") << QTime(22, 30, 0) << "22:20"
+                                  << "23:59" << 50 << 200;
+    QTest::newRow("just before midnight") << QTime(23, 59, 59) << "23:45"
+                                          << "23:59" << 50 << 200;
 }
 
 void TestDemoDatabase::todaysMeetingRunsAroundNow()
@@ -438,7 +469,8 @@ void TestDemoDatabase::todaysMeetingRunsAroundNow()
     Connection c(dir.path(), QStringLiteral("tst_demodatabase_today"));
 
     QSqlQuery q(c.db());
-    QVERIFY(q.exec(QStringLiteral("select HYBH, KSSJ, JSSJ, FSJ, RQ from T_KQ_HYDJ order by HYBH desc")));
+    QVERIFY(q.exec(
+        QStringLiteral("select HYBH, KSSJ, JSSJ, FSJ, RQ from T_KQ_HYDJ order by HYBH desc")));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), DemoDatabase::todaysMeetingNumber());
     QCOMPARE(q.value(1).toString(), start);
@@ -457,20 +489,25 @@ void TestDemoDatabase::todaysMeetingRunsAroundNow()
     // expected today has more than two swipes today.
     const QString todayFrom = dayText(when.date()) + QStringLiteral(" 00:00:00");
     const QString nowFull = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QCOMPARE(c.value(QStringLiteral("select count(*) from T_KQ_SJCJ where SKSJ > '%1'").arg(nowFull)).toInt(),
-             0);
+    QCOMPARE(
+        c.value(QStringLiteral("select count(*) from T_KQ_SJCJ where SKSJ > '%1'").arg(nowFull))
+            .toInt(),
+        0);
     const QString expected = QStringLiteral("select RYGH from T_KQ_YHRYDJ where HYBH = %1")
                                  .arg(DemoDatabase::todaysMeetingNumber());
-    QCOMPARE(c.value(QStringLiteral("select count(*) from (select GH from T_KQ_SJCJ where SKSJ >= '%1' "
-                                    "and GH in (%2) group by GH having count(*) > 2)")
-                         .arg(todayFrom, expected))
-                 .toInt(),
-             0);
-    const int arrived = c.value(QStringLiteral("select count(distinct GH) from T_KQ_SJCJ where SKSJ >= '%1' "
-                                               "and SBDZ in (101, 102, 103) and GH in (%2)")
-                                    .arg(todayFrom, expected))
-                            .toInt();
-    QVERIFY2(arrived >= leastArrived && arrived <= mostArrived, qPrintable(QString::number(arrived)));
+    QCOMPARE(
+        c.value(QStringLiteral("select count(*) from (select GH from T_KQ_SJCJ where SKSJ >= '%1' "
+                               "and GH in (%2) group by GH having count(*) > 2)")
+                    .arg(todayFrom, expected))
+            .toInt(),
+        0);
+    const int arrived
+        = c.value(QStringLiteral("select count(distinct GH) from T_KQ_SJCJ where SKSJ >= '%1' "
+                                 "and SBDZ in (101, 102, 103) and GH in (%2)")
+                      .arg(todayFrom, expected))
+              .toInt();
+    QVERIFY2(
+        arrived >= leastArrived && arrived <= mostArrived, qPrintable(QString::number(arrived)));
 }
 
 void TestDemoDatabase::dataLinkFile()
@@ -483,8 +520,9 @@ void TestDemoDatabase::dataLinkFile()
     QString text;
     for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
         text += QChar(ushort(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8)));
-    QCOMPARE(text, QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
-                                  "Provider=SQLite;Data Source=attendance.db\r\n"));
+    QCOMPARE(text,
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                       "Provider=SQLite;Data Source=attendance.db\r\n"));
 }
 
 void TestDemoDatabase::sameNowGivesSameDatabase()
@@ -507,13 +545,16 @@ void TestDemoDatabase::secondCreateReplacesTheFirst()
         // Someone added rows and a table of their own to the first database.
         Connection c(dir.path(), QStringLiteral("tst_demodatabase_first"));
         QSqlQuery q(c.db());
-        QVERIFY(q.exec(QStringLiteral("insert into T_GLZX_YGWH (GH, XM) values ('999999', '测试')")));
+        QVERIFY(
+            q.exec(QStringLiteral("insert into T_GLZX_YGWH (GH, XM) values ('999999', '测试')")));
         QVERIFY(q.exec(QStringLiteral("create table LEFTOVER (X integer)")));
     }
     QVERIFY2(DemoDatabase::create(dir.path(), fixedNow, &error), qPrintable(error));
     Connection c(dir.path(), QStringLiteral("tst_demodatabase_second"));
     QCOMPARE(c.dump(), m_db->dump());
-    QCOMPARE(c.value(QStringLiteral("select count(*) from sqlite_master where type = 'table'")).toInt(), 6);
+    QCOMPARE(
+        c.value(QStringLiteral("select count(*) from sqlite_master where type = 'table'")).toInt(),
+        6);
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("attendance.db.part"))));
 }
 

@@ -15,8 +15,7 @@ constexpr int ReaderTimeoutMs = 300000;
 
 // Runs program to its end; returns false with a description when it cannot start, times
 // out or exits with an error.
-bool run(const QString& program, const QStringList& arguments, QByteArray* output,
-         QString* error)
+bool run(const QString& program, const QStringList& arguments, QByteArray* output, QString* error)
 {
     QProcess process;
     process.start(program, arguments);
@@ -53,15 +52,15 @@ QString pythonWithXlrd(QString* error)
         return found;
     // The Debian package installs xlrd for the system interpreter, which may not be the
     // first python3 on PATH.
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
+    QStringList candidates { QStringLiteral("/usr/bin/python3") };
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (!onPath.isEmpty())
         candidates.append(onPath);
     for (const QString& candidate : candidates) {
         QString ignored;
         if (QFileInfo(candidate).isExecutable()
-            && run(candidate, {QStringLiteral("-c"), QStringLiteral("import xlrd")}, nullptr,
-                   &ignored)) {
+            && run(candidate, { QStringLiteral("-c"), QStringLiteral("import xlrd") }, nullptr,
+                &ignored)) {
             found = candidate;
             return found;
         }
@@ -74,7 +73,7 @@ QString pythonWithXlrd(QString* error)
 
 QString libreOffice(QString* error)
 {
-    for (const QString& name : {QStringLiteral("libreoffice"), QStringLiteral("soffice")}) {
+    for (const QString& name : { QStringLiteral("libreoffice"), QStringLiteral("soffice") }) {
         const QString program = QStandardPaths::findExecutable(name);
         if (!program.isEmpty())
             return program;
@@ -90,8 +89,8 @@ QJsonObject readWithXlrd(const QString& mode, const QString& path, QString* erro
     if (python.isEmpty())
         return QJsonObject();
     QByteArray output;
-    if (!run(python, {QStringLiteral(WORKBOOK_TEST_DIR "/read_xls.py"), mode, path}, &output,
-             error))
+    if (!run(python, { QStringLiteral(WORKBOOK_TEST_DIR "/read_xls.py"), mode, path }, &output,
+            error))
         return QJsonObject();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(output, &parseError);
@@ -103,8 +102,8 @@ QJsonObject readWithXlrd(const QString& mode, const QString& path, QString* erro
     return document.object();
 }
 
-QString convertWithLibreOffice(const QString& path, const QString& format,
-                               const QString& outputDirectory, QString* error)
+QString convertWithLibreOffice(
+    const QString& path, const QString& format, const QString& outputDirectory, QString* error)
 {
     const QString program = libreOffice(error);
     if (program.isEmpty())
@@ -114,7 +113,7 @@ QString convertWithLibreOffice(const QString& path, const QString& format,
         *error = QStringLiteral("cannot create a LibreOffice profile directory");
         return QString();
     }
-    const QStringList arguments{
+    const QStringList arguments {
         QStringLiteral("-env:UserInstallation=")
             + QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded),
         QStringLiteral("--headless"),
@@ -128,9 +127,9 @@ QString convertWithLibreOffice(const QString& path, const QString& format,
     if (!run(program, arguments, nullptr, error))
         return QString();
     const QString extension = format.section(QLatin1Char(':'), 0, 0);
-    const QString converted =
-        QDir(outputDirectory).filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.')
-                                       + extension);
+    const QString converted
+        = QDir(outputDirectory)
+              .filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.') + extension);
     if (!QFileInfo::exists(converted)) {
         *error = QStringLiteral("LibreOffice wrote no %1 for %2").arg(converted, path);
         return QString();
@@ -166,7 +165,8 @@ QList<QStringList> parseCsv(const QString& text)
             field.clear();
             rowHasContent = true;
         } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            if (c == QLatin1Char('\r') && i + 1 < text.size()
+                && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             row.append(field);
             rows.append(row);

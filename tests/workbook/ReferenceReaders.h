@@ -20,8 +20,8 @@ QJsonObject readWithXlrd(const QString& mode, const QString& path, QString* erro
 // Converts path with LibreOffice into outputDirectory, using a private profile so parallel
 // runs do not share one. format is a --convert-to argument such as "fods". Returns the path
 // of the converted file, or an empty string and *error.
-QString convertWithLibreOffice(const QString& path, const QString& format,
-                               const QString& outputDirectory, QString* error);
+QString convertWithLibreOffice(
+    const QString& path, const QString& format, const QString& outputDirectory, QString* error);
 
 // Splits CSV text (quoted fields, doubled quotes, line breaks inside quotes) into rows.
 QList<QStringList> parseCsv(const QString& text);

@@ -2,7 +2,8 @@
 # Independent reader for the workbook tests: reads a file with xlrd and prints a JSON report.
 """Usage:
     read_xls.py workbook FILE   cells, formats and a check of the record layout
-    read_xls.py compound FILE   the "Workbook" stream of a compound file: size and SHA-256
+    read_xls.py compound FILE   the "Workbook" stream of a compound file: size, SHA-256 and a
+                                check of the container's bookkeeping
 
 Everything xlrd logs while reading goes into the report's "log"; a clean file logs nothing.
 """
@@ -20,6 +21,8 @@ MAX_RECORD_DATA = 8224
 BOF, EOF, CONTINUE, SST, EXTSST = 0x0809, 0x000A, 0x003C, 0x00FC, 0x00FF
 INDEX, DBCELL, ROW, LABELSST = 0x020B, 0x00D7, 0x0208, 0x00FD
 DEFCOLWIDTH, DIMENSIONS = 0x0055, 0x0200
+
+FREE, END_OF_CHAIN, FAT_SECTOR, DIFAT_SECTOR = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC
 
 
 def read_records(stream, problems):
@@ -178,6 +181,58 @@ def check_sheet_index(records, problems):
         problems.append('DBCELL records cover %d of %d ROW records' % (covered, len(rows)))
 
 
+def check_container(data, problems):
+    """Checks the compound file's own bookkeeping, which readers may not need to get at the
+    stream: the DIFAT chain, the FAT's marks for its own and the DIFAT sectors, the
+    directory."""
+    sectors = (len(data) - 512) // 512
+
+    def sector(n):
+        return data[512 + 512 * n:1024 + 512 * n]
+
+    fat_count, directory_start = struct.unpack_from('<II', data, 44)
+    difat_start, difat_count = struct.unpack_from('<II', data, 68)
+    fat_ids = [i for i in struct.unpack_from('<109I', data, 76) if i != FREE]
+    difat_ids = []
+    next_id = difat_start
+    while next_id != END_OF_CHAIN and len(difat_ids) <= sectors:
+        if next_id >= sectors:
+            problems.append('DIFAT chain points to sector %d, past the file' % next_id)
+            break
+        difat_ids.append(next_id)
+        entries = struct.unpack('<128I', sector(next_id))
+        fat_ids.extend(i for i in entries[:127] if i != FREE)
+        next_id = entries[127]
+    if len(difat_ids) != difat_count:
+        problems.append('header counts %d DIFAT sectors, chain has %d'
+                        % (difat_count, len(difat_ids)))
+    if len(fat_ids) != fat_count:
+        problems.append('header counts %d FAT sectors, DIFAT lists %d' % (fat_count, len(fat_ids)))
+    if fat_count * 128 < sectors:
+        problems.append('%d FAT sectors cannot map %d sectors' % (fat_count, sectors))
+    fat = []
+    for i in fat_ids:
+        fat.extend(struct.unpack('<128I', sector(i)))
+    for i in fat_ids:
+        if i < len(fat) and fat[i] != FAT_SECTOR:
+            problems.append('FAT sector %d is not marked as one' % i)
+    for i in difat_ids:
+        if i < len(fat) and fat[i] != DIFAT_SECTOR:
+            problems.append('DIFAT sector %d is not marked as one' % i)
+    if any(entry != FREE for entry in fat[sectors:]):
+        problems.append('FAT maps sectors past the end of the file')
+    if directory_start < len(fat) and fat[directory_start] != END_OF_CHAIN:
+        problems.append('the directory is not a single sector')
+    directory = sector(directory_start)
+    for k in range(4):
+        entry = directory[128 * k:128 * (k + 1)]
+        name_size, kind = struct.unpack_from('<HB', entry, 64)
+        name = entry[:max(name_size - 2, 0)].decode('utf-16-le')
+        expected = [('Root Entry', 5), ('Workbook', 2), ('', 0), ('', 0)][k]
+        if (name, kind) != expected:
+            problems.append('directory entry %d is %r, expected %r' % (k, (name, kind), expected))
+
+
 def workbook_report(path):
     log = io.StringIO()
     book = xlrd.open_workbook(path, formatting_info=True, logfile=log)
@@ -207,7 +262,9 @@ def workbook_report(path):
 
     problems = []
     with open(path, 'rb') as f:
-        stream = compdoc.CompDoc(f.read(), logfile=log).get_named_stream('Workbook')
+        data = f.read()
+    check_container(data, problems)
+    stream = compdoc.CompDoc(data, logfile=log).get_named_stream('Workbook')
     records = read_records(stream, problems)
     continues = check_shared_strings(records, problems)
     check_sheet_index(records, problems)
@@ -227,6 +284,8 @@ def compound_report(path):
     log = io.StringIO()
     with open(path, 'rb') as f:
         data = f.read()
+    problems = []
+    check_container(data, problems)
     stream = compdoc.CompDoc(data, logfile=log).get_named_stream('Workbook')
     fat_sectors, = struct.unpack_from('<I', data, 44)
     difat_sectors, = struct.unpack_from('<I', data, 72)
@@ -236,6 +295,7 @@ def compound_report(path):
         'fatSectors': fat_sectors,
         'difatSectors': difat_sectors,
         'wholeSectors': (len(data) - 512) % 512 == 0,
+        'problems': problems,
         'log': log.getvalue(),
     }
 

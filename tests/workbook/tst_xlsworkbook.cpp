@@ -85,7 +85,7 @@ QString department(int i)
 {
     // 100 Chinese characters (200 bytes in UTF-16), different for each i.
     return (QStringLiteral("华东区域综合管理事业部第%1分部").arg(i)
-            + QString(100, QChar(0x90E8 + i % 16)))
+        + QString(100, QChar(0x90E8 + i % 16)))
         .left(100);
 }
 
@@ -93,10 +93,10 @@ Table attendees(int rows)
 {
     Table table;
     table.reserve(rows + 1);
-    table.append({QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("部门")});
+    table.append({ QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("部门") });
     for (int i = 1; i < rows; ++i) {
-        table.append({QString::number(i).rightJustified(6, QLatin1Char('0')),
-                      QStringLiteral("参会人%1").arg(i), department(i % 300)});
+        table.append({ QString::number(i).rightJustified(6, QLatin1Char('0')),
+            QStringLiteral("参会人%1").arg(i), department(i % 300) });
     }
     return table;
 }
@@ -147,30 +147,30 @@ void TestXlsWorkbook::readersSeeTheCells_data()
 
     QTest::newRow("chinese text")
         << QStringLiteral("签到表")
-        << Table{{QStringLiteral("姓名"), QStringLiteral("单位"), QStringLiteral("签到时间")},
-                 {QStringLiteral("张三"), QStringLiteral("市人民医院"), QStringLiteral("08:55")},
-                 {QStringLiteral("欧阳明月"), QStringLiteral("第一中学"), QStringLiteral("09:02")},
-                 {QStringLiteral("𠮷田"), QStringLiteral("Café «Zürich»"), QStringLiteral("—")}}
+        << Table { { QStringLiteral("姓名"), QStringLiteral("单位"), QStringLiteral("签到时间") },
+               { QStringLiteral("张三"), QStringLiteral("市人民医院"), QStringLiteral("08:55") },
+               { QStringLiteral("欧阳明月"), QStringLiteral("第一中学"), QStringLiteral("09:02") },
+               { QStringLiteral("𠮷田"), QStringLiteral("Café «Zürich»"), QStringLiteral("—") } }
         << true << false;
 
     QTest::newRow("number-like text stays text")
         << QString()
-        << Table{{QStringLiteral("000123"), QStringLiteral("0012"), QStringLiteral("1.50")},
-                 {QStringLiteral("1e5"), QStringLiteral("2024-03-01"), QStringLiteral("TRUE")},
-                 {QStringLiteral("=1+1"), QStringLiteral("  两端空格  "), QStringLiteral("50%")},
-                 {QStringLiteral("13800138000"), QStringLiteral("110101199003070011"),
-                  QStringLiteral("'0001")}}
+        << Table { { QStringLiteral("000123"), QStringLiteral("0012"), QStringLiteral("1.50") },
+               { QStringLiteral("1e5"), QStringLiteral("2024-03-01"), QStringLiteral("TRUE") },
+               { QStringLiteral("=1+1"), QStringLiteral("  两端空格  "), QStringLiteral("50%") },
+               { QStringLiteral("13800138000"), QStringLiteral("110101199003070011"),
+                   QStringLiteral("'0001") } }
         << true << false;
 
     Table departments;
     for (int i = 0; i < 50; ++i)
-        departments.append({QStringLiteral("参会人%1").arg(i), department(i)});
+        departments.append({ QStringLiteral("参会人%1").arg(i), department(i) });
     QTest::newRow("100-character department names") << QString() << departments << false << false;
 
     Table sparse(70);
-    sparse[0] = QStringList{QStringLiteral("左上")};
-    sparse[31] = QStringList{QString(), QString(), QStringLiteral("第 32 行")};
-    sparse[32] = QStringList{QStringLiteral("第 33 行")};
+    sparse[0] = QStringList { QStringLiteral("左上") };
+    sparse[31] = QStringList { QString(), QString(), QStringLiteral("第 32 行") };
+    sparse[32] = QStringList { QStringLiteral("第 33 行") };
     sparse[69] = QStringList(256);
     sparse[69][255] = QStringLiteral("最后一列");
     sparse[69][7] = QStringLiteral("中间");
@@ -178,15 +178,15 @@ void TestXlsWorkbook::readersSeeTheCells_data()
 
     QTest::newRow("texts longer than a record")
         << QString(31, QChar(0x8868))
-        << Table{{QString(20000, QChar(0x4E2D))},
-                 {QString(XlsWorkbook::MaxTextLength, QLatin1Char('a'))},
-                 {(QStringLiteral("ab中") + QStringLiteral("文x")).repeated(3000)}}
+        << Table { { QString(20000, QChar(0x4E2D)) },
+               { QString(XlsWorkbook::MaxTextLength, QLatin1Char('a')) },
+               { (QStringLiteral("ab中") + QStringLiteral("文x")).repeated(3000) } }
         << false << true;
 
     // With the SST's counts and the string header before it, this string's first record
     // ends after 4106 UTF-16 units: in the middle of a surrogate pair.
     QTest::newRow("surrogate pair at a record boundary")
-        << QString() << Table{{QStringLiteral("中") + QStringLiteral("𠮷").repeated(5000)}}
+        << QString() << Table { { QStringLiteral("中") + QStringLiteral("𠮷").repeated(5000) } }
         << false << true;
 
     // Strings of random lengths, one- and two-byte, so that record boundaries fall on every
@@ -200,7 +200,7 @@ void TestXlsWorkbook::readersSeeTheCells_data()
         for (int k = 0; k < length; ++k)
             text.append(wide ? QChar(0x4E00 + random.bounded(2000))
                              : QChar(QLatin1Char('a' + random.bounded(26))));
-        mixed.append({text});
+        mixed.append({ text });
     }
     QTest::newRow("strings of every alignment") << QString() << mixed << false << true;
 
@@ -208,7 +208,7 @@ void TestXlsWorkbook::readersSeeTheCells_data()
 
     Table full(XlsWorkbook::MaxRows);
     for (int i = 0; i < full.size(); ++i)
-        full[i] = QStringList{QString::number(i)};
+        full[i] = QStringList { QString::number(i) };
     full.last() = QStringList(XlsWorkbook::MaxColumns, QStringLiteral("末"));
     QTest::newRow("65536 rows and 256 columns") << QString() << full << false << true;
 }
@@ -231,37 +231,36 @@ void TestXlsWorkbook::readersSeeTheCells()
     QVERIFY2(workbook.save(file), qPrintable(workbook.errorString()));
 
     QString error;
-    const QJsonObject report = ReferenceReaders::readWithXlrd(QStringLiteral("workbook"), file,
-                                                              &error);
+    const QJsonObject report
+        = ReferenceReaders::readWithXlrd(QStringLiteral("workbook"), file, &error);
     QVERIFY2(!report.isEmpty(), qPrintable(error));
-    QVERIFY2(report.value("log").toString().isEmpty(),
-             qPrintable(report.value("log").toString()));
-    QCOMPARE(stringsOf(report.value("problems").toArray()), QStringList());
+    QVERIFY2(report.value("log").toString().isEmpty(), qPrintable(report.value("log").toString()));
+    const QStringList problems = stringsOf(report.value("problems").toArray());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
     QCOMPARE(stringsOf(report.value("sheetNames").toArray()),
-             QStringList{sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName});
+        QStringList { sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName });
     const QString difference = firstDifference(fromJson(report.value("rows").toArray()), expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // Every cell is a text cell with the "@" format, and so is every empty cell: each of
     // the 256 columns defaults to a text format.
-    const QStringList textOnly = expected.isEmpty() ? QStringList() : QStringList{"text"};
-    const QStringList atOnly = expected.isEmpty() ? QStringList() : QStringList{"@"};
+    const QStringList textOnly = expected.isEmpty() ? QStringList() : QStringList { "text" };
+    const QStringList atOnly = expected.isEmpty() ? QStringList() : QStringList { "@" };
     QCOMPARE(stringsOf(report.value("cellTypes").toArray()), textOnly);
     QCOMPARE(stringsOf(report.value("cellFormats").toArray()), atOnly);
     QCOMPARE(stringsOf(report.value("columnFormats").toArray()),
-             QStringList(XlsWorkbook::MaxColumns, QStringLiteral("@")));
+        QStringList(XlsWorkbook::MaxColumns, QStringLiteral("@")));
     if (spillsIntoContinue)
         QVERIFY(report.value("sstContinueRecords").toInt() > 0);
 
     if (withLibreOffice) {
-        const QString csv = ReferenceReaders::convertWithLibreOffice(
-            file, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), m_dir.path(),
-            &error);
+        const QString csv = ReferenceReaders::convertWithLibreOffice(file,
+            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"), m_dir.path(), &error);
         QVERIFY2(!csv.isEmpty(), qPrintable(error));
         QFile converted(csv);
         QVERIFY(converted.open(QIODevice::ReadOnly));
-        const Table rows =
-            trimmed(ReferenceReaders::parseCsv(QString::fromUtf8(converted.readAll())));
+        const Table rows
+            = trimmed(ReferenceReaders::parseCsv(QString::fromUtf8(converted.readAll())));
         const QString csvDifference = firstDifference(rows, expected);
         QVERIFY2(csvDifference.isEmpty(), qPrintable(csvDifference));
     }
@@ -276,9 +275,8 @@ void TestXlsWorkbook::libreOfficeTreatsEmptyCellsAsText()
     QVERIFY2(workbook.save(file), qPrintable(workbook.errorString()));
 
     QString error;
-    const QString fods =
-        ReferenceReaders::convertWithLibreOffice(file, QStringLiteral("fods"), m_dir.path(),
-                                                 &error);
+    const QString fods = ReferenceReaders::convertWithLibreOffice(
+        file, QStringLiteral("fods"), m_dir.path(), &error);
     QVERIFY2(!fods.isEmpty(), qPrintable(error));
     QFile document(fods);
     QVERIFY(document.open(QIODevice::ReadOnly));
@@ -296,17 +294,16 @@ void TestXlsWorkbook::libreOfficeTreatsEmptyCellsAsText()
         if (xml.qualifiedName() == QLatin1String("number:text-style")) {
             textNumberStyles.insert(attributes.value("style:name").toString());
         } else if (xml.qualifiedName() == QLatin1String("style:style")
-                   && attributes.value("style:family") == QLatin1String("table-cell")
-                   && textNumberStyles.contains(
-                       attributes.value("style:data-style-name").toString())) {
+            && attributes.value("style:family") == QLatin1String("table-cell")
+            && textNumberStyles.contains(attributes.value("style:data-style-name").toString())) {
             textCellStyles.insert(attributes.value("style:name").toString());
         } else if (xml.qualifiedName() == QLatin1String("table:table-column")) {
-            const int repeated =
-                std::max(1, attributes.value("table:number-columns-repeated").toInt());
+            const int repeated
+                = std::max(1, attributes.value("table:number-columns-repeated").toInt());
             for (int i = 0; i < repeated && columnStyles.size() < XlsWorkbook::MaxColumns; ++i)
                 columnStyles.append(attributes.value("table:default-cell-style-name").toString());
         } else if (xml.qualifiedName() == QLatin1String("table:table-cell")
-                   && attributes.hasAttribute("office:value-type")) {
+            && attributes.hasAttribute("office:value-type")) {
             valueTypes.append(attributes.value("office:value-type").toString());
         }
     }
@@ -315,11 +312,11 @@ void TestXlsWorkbook::libreOfficeTreatsEmptyCellsAsText()
     QCOMPARE(columnStyles.size(), XlsWorkbook::MaxColumns);
     for (int column = 0; column < columnStyles.size(); ++column) {
         QVERIFY2(textCellStyles.contains(columnStyles.at(column)),
-                 qPrintable(QStringLiteral("column %1 defaults to \"%2\", not a text style")
-                                .arg(column)
-                                .arg(columnStyles.at(column))));
+            qPrintable(QStringLiteral("column %1 defaults to \"%2\", not a text style")
+                           .arg(column)
+                           .arg(columnStyles.at(column))));
     }
-    QCOMPARE(valueTypes, QStringList({"string", "string"}));
+    QCOMPARE(valueTypes, QStringList({ "string", "string" }));
 }
 
 void TestXlsWorkbook::cellsOutsideTheSheetAreReported_data()
@@ -350,7 +347,7 @@ void TestXlsWorkbook::cellsOutsideTheSheetAreReported()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(!workbook.write(&buffer));
     QVERIFY2(workbook.errorString().startsWith(QStringLiteral("写入工作簿失败：")),
-             qPrintable(workbook.errorString()));
+        qPrintable(workbook.errorString()));
     QVERIFY2(workbook.errorString().contains(position), qPrintable(workbook.errorString()));
     QCOMPARE(buffer.size(), 0);
 
@@ -368,8 +365,10 @@ void TestXlsWorkbook::invalidContentsAreReported_data()
 
     const QString fine = QStringLiteral("张三");
     QTest::newRow("empty sheet name") << QString() << fine << QStringLiteral("工作表名称");
-    QTest::newRow("sheet name with slash") << QStringLiteral("一/二") << fine << QStringLiteral("一/二");
-    QTest::newRow("sheet name with bracket") << QStringLiteral("[1]") << fine << QStringLiteral("[1]");
+    QTest::newRow("sheet name with slash")
+        << QStringLiteral("一/二") << fine << QStringLiteral("一/二");
+    QTest::newRow("sheet name with bracket")
+        << QStringLiteral("[1]") << fine << QStringLiteral("[1]");
     QTest::newRow("quoted sheet name") << QStringLiteral("'表'") << fine << QStringLiteral("'表'");
     QTest::newRow("32-character sheet name")
         << QString(32, QChar(0x8868)) << fine << QStringLiteral("31");
@@ -391,7 +390,7 @@ void TestXlsWorkbook::invalidContentsAreReported()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(!workbook.write(&buffer));
     QVERIFY2(workbook.errorString().startsWith(QStringLiteral("写入工作簿失败：")),
-             qPrintable(workbook.errorString()));
+        qPrintable(workbook.errorString()));
     QVERIFY2(workbook.errorString().contains(mentions), qPrintable(workbook.errorString()));
     QCOMPARE(buffer.size(), 0);
 }
@@ -403,10 +402,10 @@ void TestXlsWorkbook::failingDevicesAreReported_data()
     QTest::addColumn<QString>("mentions");
 
     QTest::newRow("no device") << "none" << qint64(0) << QStringLiteral("没有以写入方式打开");
-    QTest::newRow("buffer not open") << "closed buffer" << qint64(0)
-                                     << QStringLiteral("没有以写入方式打开");
-    QTest::newRow("file opened read-only") << "read-only file" << qint64(0)
-                                           << QStringLiteral("没有以写入方式打开");
+    QTest::newRow("buffer not open")
+        << "closed buffer" << qint64(0) << QStringLiteral("没有以写入方式打开");
+    QTest::newRow("file opened read-only")
+        << "read-only file" << qint64(0) << QStringLiteral("没有以写入方式打开");
     QTest::newRow("full at the start") << "failing" << qint64(0) << FailingDevice::FailureText;
     QTest::newRow("full in the stream") << "failing" << qint64(3000) << FailingDevice::FailureText;
 }
@@ -439,7 +438,7 @@ void TestXlsWorkbook::failingDevicesAreReported()
 
     QVERIFY(!workbook.write(target));
     QVERIFY2(workbook.errorString().startsWith(QStringLiteral("写入工作簿失败：")),
-             qPrintable(workbook.errorString()));
+        qPrintable(workbook.errorString()));
     QVERIFY2(workbook.errorString().contains(mentions), qPrintable(workbook.errorString()));
     QCOMPARE(readOnly.size(), 0);
 }

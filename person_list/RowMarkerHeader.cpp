@@ -1,0 +1,52 @@
+// The grid's row-marker column: a narrow vertical header that shows ▶ on the current row.
+#include "RowMarkerHeader.h"
+
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPolygon>
+
+RowMarkerHeader::RowMarkerHeader(QWidget* parent)
+    : QHeaderView(Qt::Vertical, parent)
+{
+    // The marker alone tells the current row; a highlighted section would say it twice.
+    setHighlightSections(false);
+    setSectionsClickable(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+}
+
+int RowMarkerHeader::markedRow() const
+{
+    const QItemSelectionModel* selection = selectionModel();
+    if (!selection)
+        return -1;
+    const QModelIndex current = selection->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QSize RowMarkerHeader::sizeHint() const
+{
+    return QSize(MarkerWidth, QHeaderView::sizeHint().height());
+}
+
+void RowMarkerHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (logicalIndex != markedRow())
+        return;
+
+    // A solid triangle pointing right, centred in the section.
+    const int h = std::min(8, rect.height() - 4);
+    const int w = h / 2 + 1;
+    const QPoint centre = rect.center();
+    const int left = centre.x() - w / 2;
+    const int top = centre.y() - h / 2;
+    const QPolygon arrow({QPoint(left, top), QPoint(left + w, top + h / 2), QPoint(left, top + h)});
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(arrow);
+    painter->restore();
+}

@@ -1,0 +1,184 @@
+// A grid bound to a row set through its view binding: follows the set's current row both ways,
+// marks the current row and edits the set in place.
+#include "RowSetGrid.h"
+
+#include "ErrorReport.h"
+#include "RowMarkerHeader.h"
+#include "RowSet.h"
+#include "RowSetModel.h"
+#include "messagebox.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+RowSetGrid::RowSetGrid(QWidget* parent)
+    : QTableView(parent)
+{
+    m_marker = new RowMarkerHeader(this);
+    setVerticalHeader(m_marker);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+}
+
+void RowSetGrid::setModel(QAbstractItemModel* model)
+{
+    if (model == this->model())
+        return;
+    unbind();
+    QItemSelectionModel* oldSelection = selectionModel();
+    QTableView::setModel(model);
+    // The view makes a new selection model for every model and leaves the old one to us.
+    if (oldSelection && oldSelection != selectionModel())
+        delete oldSelection;
+
+    if (model) {
+        auto begin = [this] { ++m_changing; };
+        auto end = [this] { m_changing = std::max(0, m_changing - 1); };
+        m_links << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
+                << connect(model, &QAbstractItemModel::rowsInserted, this, end)
+                << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
+                << connect(model, &QAbstractItemModel::rowsRemoved, this, end)
+                << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin)
+                << connect(model, &QAbstractItemModel::modelReset, this, [this, end] {
+                       end();
+                       applyColumnWidths();
+                   });
+    }
+    m_source = qobject_cast<RowSetModel*>(model);
+    if (m_source) {
+        m_links << connect(m_source, &RowSetModel::currentRowChanged, this,
+                           &RowSetGrid::followSetRow);
+        // The editor has closed by the time the box shows: the refusal is reported afterwards.
+        m_links << connect(
+            m_source, &RowSetModel::editRejected, this,
+            [this](const QString& message) { ErrorReport::show(this, message); },
+            Qt::QueuedConnection);
+    }
+    applyColumnWidths();
+    if (m_source)
+        followSetRow(m_source->currentRow());
+}
+
+void RowSetGrid::unbind()
+{
+    for (const QMetaObject::Connection& link : std::as_const(m_links))
+        disconnect(link);
+    m_links.clear();
+    m_changing = 0;
+    m_source = nullptr;
+}
+
+void RowSetGrid::setColumnWidths(const QHash<QString, int>& widthsByField)
+{
+    m_widths = widthsByField;
+    applyColumnWidths();
+}
+
+void RowSetGrid::applyColumnWidths()
+{
+    if (!m_source)
+        return;
+    const QList<RowSetModel::Column> columns = m_source->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const auto width = m_widths.constFind(columns.at(c).field);
+        if (width != m_widths.constEnd())
+            setColumnWidth(c, *width);
+    }
+}
+
+void RowSetGrid::followSetRow(int row)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || !model())
+        return;
+    m_following = true;
+    if (row >= 0 && row < model()->rowCount()) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex index = model()->index(row, column);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    } else {
+        selection->clearCurrentIndex();
+        selection->clearSelection();
+    }
+    m_following = false;
+    m_marker->viewport()->update();
+}
+
+void RowSetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    m_marker->viewport()->update();
+    if (m_following || m_changing > 0 || !m_source || !current.isValid())
+        return;
+    if (current.row() != m_source->currentRow())
+        m_source->setCurrentRow(current.row());
+}
+
+bool RowSetGrid::lastRowIsBlank() const
+{
+    const RowSet* set = m_source ? m_source->rowSet() : nullptr;
+    if (!set || !set->isOpen() || set->isEmpty())
+        return false;
+    const int last = set->recordCount() - 1;
+    for (int c = 0; c < set->fieldCount(); ++c) {
+        if (!set->text(last, c).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool RowSetGrid::insertRecord()
+{
+    if (!m_source)
+        return false;
+    return m_source->insertRows(std::max(0, m_source->currentRow()), 1);
+}
+
+bool RowSetGrid::appendRecord()
+{
+    // One blank row at the end is enough: Down on it adds no second one.
+    if (!m_source || lastRowIsBlank())
+        return false;
+    return m_source->insertRows(m_source->rowCount(), 1);
+}
+
+bool RowSetGrid::deleteRecord()
+{
+    if (!m_source)
+        return false;
+    const int row = m_source->currentRow();
+    if (row < 0 || row >= m_source->rowCount())
+        return false;
+    if (MessageBox::question(this, QStringLiteral("确认"), deleteQuestion(),
+                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        != QMessageBox::Ok)
+        return false;
+    return m_source->removeRows(row, 1);
+}
+
+void RowSetGrid::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (m_source && state() != QAbstractItemView::EditingState) {
+        if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+            insertRecord();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+            deleteRecord();
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
+            && m_source->currentRow() >= m_source->rowCount() - 1) {
+            appendRecord();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}

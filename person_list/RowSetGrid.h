@@ -1,0 +1,56 @@
+// A grid bound to a row set through its view binding: follows the set's current row both ways,
+// marks the current row and edits the set in place.
+#pragma once
+
+#include <QHash>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTableView>
+
+class RowMarkerHeader;
+class RowSetModel;
+
+class RowSetGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit RowSetGrid(QWidget* parent = nullptr);
+
+    // Binds the grid. For a RowSetModel the grid shows the set's current row and moves it;
+    // any other model is shown as a plain table.
+    void setModel(QAbstractItemModel* model) override;
+    RowSetModel* source() const { return m_source; }
+
+    // Column widths by field name, applied whenever the model or its rows are replaced.
+    void setColumnWidths(const QHash<QString, int>& widthsByField);
+    RowMarkerHeader* rowMarker() const { return m_marker; }
+
+    // The editing actions of the keys, on the bound set in memory only. Each returns whether
+    // the set changed.
+    bool insertRecord(); // Insert: a new row before the current one
+    bool appendRecord(); // Down on the last row: a new row at the end
+    bool deleteRecord(); // Ctrl+Delete: removes the current row after the question
+
+    static QString deleteQuestion() { return QStringLiteral("删除记录吗？"); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void unbind();
+    void followSetRow(int row);
+    void applyColumnWidths();
+    bool lastRowIsBlank() const;
+
+    RowMarkerHeader* m_marker = nullptr;
+    QPointer<RowSetModel> m_source;
+    QList<QMetaObject::Connection> m_links;
+    QHash<QString, int> m_widths;
+    // Set while the grid itself moves to the set's row, so the move is not sent back.
+    bool m_following = false;
+    // Above zero while the model inserts, removes or resets rows: the view's current index
+    // moves on its own then and must not move the set.
+    int m_changing = 0;
+};

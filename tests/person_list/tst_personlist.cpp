@@ -1,0 +1,754 @@
+// Tests of the person list window: the lists the board opens, the grid, the board's timer,
+// the export, manual sign-in on SQLite and PostgreSQL, and the search field.
+#include "AttendanceTally.h"
+#include "DB_Common.h"
+#include "ErrorReport.h"
+#include "PersonListWiring.h"
+#include "RowMarkerHeader.h"
+#include "RowSet.h"
+#include "RowSetGrid.h"
+#include "RowSetModel.h"
+#include "TestDatabase.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "WorkbookExport.h"
+#include "messagebox.h"
+#include "styledbutton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+using People = QList<QStringList>;
+
+namespace {
+
+const QString NameField = QStringLiteral("Name");
+const QString NumberField = QStringLiteral("GH");
+
+// The board and its person list window, joined as the program joins them.
+struct Station
+{
+    TForm1 board;
+    TForm2 list{&board};
+    Station() { PersonListWiring::attach(board, list); }
+};
+
+// Fills an in-memory person set; each person is {GH, Name, BMMC}. The set ends on its first row.
+void fill(RowSet& set, const People& people)
+{
+    set.createInMemory(AttendanceTally::personFields());
+    for (const QStringList& p : people)
+        set.appendValues({p.at(1), p.at(0), p.at(2)});
+    if (!set.isEmpty())
+        set.first();
+}
+
+const People Expected = {
+    {QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("办公室")},
+    {QStringLiteral("2002"), QStringLiteral("李四"), QStringLiteral("财务处")},
+    {QStringLiteral("1003"), QStringLiteral("张小明"), QStringLiteral("财务处")},
+    {QStringLiteral("3004"), QStringLiteral("王五"), QStringLiteral("后勤处")},
+    {QStringLiteral("3005"), QStringLiteral("赵六"), QStringLiteral("后勤处")},
+};
+
+// The board's sets as a tally leaves them, each with a different number of people.
+void fillBoard(TForm1& board)
+{
+    fill(board.ads_source, Expected);
+    fill(board.ads_result2, {Expected.at(3)});
+    fill(board.ads_result3, {Expected.at(0), Expected.at(1), Expected.at(2)});
+    fill(board.ads_result4, {Expected.at(4), Expected.at(3)});
+}
+
+enum Label { ExpectedLabel, ArrivedLabel, AbsentLabel, AwayLabel };
+
+void clickLabel(TForm1& board, int label)
+{
+    switch (label) {
+    case ExpectedLabel:
+        board.LB_YDRSClick();
+        break;
+    case ArrivedLabel:
+        board.LB_SDRSClick();
+        break;
+    case AbsentLabel:
+        board.LB_WDRSClick();
+        break;
+    case AwayLabel:
+        board.LB_GCRSClick();
+        break;
+    }
+}
+
+QString textAt(const RowSet& set, int row, const QString& field)
+{
+    return set.text(row, set.fieldIndex(field));
+}
+
+// Presses the OK button of the modal box that the next event loop shows. For a box that
+// comes after one answered in advance: MessageBox keeps a single advance answer.
+void pressOkOnNextModalBox()
+{
+    QTimer::singleShot(0, qApp, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+}
+
+// A meeting today whose sign-in window runs from 00:01 to 23:59, read at reader 3.
+const int Meeting = 41;
+const int Reader = 3;
+QDateTime duringMeeting()
+{
+    return QDateTime(QDate::currentDate(), QTime(12, 0));
+}
+
+bool addMeetingWithPeople(TestDatabase& db, const People& people)
+{
+    if (!db.addMeeting(Meeting, QStringLiteral("安全生产工作会议"), QDate::currentDate(),
+                       QStringLiteral("00:01"), QStringLiteral("23:59"), QStringLiteral("00:00"),
+                       QStringLiteral("三楼会议室"), QString(), 1)
+        || !db.addDevice(1, Reader))
+        return false;
+    for (const QStringList& p : people) {
+        if (!db.addEmployee(p.at(0), p.at(1), p.at(2)) || !db.addAttendee(Meeting, p.at(0)))
+            return false;
+    }
+    return true;
+}
+
+// Loads the catalogue and chooses the meeting, as the operator does on the board.
+void chooseMeeting(TForm1& board)
+{
+    board.FormShow();
+    board.CBNameChange();
+    // The test drives the tally itself.
+    board.Timer1.stop();
+}
+
+} // namespace
+
+class TestPersonList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        MessageBox::clearHistory();
+        QVERIFY(!MessageBox::hasNextAnswer());
+    }
+
+    void windowAtStart()
+    {
+        Station s;
+        QVERIFY(!s.list.isVisible());
+        QCOMPARE(s.list.windowTitle(), QStringLiteral("人员列表"));
+        QCOMPARE(s.list.geometry(), QRect(515, 258, 595, 529));
+        QVERIFY(!(s.list.windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(s.list.isWindow());
+        QCOMPARE(s.list.m_buttonBar->geometry(), QRect(0, 529 - 61, 595, 61));
+        QCOMPARE(s.list.DBGrid1->geometry(), QRect(0, 0, 595, 529 - 61));
+        QCOMPARE(s.list.Button1->geometry(), QRect(416, 14, 121, 41));
+        QCOMPARE(s.list.Button2->geometry(), QRect(272, 12, 121, 41));
+        QCOMPARE(s.list.Button1->text(), QStringLiteral("导出数据"));
+        QCOMPARE(s.list.Button2->text(), QStringLiteral("手动签到"));
+        QVERIFY(s.list.Button1->font().bold());
+        QCOMPARE(s.list.Button1->font().pixelSize(), 20);
+        QCOMPARE(s.list.DBGrid1->font().pixelSize(), 16);
+        QCOMPARE(s.list.DBGrid1->horizontalHeader()->font().pixelSize(), 16);
+        // The search field sits left of both buttons, in the buttons' height band.
+        const QRect search = s.list.EdSearch->geometry();
+        QVERIFY(search.right() < s.list.Button2->geometry().left());
+        QVERIFY(search.top() >= 8 && search.bottom() <= 56);
+        QVERIFY(!s.list.EdSearch->placeholderText().isEmpty());
+    }
+
+    void countLabels_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("expected") << int(ExpectedLabel) << QStringLiteral("会议签到数据-应到人数")
+                                  << false << 5;
+        QTest::newRow("arrived") << int(ArrivedLabel) << QStringLiteral("会议签到数据-实到人数")
+                                 << false << 1;
+        QTest::newRow("absent") << int(AbsentLabel) << QStringLiteral("会议签到数据-未到人数")
+                                << true << 3;
+        QTest::newRow("away") << int(AwayLabel) << QStringLiteral("会议签到数据-公出人数") << false
+                              << 2;
+    }
+    void countLabels()
+    {
+        QFETCH(int, label);
+        QFETCH(QString, caption);
+        QFETCH(bool, signIn);
+        QFETCH(int, rows);
+        Station s;
+        fillBoard(s.board);
+        RowSetModel* const sources[] = {&s.board.DataSource1, &s.board.DataSource2,
+                                        &s.board.DataSource4, &s.board.DataSource5};
+
+        clickLabel(s.board, label);
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(s.list.DBGrid1->model(), sources[label]);
+        QCOMPARE(s.list.source(), sources[label]);
+        QCOMPARE(s.list.windowTitle(), caption);
+        QCOMPARE(s.list.Button2->isVisible(), signIn);
+        QVERIFY(s.list.Button1->isVisible());
+
+        QAbstractItemModel* model = s.list.DBGrid1->model();
+        QCOMPARE(model->rowCount(), rows);
+        const QStringList titles = {QStringLiteral("工号"), QStringLiteral("姓名"),
+                                    QStringLiteral("部门")};
+        const int widths[] = {168, 98, 243};
+        QCOMPARE(model->columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
+            QCOMPARE(s.list.DBGrid1->columnWidth(c), widths[c]);
+        }
+        // The grid opens on the set's current row and marks it.
+        RowSet* set = sources[label]->rowSet();
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), set->currentRow());
+        QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), set->currentRow());
+        QCOMPARE(model->index(set->currentRow(), 0).data().toString(),
+                 set->fieldText(NumberField));
+    }
+
+    void secondListReplacesFirst()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        s.list.EdSearch->setText(QStringLiteral("李"));
+        s.board.LB_YDRSClick();
+
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shown += qobject_cast<TForm2*>(w) && w->isVisible();
+        QCOMPARE(shown, 1);
+        QCOMPARE(s.list.DBGrid1->model(), &s.board.DataSource1);
+        QCOMPARE(s.list.windowTitle(), QStringLiteral("会议签到数据-应到人数"));
+        QVERIFY(!s.list.Button2->isVisible());
+        QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
+        QVERIFY(s.list.EdSearch->text().isEmpty());
+
+        // The first list's set no longer moves the grid; the second one's does.
+        s.board.ads_source.setCurrentRow(3);
+        s.board.ads_result3.setCurrentRow(1);
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), 3);
+        s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(4, 0));
+        QCOMPARE(s.board.ads_source.currentRow(), 4);
+        QCOMPARE(s.board.ads_result3.currentRow(), 1);
+    }
+
+    void boardTimer_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("listShown");
+        QTest::addColumn<bool>("runningBefore");
+        QTest::addColumn<bool>("runningAfter");
+        QTest::newRow("activation stops") << QStringLiteral("activate") << true << true << false;
+        QTest::newRow("deactivation starts") << QStringLiteral("deactivate") << true << false << true;
+        QTest::newRow("hiding starts") << QStringLiteral("hide") << true << false << true;
+        QTest::newRow("closing starts") << QStringLiteral("close") << true << false << true;
+        QTest::newRow("closing a list never shown starts") << QStringLiteral("close") << false << false << true;
+    }
+    void boardTimer()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, listShown);
+        QFETCH(bool, runningBefore);
+        QFETCH(bool, runningAfter);
+        // No meeting is chosen: the board's sets are filled in memory only.
+        Station s;
+        fillBoard(s.board);
+        if (listShown)
+            s.board.LB_SDRSClick();
+        if (runningBefore)
+            s.board.Timer1.start();
+        else
+            s.board.Timer1.stop();
+
+        if (action == QLatin1String("activate")) {
+            QEvent activate(QEvent::WindowActivate);
+            QCoreApplication::sendEvent(&s.list, &activate);
+        } else if (action == QLatin1String("deactivate")) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(&s.list, &deactivate);
+        } else if (action == QLatin1String("hide")) {
+            s.list.hide();
+        } else {
+            QVERIFY(s.list.close());
+        }
+        QCOMPARE(s.board.Timer1.isActive(), runningAfter);
+
+        if (action == QLatin1String("close")) {
+            // Closing only hides: the same window shows the next list.
+            QVERIFY(!s.list.isVisible());
+            s.board.LB_WDRSClick();
+            QVERIFY(s.list.isVisible());
+            QCOMPARE(s.list.DBGrid1->model(), &s.board.DataSource4);
+        }
+    }
+
+    void boardTimerFollowsRealActivation()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.Timer1.start();
+        s.board.LB_YDRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        QVERIFY(!s.board.Timer1.isActive());
+
+        QWidget other;
+        other.setGeometry(10, 10, 100, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(s.board.Timer1.isActive());
+
+        // Bringing the list forward with another label stops the timer again.
+        s.board.LB_GCRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        QVERIFY(!s.board.Timer1.isActive());
+    }
+
+    void currentRowFollowsBothWays()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        RowSet& set = s.board.ads_source;
+
+        set.setCurrentRow(2);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(grid->rowMarker()->markedRow(), 2);
+
+        grid->setCurrentIndex(grid->model()->index(4, 1));
+        QCOMPARE(set.currentRow(), 4);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(set.currentRow(), 3);
+        QCOMPARE(grid->rowMarker()->markedRow(), 3);
+
+        // A set rebuilt under the grid: the grid shows the new rows on the set's row.
+        RowSet rebuilt;
+        fill(rebuilt, {Expected.at(4), Expected.at(3)});
+        set.assign(rebuilt);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->columnWidth(0), 168);
+        QCOMPARE(grid->columnWidth(2), 243);
+    }
+
+    void editInPlace()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        const QModelIndex cell = grid->model()->index(1, 1);
+        grid->setCurrentIndex(cell);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("李四"));
+        editor->setText(QStringLiteral("李思远"));
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        QCOMPARE(textAt(s.board.ads_source, 1, NameField), QStringLiteral("李思远"));
+        QCOMPARE(cell.data().toString(), QStringLiteral("李思远"));
+        QVERIFY(MessageBox::history().isEmpty());
+    }
+
+    void tooLongEditIsRefused()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        // GH holds 20 bytes.
+        editor->setText(QString(21, QLatin1Char('9')));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        QTRY_COMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).icon, QMessageBox::Critical);
+        QVERIFY(MessageBox::history().at(0).text.contains(QStringLiteral("工号")));
+        QCOMPARE(textAt(s.board.ads_source, 0, NumberField), QStringLiteral("1001"));
+    }
+
+    void addRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::addColumn<int>("currentAfter");
+        QTest::addColumn<int>("blankRow");
+        QTest::newRow("insert before the current row") << int(Qt::Key_Insert) << 1 << 1 << 4 << 1 << 1;
+        QTest::newRow("down past the last row appends") << int(Qt::Key_Down) << 1 << 2 << 4 << 3 << 3;
+        QTest::newRow("down inside the list only moves") << int(Qt::Key_Down) << 1 << 0 << 3 << 1 << -1;
+        QTest::newRow("down on the blank new row adds no second")
+            << int(Qt::Key_Down) << 2 << 2 << 4 << 3 << 3;
+    }
+    void addRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, presses);
+        QFETCH(int, startRow);
+        QFETCH(int, rowsAfter);
+        QFETCH(int, currentAfter);
+        QFETCH(int, blankRow);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        RowSet& set = s.board.ads_result3;
+        RowSetGrid* grid = s.list.DBGrid1;
+        set.setCurrentRow(startRow);
+        const QString movedDown = textAt(set, startRow, NumberField);
+
+        for (int i = 0; i < presses; ++i)
+            QTest::keyClick(grid, Qt::Key(key));
+        QCOMPARE(set.recordCount(), rowsAfter);
+        QCOMPARE(grid->model()->rowCount(), rowsAfter);
+        QCOMPARE(set.currentRow(), currentAfter);
+        QCOMPARE(grid->currentIndex().row(), currentAfter);
+        if (blankRow >= 0) {
+            QVERIFY(textAt(set, blankRow, NumberField).isEmpty());
+            QVERIFY(textAt(set, blankRow, NameField).isEmpty());
+        }
+        if (key == Qt::Key_Insert)
+            QCOMPARE(textAt(set, startRow + 1, NumberField), movedDown);
+        // The board's count comes from the tally, not from the grid.
+        QCOMPARE(s.board.LB_WDRS->text(), QStringLiteral("还未签到："));
+    }
+
+    void deleteRow_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("numbersAfter");
+        QTest::newRow("ok deletes")
+            << int(QMessageBox::Ok) << QStringList{QStringLiteral("1001"), QStringLiteral("1003")};
+        QTest::newRow("cancel keeps")
+            << int(QMessageBox::Cancel)
+            << QStringList{QStringLiteral("1001"), QStringLiteral("2002"), QStringLiteral("1003")};
+    }
+    void deleteRow()
+    {
+        QFETCH(int, answer);
+        QFETCH(QStringList, numbersAfter);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        RowSet& set = s.board.ads_result3;
+        set.setCurrentRow(1);
+
+        // Delete alone deletes nothing and asks nothing.
+        QTest::keyClick(s.list.DBGrid1, Qt::Key_Delete);
+        QCOMPARE(set.recordCount(), 3);
+        QVERIFY(MessageBox::history().isEmpty());
+
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        QTest::keyClick(s.list.DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(MessageBox::history().size(), 1);
+        const MessageBox::Shown asked = MessageBox::history().at(0);
+        QCOMPARE(asked.icon, QMessageBox::Question);
+        QCOMPARE(asked.text, QStringLiteral("删除记录吗？"));
+        QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+        QStringList numbers;
+        for (int row = 0; row < set.recordCount(); ++row)
+            numbers << textAt(set, row, NumberField);
+        QCOMPARE(numbers, numbersAfter);
+        QCOMPARE(s.list.DBGrid1->model()->rowCount(), numbersAfter.size());
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), set.currentRow());
+        QCOMPARE(set.currentRow(), 1);
+    }
+
+    void currentRowKeptAcrossTally()
+    {
+        QTest::setMainSourcePath(__FILE__);
+        TestDatabase db(TestDatabase::Backend::SQLite);
+        QString error;
+        QVERIFY2(db.setUp(&error), qPrintable(error));
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
+        Station s;
+        chooseMeeting(s.board);
+        s.board.LB_WDRSClick();
+        RowSet& absent = s.board.ads_result3;
+        RowSetGrid* grid = s.list.DBGrid1;
+        QCOMPARE(absent.recordCount(), 4);
+
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        QCOMPARE(absent.currentRow(), 2);
+        const QString kept = textAt(absent, 2, NumberField);
+        // Someone listed after the current row arrives.
+        const QString arriving = textAt(absent, 3, NumberField);
+        QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
+        s.board.Button1Click();
+
+        QVERIFY(!s.board.TallyFailed);
+        QCOMPARE(absent.recordCount(), 3);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(absent.currentRow(), 2);
+        QCOMPARE(absent.fieldText(NumberField), kept);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(grid->rowMarker()->markedRow(), 2);
+        QCOMPARE(grid->model()->index(2, 0).data().toString(), kept);
+        QCOMPARE(grid->columnWidth(0), 168);
+        QCOMPARE(grid->columnWidth(1), 98);
+        QCOMPARE(grid->columnWidth(2), 243);
+    }
+
+    void gridChangesStayInMemory()
+    {
+        QTest::setMainSourcePath(__FILE__);
+        TestDatabase db(TestDatabase::Backend::SQLite);
+        QString error;
+        QVERIFY2(db.setUp(&error), qPrintable(error));
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        Station s;
+        chooseMeeting(s.board);
+        s.board.LB_WDRSClick();
+        RowSet& absent = s.board.ads_result3;
+        RowSetGrid* grid = s.list.DBGrid1;
+        QCOMPARE(absent.recordCount(), 5);
+
+        // One name changed, one person deleted, one blank row added.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        const QString edited = absent.fieldText(NumberField);
+        QVERIFY(grid->model()->setData(grid->currentIndex(), QStringLiteral("改过的名字")));
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        const QString deleted = absent.fieldText(NumberField);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(!absent.locate(NumberField, deleted));
+        grid->setCurrentIndex(grid->model()->index(absent.recordCount() - 1, 0));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(absent.recordCount(), 5);
+
+        QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH")), Expected.size());
+        QCOMPARE(db.count(QStringLiteral("T_KQ_YHRYDJ")), Expected.size());
+        QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH"), QStringLiteral("XM = ?"),
+                          {QStringLiteral("改过的名字")}),
+                 0);
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+
+        // The next tally rebuilds the list from the database as it was.
+        s.board.Button1Click();
+        QCOMPARE(absent.recordCount(), 5);
+        QVERIFY(absent.locate(NumberField, deleted));
+        QVERIFY(absent.locate(NumberField, edited));
+        QVERIFY(absent.fieldText(NameField) != QStringLiteral("改过的名字"));
+        QVERIFY(!absent.locate(NumberField, QString()));
+    }
+
+    void exportSavesInProgramFolder()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
+        QFile::remove(file);
+
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        const bool saved = QFileInfo::exists(file);
+        QFile::remove(file);
+        QCOMPARE(s.list.AppFolder, folder);
+        QVERIFY(saved);
+        QCOMPARE(MessageBox::history().size(), 1);
+        const MessageBox::Shown shown = MessageBox::history().at(0);
+        QCOMPARE(shown.icon, QMessageBox::Information);
+        QCOMPARE(shown.title, QStringLiteral("提示信息"));
+        QCOMPARE(shown.text, QStringLiteral("导出成功，文件位于程序文件夹下"));
+        // The export walks the whole list, not a search's part of it.
+        QCOMPARE(s.board.ads_result4.recordCount(), 2);
+    }
+
+    void exportFailureIsReported()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString file = WorkbookExport::targetFile(
+            QCoreApplication::applicationDirPath(), s.list.windowTitle());
+        // A folder in the file's place: the workbook cannot be written.
+        QVERIFY(QDir().mkpath(file));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        QDir(file).removeRecursively();
+
+        QCOMPARE(MessageBox::history().size(), 1);
+        const MessageBox::Shown shown = MessageBox::history().at(0);
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.title, ErrorReport::caption());
+        QVERIFY2(shown.text.contains(QFileInfo(file).completeBaseName()), qPrintable(shown.text));
+    }
+
+    void manualSignIn_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("emptyList");
+        QTest::addColumn<bool>("rejected");
+        QTest::addColumn<int>("written");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            const QByteArray p = tag + ": ";
+            QTest::newRow((p + "ok writes one row").constData()) << int(QMessageBox::Ok) << false << false << 1;
+            QTest::newRow((p + "cancel writes nothing").constData())
+                << int(QMessageBox::Cancel) << false << false << 0;
+            QTest::newRow((p + "empty list asks nothing").constData()) << int(QMessageBox::Ok) << true << false << 0;
+            QTest::newRow((p + "rejected insert is reported").constData())
+                << int(QMessageBox::Ok) << false << true << 0;
+        }
+    }
+    void manualSignIn()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, emptyList);
+        QFETCH(bool, rejected);
+        QFETCH(int, written);
+        STATION_SETUP_DB(db);
+        const People people(Expected.begin(), Expected.begin() + 3);
+        QVERIFY(addMeetingWithPeople(db, people));
+        if (emptyList) {
+            for (const QStringList& p : people)
+                QVERIFY(db.addSwipe(p.at(0), duringMeeting(), Reader));
+        }
+        Station s;
+        chooseMeeting(s.board);
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.Button2->isVisible());
+        RowSet& absent = s.board.ads_result3;
+        QCOMPARE(absent.recordCount(), emptyList ? 0 : 3);
+        const QString absentCount = s.board.LB_WDRS->text();
+        if (!emptyList)
+            s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 2));
+        const QString number = absent.fieldText(NumberField);
+        const QString name = absent.fieldText(NameField);
+        if (rejected) {
+            QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
+            pressOkOnNextModalBox();
+        }
+
+        if (!emptyList)
+            MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        const QDateTime after = QDateTime::currentDateTime().addSecs(5);
+        QVERIFY(!MessageBox::hasNextAnswer());
+
+        const QList<MessageBox::Shown> shown = MessageBox::history();
+        if (emptyList) {
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(shown.size(), rejected ? 2 : 1);
+            QCOMPARE(shown.at(0).icon, QMessageBox::Question);
+            QCOMPARE(shown.at(0).title, QStringLiteral("提示信息"));
+            QCOMPARE(shown.at(0).text, QStringLiteral("确认对“%1”手动签到吗？").arg(name));
+            QCOMPARE(shown.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        }
+        if (rejected) {
+            const MessageBox::Shown report = shown.at(1);
+            QCOMPARE(report.icon, QMessageBox::Critical);
+            const QString prefix = QStringLiteral("手动签到失败：");
+            QVERIFY2(report.text.startsWith(prefix), qPrintable(report.text));
+            // The database's own reason follows.
+            QVERIFY2(report.text.size() > prefix.size() + 1, qPrintable(report.text));
+            QVERIFY(!QApplication::activeModalWidget());
+            return;
+        }
+
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), written);
+        if (written) {
+            RowSet row(QStringLiteral("check"));
+            QVERIFY(OpenSql(s.board.Rs1, row,
+                            QStringLiteral("select GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX from T_MJ_SJCJ")));
+            QCOMPARE(row.fieldText(NumberField), number);
+            const QDateTime when = row.fieldDateTime(QStringLiteral("SKSJ"));
+            QVERIFY2(when >= before && when <= after, qPrintable(when.toString(Qt::ISODate)));
+            QCOMPARE(row.fieldText(QStringLiteral("SXBZT")), QStringLiteral("0"));
+            QCOMPARE(row.fieldText(QStringLiteral("SFHMD")), QStringLiteral("0"));
+            QCOMPARE(row.fieldText(QStringLiteral("SBDZ")), QStringLiteral("254"));
+            QCOMPARE(row.fieldText(QStringLiteral("SJLX")), QStringLiteral("1"));
+        }
+        // Only a reader's swipe counts: after a tally the person is still absent.
+        s.board.Button1Click();
+        QVERIFY(!s.board.TallyFailed);
+        QCOMPARE(s.board.LB_WDRS->text(), absentCount);
+        if (!emptyList)
+            QVERIFY(absent.locate(NumberField, number));
+    }
+
+    void searchMovesCurrentRow()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSet& set = s.board.ads_source;
+        QLineEdit* search = s.list.EdSearch;
+        const QColor plain = search->palette().color(QPalette::Base);
+        QVERIFY(plain != TForm2::noMatchColor());
+        set.setCurrentRow(4);
+
+        // By the start of the number: 1001, then 1003, then round again.
+        QTest::keyClicks(search, QStringLiteral("100"));
+        QCOMPARE(set.currentRow(), 0);
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), 0);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.currentRow(), 2);
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.currentRow(), 0);
+
+        // No match: the row stays, the field is tinted, and Enter moves nothing.
+        set.setCurrentRow(3);
+        QTest::keyClick(search, Qt::Key_9);
+        QCOMPARE(search->text(), QStringLiteral("1009"));
+        QCOMPARE(set.currentRow(), 3);
+        QVERIFY(s.list.searchMissed());
+        QCOMPARE(search->palette().color(QPalette::Base), TForm2::noMatchColor());
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.currentRow(), 3);
+
+        // Matching again clears the tint.
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(set.currentRow(), 0);
+        QVERIFY(!s.list.searchMissed());
+        QCOMPARE(search->palette().color(QPalette::Base), plain);
+
+        // By part of a name.
+        search->clear();
+        search->insert(QStringLiteral("小"));
+        QCOMPARE(set.currentRow(), 2);
+        search->clear();
+        search->insert(QStringLiteral("赵钱"));
+        QVERIFY(s.list.searchMissed());
+        QCOMPARE(set.currentRow(), 2);
+        // Emptying the field clears the tint and leaves the row.
+        search->clear();
+        QVERIFY(!s.list.searchMissed());
+        QCOMPARE(search->palette().color(QPalette::Base), plain);
+        QCOMPARE(set.currentRow(), 2);
+
+        // The search never filters the list.
+        QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
+        QCOMPARE(set.recordCount(), Expected.size());
+    }
+};
+
+QTEST_MAIN(TestPersonList)
+#include "tst_personlist.moc"
