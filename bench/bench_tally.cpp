@@ -353,6 +353,12 @@ const QDate MeetingDay(2024, 5, 20);
 const QTime WindowStart(8, 0, 0);
 const QTime WindowEnd(9, 30, 0);
 
+// Away: 2 % of the registered, half of them among those who swipe in the window.
+bool isAwayInDatabase(int i)
+{
+    return i % 100 == 1 || i % 100 == 7;
+}
+
 struct Swipe
 {
     qint64 at; // seconds since MeetingDay 00:00 (negative: earlier days)
@@ -402,6 +408,46 @@ bool execAll(QSqlQuery& q, const QStringList& statements, QString* error)
         }
     }
     return true;
+}
+
+// The statement of the bare read: the window's swipes at the meeting's readers, numbers only.
+QString windowReadQuery()
+{
+    QStringList marks;
+    for (int i = 0; i < MeetingDeviceList.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("select GH from T_KQ_SJCJ where SBDZ in (%1) and SKSJ between ? and ?")
+        .arg(marks.join(QStringLiteral(",")));
+}
+
+// Binds the meeting's readers and the window's ends (as the station's text) to a statement.
+void bindWindow(QSqlQuery& q, const SwipeDatabase& db)
+{
+    int i = 0;
+    for (const QVariant& device : AttendanceTally::deviceValues(MeetingDevices))
+        q.bindValue(i++, device);
+    q.bindValue(i++, db.connection->bindValue(db.start));
+    q.bindValue(i++, db.connection->bindValue(db.end));
+}
+
+// SQLite's plan of a statement on the window, to stderr: shows which index the engine takes.
+void printPlan(SwipeDatabase& db, const char* title, const QString& statement)
+{
+    QSqlQuery q(db.connection->database());
+    if (!q.prepare(QStringLiteral("explain query plan ") + statement))
+        return;
+    bindWindow(q, db);
+    if (!q.exec())
+        return;
+    std::fprintf(stderr, "plan of the %s:\n", title);
+    // Rows are (id, parent, -, detail); indent each step under its parent.
+    QHash<int, int> depth;
+    while (q.next()) {
+        const int d = depth.value(q.value(1).toInt(), -1) + 1;
+        depth.insert(q.value(0).toInt(), d);
+        std::fprintf(stderr, "  %s%s\n", QByteArray(2 * d, ' ').constData(),
+                     qPrintable(q.value(3).toString()));
+    }
 }
 
 bool SwipeDatabase::build()
@@ -531,7 +577,7 @@ bool SwipeDatabase::build()
             const bool first = i < ExpectedCount;
             q.bindValue(0, first ? MeetingNumber : MeetingNumber + 1);
             q.bindValue(1, personNumber(first ? i : i - ExpectedCount + 10000));
-            q.bindValue(2, first && isAway(i) ? 1 : 0);
+            q.bindValue(2, first && isAwayInDatabase(i) ? 1 : 0);
             if (!q.exec()) {
                 error = q.lastError().text();
                 return false;
@@ -579,6 +625,9 @@ bool SwipeDatabase::build()
     buildSeconds = timer.elapsed() / 1000.0;
     std::fprintf(stderr, "SQLite database with %d swipes built in %.1f s in %s\n", SwipeRows,
                  buildSeconds, qPrintable(dir.path()));
+    printPlan(*this, "sign-in query",
+              AttendanceTally::signInQuery(int(MeetingDeviceList.size())));
+    printPlan(*this, "bare window read", windowReadQuery());
     return true;
 }
 
@@ -605,19 +654,11 @@ SwipeDatabase& swipeDatabase()
 // rows, or -1 when the statement failed.
 int readWindow(SwipeDatabase& db)
 {
-    QStringList marks;
-    for (int i = 0; i < MeetingDeviceList.size(); ++i)
-        marks << QStringLiteral("?");
     QSqlQuery q(db.connection->database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select GH from T_KQ_SJCJ where SBDZ in (%1) and SKSJ between ? and ?")
-                       .arg(marks.join(QStringLiteral(",")))))
+    if (!q.prepare(windowReadQuery()))
         return -1;
-    int i = 0;
-    for (const QVariant& device : AttendanceTally::deviceValues(MeetingDevices))
-        q.bindValue(i++, device);
-    q.bindValue(i++, db.start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    q.bindValue(i++, db.end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    bindWindow(q, db);
     if (!q.exec())
         return -1;
     int rows = 0;

@@ -20,7 +20,7 @@ QStringList AttendanceSchema::createStatements(Dialect d)
     QStringList sql;
     // Meeting register.
     sql << QStringLiteral("create table T_KQ_HYDJ (HYBH integer primary key, HYMC varchar(200), "
-                          "RQ %1, KSSJ varchar(5), JSSJ varchar(5), FSJ varchar(5), "
+                          "RQ %1, KSSJ varchar(8), JSSJ varchar(8), FSJ varchar(8), "
                           "HYDD varchar(100), SBDZ varchar(200), HYSBH integer, "
                           "DJR varchar(20), DJSJ %1, BZ varchar(200))")
                .arg(dateTime);

@@ -9,6 +9,5 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
     board.setPersonList(&list);
     list.setConnection(&board.Rs1);
     QObject::connect(&list, &TForm2::boardTimerStop, &board.Timer1, &QTimer::stop);
-    QObject::connect(&list, &TForm2::boardTimerStart, &board.Timer1,
-                     qOverload<>(&QTimer::start));
+    QObject::connect(&list, &TForm2::boardTimerStart, &board.Timer1, qOverload<>(&QTimer::start));
 }

@@ -20,7 +20,7 @@ bool PersonSearch::matches(const RowSet& set, int row, const QString& text)
     if (wanted.isEmpty() || !set.isOpen() || row < 0 || row >= set.recordCount())
         return false;
     return matchesTrimmed(set, row, set.fieldIndex(QStringLiteral("GH")),
-                          set.fieldIndex(QStringLiteral("Name")), wanted);
+        set.fieldIndex(QStringLiteral("Name")), wanted);
 }
 
 int PersonSearch::find(const RowSet& set, const QString& text, int fromRow)

@@ -42,7 +42,8 @@ void RowMarkerHeader::paintSection(QPainter* painter, const QRect& rect, int log
     const QPoint centre = rect.center();
     const int left = centre.x() - w / 2;
     const int top = centre.y() - h / 2;
-    const QPolygon arrow({QPoint(left, top), QPoint(left + w, top + h / 2), QPoint(left, top + h)});
+    const QPolygon arrow(
+        { QPoint(left, top), QPoint(left + w, top + h / 2), QPoint(left, top + h) });
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::NoPen);

@@ -17,7 +17,7 @@ RowSetGrid::RowSetGrid(QWidget* parent)
     m_marker = new RowMarkerHeader(this);
     setVerticalHeader(m_marker);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
 }
@@ -48,8 +48,8 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
     }
     m_source = qobject_cast<RowSetModel*>(model);
     if (m_source) {
-        m_links << connect(m_source, &RowSetModel::currentRowChanged, this,
-                           &RowSetGrid::followSetRow);
+        m_links << connect(
+            m_source, &RowSetModel::currentRowChanged, this, &RowSetGrid::followSetRow);
         // The editor has closed by the time the box shows: the refusal is reported afterwards.
         m_links << connect(
             m_source, &RowSetModel::editRejected, this,
@@ -153,7 +153,7 @@ bool RowSetGrid::deleteRecord()
     if (row < 0 || row >= m_source->rowCount())
         return false;
     if (MessageBox::question(this, QStringLiteral("确认"), deleteQuestion(),
-                             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
         != QMessageBox::Ok)
         return false;
     return m_source->removeRows(row, 1);

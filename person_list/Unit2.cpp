@@ -40,9 +40,8 @@ TForm2::TForm2(QWidget* parent)
     DBGrid1->setFont(gridFont);
     DBGrid1->horizontalHeader()->setFont(gridFont);
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
-    DBGrid1->setColumnWidths({{QStringLiteral("GH"), 168},
-                              {QStringLiteral("Name"), 98},
-                              {QStringLiteral("BMMC"), 243}});
+    DBGrid1->setColumnWidths({ { QStringLiteral("GH"), 168 }, { QStringLiteral("Name"), 98 },
+        { QStringLiteral("BMMC"), 243 } });
 
     m_buttonBar = new GradientPanel(this);
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
@@ -67,7 +66,8 @@ TForm2::TForm2(QWidget* parent)
     layoutChildren();
 
     auto guarded = [this](void (TForm2::*handler)()) {
-        return [this, handler] { ErrorReport::guard(this, [this, handler] { (this->*handler)(); }); };
+        return
+            [this, handler] { ErrorReport::guard(this, [this, handler] { (this->*handler)(); }); };
     };
     connect(Button1, &QPushButton::clicked, this, guarded(&TForm2::Button1Click));
     connect(Button2, &QPushButton::clicked, this, guarded(&TForm2::Button2Click));
@@ -103,11 +103,11 @@ void TForm2::Button1Click()
     AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     QString error;
     const bool saved = WorkbookExport::run(
-        *set, {QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC")},
+        *set, { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") },
         windowTitle(), AppFolder,
         [this](const QString&) {
-            MessageBox::information(this, QStringLiteral("提示信息"),
-                                    QStringLiteral("导出成功，文件位于程序文件夹下"));
+            MessageBox::information(
+                this, QStringLiteral("提示信息"), QStringLiteral("导出成功，文件位于程序文件夹下"));
         },
         &error);
     if (!saved)
@@ -125,12 +125,12 @@ void TForm2::Button2Click()
     const QString name = set->fieldText(QStringLiteral("Name"));
     const QString number = set->fieldText(QStringLiteral("GH"));
     const QString question = QStringLiteral("确认对“") + name + QStringLiteral("”手动签到吗？");
-    if (MessageBox::question(this, QStringLiteral("提示信息"), question,
-                             QMessageBox::Ok | QMessageBox::Cancel)
+    if (MessageBox::question(
+            this, QStringLiteral("提示信息"), question, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
     // The person stays on the absentee list: only a reader's swipe counts as arrival.
-    if (!ExecuteSql(*m_connection, BoardQueries::manualSignIn(), {number}))
+    if (!ExecuteSql(*m_connection, BoardQueries::manualSignIn(), { number }))
         throw StationError(QStringLiteral("手动签到失败：") + m_connection->lastError());
 }
 

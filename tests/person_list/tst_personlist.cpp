@@ -12,7 +12,9 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WorkbookExport.h"
+#include "gradientpanel.h"
 #include "messagebox.h"
+#include "shadedlabel.h"
 #include "styledbutton.h"
 
 #include <QAbstractButton>
@@ -35,7 +37,7 @@ const QString NumberField = QStringLiteral("GH");
 struct Station
 {
     TForm1 board;
-    TForm2 list{&board};
+    TForm2 list { &board };
     Station() { PersonListWiring::attach(board, list); }
 };
 
@@ -44,26 +46,26 @@ void fill(RowSet& set, const People& people)
 {
     set.createInMemory(AttendanceTally::personFields());
     for (const QStringList& p : people)
-        set.appendValues({p.at(1), p.at(0), p.at(2)});
+        set.appendValues({ p.at(1), p.at(0), p.at(2) });
     if (!set.isEmpty())
         set.first();
 }
 
 const People Expected = {
-    {QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("办公室")},
-    {QStringLiteral("2002"), QStringLiteral("李四"), QStringLiteral("财务处")},
-    {QStringLiteral("1003"), QStringLiteral("张小明"), QStringLiteral("财务处")},
-    {QStringLiteral("3004"), QStringLiteral("王五"), QStringLiteral("后勤处")},
-    {QStringLiteral("3005"), QStringLiteral("赵六"), QStringLiteral("后勤处")},
+    { QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("办公室") },
+    { QStringLiteral("2002"), QStringLiteral("李四"), QStringLiteral("财务处") },
+    { QStringLiteral("1003"), QStringLiteral("张小明"), QStringLiteral("财务处") },
+    { QStringLiteral("3004"), QStringLiteral("王五"), QStringLiteral("后勤处") },
+    { QStringLiteral("3005"), QStringLiteral("赵六"), QStringLiteral("后勤处") },
 };
 
 // The board's sets as a tally leaves them, each with a different number of people.
 void fillBoard(TForm1& board)
 {
     fill(board.ads_source, Expected);
-    fill(board.ads_result2, {Expected.at(3)});
-    fill(board.ads_result3, {Expected.at(0), Expected.at(1), Expected.at(2)});
-    fill(board.ads_result4, {Expected.at(4), Expected.at(3)});
+    fill(board.ads_result2, { Expected.at(3) });
+    fill(board.ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
+    fill(board.ads_result4, { Expected.at(4), Expected.at(3) });
 }
 
 enum Label { ExpectedLabel, ArrivedLabel, AbsentLabel, AwayLabel };
@@ -112,8 +114,8 @@ QDateTime duringMeeting()
 bool addMeetingWithPeople(TestDatabase& db, const People& people)
 {
     if (!db.addMeeting(Meeting, QStringLiteral("安全生产工作会议"), QDate::currentDate(),
-                       QStringLiteral("00:01"), QStringLiteral("23:59"), QStringLiteral("00:00"),
-                       QStringLiteral("三楼会议室"), QString(), 1)
+            QStringLiteral("00:01"), QStringLiteral("23:59"), QStringLiteral("00:00"),
+            QStringLiteral("三楼会议室"), QString(), 1)
         || !db.addDevice(1, Reader))
         return false;
     for (const QStringList& p : people) {
@@ -193,8 +195,8 @@ private slots:
         QFETCH(int, rows);
         Station s;
         fillBoard(s.board);
-        RowSetModel* const sources[] = {&s.board.DataSource1, &s.board.DataSource2,
-                                        &s.board.DataSource4, &s.board.DataSource5};
+        RowSetModel* const sources[] = { &s.board.DataSource1, &s.board.DataSource2,
+            &s.board.DataSource4, &s.board.DataSource5 };
 
         clickLabel(s.board, label);
         QVERIFY(s.list.isVisible());
@@ -206,9 +208,9 @@ private slots:
 
         QAbstractItemModel* model = s.list.DBGrid1->model();
         QCOMPARE(model->rowCount(), rows);
-        const QStringList titles = {QStringLiteral("工号"), QStringLiteral("姓名"),
-                                    QStringLiteral("部门")};
-        const int widths[] = {168, 98, 243};
+        const QStringList titles
+            = { QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("部门") };
+        const int widths[] = { 168, 98, 243 };
         QCOMPARE(model->columnCount(), 3);
         for (int c = 0; c < 3; ++c) {
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
@@ -218,8 +220,7 @@ private slots:
         RowSet* set = sources[label]->rowSet();
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), set->currentRow());
         QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), set->currentRow());
-        QCOMPARE(model->index(set->currentRow(), 0).data().toString(),
-                 set->fieldText(NumberField));
+        QCOMPARE(model->index(set->currentRow(), 0).data().toString(), set->fieldText(NumberField));
     }
 
     void secondListReplacesFirst()
@@ -256,10 +257,12 @@ private slots:
         QTest::addColumn<bool>("runningBefore");
         QTest::addColumn<bool>("runningAfter");
         QTest::newRow("activation stops") << QStringLiteral("activate") << true << true << false;
-        QTest::newRow("deactivation starts") << QStringLiteral("deactivate") << true << false << true;
+        QTest::newRow("deactivation starts")
+            << QStringLiteral("deactivate") << true << false << true;
         QTest::newRow("hiding starts") << QStringLiteral("hide") << true << false << true;
         QTest::newRow("closing starts") << QStringLiteral("close") << true << false << true;
-        QTest::newRow("closing a list never shown starts") << QStringLiteral("close") << false << false << true;
+        QTest::newRow("closing a list never shown starts")
+            << QStringLiteral("close") << false << false << true;
     }
     void boardTimer()
     {
@@ -341,7 +344,7 @@ private slots:
 
         // A set rebuilt under the grid: the grid shows the new rows on the set's row.
         RowSet rebuilt;
-        fill(rebuilt, {Expected.at(4), Expected.at(3)});
+        fill(rebuilt, { Expected.at(4), Expected.at(3) });
         set.assign(rebuilt);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->currentIndex().row(), 0);
@@ -398,9 +401,12 @@ private slots:
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<int>("currentAfter");
         QTest::addColumn<int>("blankRow");
-        QTest::newRow("insert before the current row") << int(Qt::Key_Insert) << 1 << 1 << 4 << 1 << 1;
-        QTest::newRow("down past the last row appends") << int(Qt::Key_Down) << 1 << 2 << 4 << 3 << 3;
-        QTest::newRow("down inside the list only moves") << int(Qt::Key_Down) << 1 << 0 << 3 << 1 << -1;
+        QTest::newRow("insert before the current row")
+            << int(Qt::Key_Insert) << 1 << 1 << 4 << 1 << 1;
+        QTest::newRow("down past the last row appends")
+            << int(Qt::Key_Down) << 1 << 2 << 4 << 3 << 3;
+        QTest::newRow("down inside the list only moves")
+            << int(Qt::Key_Down) << 1 << 0 << 3 << 1 << -1;
         QTest::newRow("down on the blank new row adds no second")
             << int(Qt::Key_Down) << 2 << 2 << 4 << 3 << 3;
     }
@@ -440,11 +446,11 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("numbersAfter");
-        QTest::newRow("ok deletes")
-            << int(QMessageBox::Ok) << QStringList{QStringLiteral("1001"), QStringLiteral("1003")};
-        QTest::newRow("cancel keeps")
-            << int(QMessageBox::Cancel)
-            << QStringList{QStringLiteral("1001"), QStringLiteral("2002"), QStringLiteral("1003")};
+        QTest::newRow("ok deletes") << int(
+            QMessageBox::Ok) << QStringList { QStringLiteral("1001"), QStringLiteral("1003") };
+        QTest::newRow("cancel keeps") << int(QMessageBox::Cancel)
+                                      << QStringList { QStringLiteral("1001"),
+                                             QStringLiteral("2002"), QStringLiteral("1003") };
     }
     void deleteRow()
     {
@@ -544,8 +550,8 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH")), Expected.size());
         QCOMPARE(db.count(QStringLiteral("T_KQ_YHRYDJ")), Expected.size());
         QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH"), QStringLiteral("XM = ?"),
-                          {QStringLiteral("改过的名字")}),
-                 0);
+                     { QStringLiteral("改过的名字") }),
+            0);
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
 
         // The next tally rebuilds the list from the database as it was.
@@ -608,10 +614,12 @@ private slots:
         QTest::addColumn<int>("written");
         for (const QByteArray& tag : TestDatabase::backendTags()) {
             const QByteArray p = tag + ": ";
-            QTest::newRow((p + "ok writes one row").constData()) << int(QMessageBox::Ok) << false << false << 1;
+            QTest::newRow((p + "ok writes one row").constData())
+                << int(QMessageBox::Ok) << false << false << 1;
             QTest::newRow((p + "cancel writes nothing").constData())
                 << int(QMessageBox::Cancel) << false << false << 0;
-            QTest::newRow((p + "empty list asks nothing").constData()) << int(QMessageBox::Ok) << true << false << 0;
+            QTest::newRow((p + "empty list asks nothing").constData())
+                << int(QMessageBox::Ok) << true << false << 0;
             QTest::newRow((p + "rejected insert is reported").constData())
                 << int(QMessageBox::Ok) << false << true << 0;
         }
@@ -677,7 +685,7 @@ private slots:
         if (written) {
             RowSet row(QStringLiteral("check"));
             QVERIFY(OpenSql(s.board.Rs1, row,
-                            QStringLiteral("select GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX from T_MJ_SJCJ")));
+                QStringLiteral("select GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX from T_MJ_SJCJ")));
             QCOMPARE(row.fieldText(NumberField), number);
             const QDateTime when = row.fieldDateTime(QStringLiteral("SKSJ"));
             QVERIFY2(when >= before && when <= after, qPrintable(when.toString(Qt::ISODate)));

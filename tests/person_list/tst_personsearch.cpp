@@ -12,16 +12,16 @@ void fill(RowSet& set, const QList<QStringList>& people)
 {
     set.createInMemory(AttendanceTally::personFields());
     for (const QStringList& p : people)
-        set.appendValues({p.at(1), p.at(0), QStringLiteral("办公室")});
+        set.appendValues({ p.at(1), p.at(0), QStringLiteral("办公室") });
     set.first();
 }
 
 const QList<QStringList> People = {
-    {QStringLiteral("1001"), QStringLiteral("张三")},   // 0
-    {QStringLiteral("2002"), QStringLiteral("李四")},   // 1
-    {QStringLiteral("1003"), QStringLiteral("张小三")}, // 2
-    {QStringLiteral("A310"), QStringLiteral("Smith")},  // 3
-    {QStringLiteral("3100"), QStringLiteral("王五")},   // 4
+    { QStringLiteral("1001"), QStringLiteral("张三") }, // 0
+    { QStringLiteral("2002"), QStringLiteral("李四") }, // 1
+    { QStringLiteral("1003"), QStringLiteral("张小三") }, // 2
+    { QStringLiteral("A310"), QStringLiteral("Smith") }, // 3
+    { QStringLiteral("3100"), QStringLiteral("王五") }, // 4
 };
 
 } // namespace
@@ -50,7 +50,8 @@ private slots:
         QTest::newRow("name ignores case") << QStringLiteral("MIT") << 0 << 3;
         QTest::newRow("from the current row itself") << QStringLiteral("王") << 4 << 4;
         QTest::newRow("past the last row starts at the first") << QStringLiteral("李") << 5 << 1;
-        QTest::newRow("before the first row starts at the first") << QStringLiteral("张") << -1 << 0;
+        QTest::newRow("before the first row starts at the first")
+            << QStringLiteral("张") << -1 << 0;
         QTest::newRow("blanks around the text") << QStringLiteral(" 2002 ") << 0 << 1;
         QTest::newRow("no match") << QStringLiteral("赵") << 0 << -1;
         QTest::newRow("empty text") << QString() << 0 << -1;
@@ -70,7 +71,7 @@ private slots:
         QCOMPARE(set.currentRow(), 1);
         QCOMPARE(set.recordCount(), People.size());
         QCOMPARE(PersonSearch::matches(set, std::max(0, fromRow), text),
-                 expected >= 0 && expected == std::max(0, fromRow));
+            expected >= 0 && expected == std::max(0, fromRow));
     }
 
     void setsWithoutPeople()
@@ -84,9 +85,10 @@ private slots:
 
         // A set without a Name field is still searched by number, and a name never matches.
         RowSet numbersOnly(QStringLiteral("ADS_Temp"));
-        numbersOnly.createInMemory({{QStringLiteral("GH"), 20}, {QStringLiteral("BMMC"), 200}});
-        numbersOnly.appendValues({QStringLiteral("5001"), QStringLiteral("张三")});
-        numbersOnly.appendValues({QStringLiteral("5002"), QStringLiteral("李四")});
+        numbersOnly.createInMemory(
+            { { QStringLiteral("GH"), 20 }, { QStringLiteral("BMMC"), 200 } });
+        numbersOnly.appendValues({ QStringLiteral("5001"), QStringLiteral("张三") });
+        numbersOnly.appendValues({ QStringLiteral("5002"), QStringLiteral("李四") });
         QCOMPARE(PersonSearch::find(numbersOnly, QStringLiteral("5002"), 0), 1);
         QCOMPARE(PersonSearch::find(numbersOnly, QStringLiteral("李"), 0), -1);
     }

@@ -1,0 +1,332 @@
+// Tests of the meeting catalogue and the selection of a meeting, on SQLite and PostgreSQL.
+#include "DateTimeText.h"
+#include "Gbk.h"
+#include "MeetingSelection.h"
+#include "RowSet.h"
+#include "StationError.h"
+#include "TestDatabase.h"
+#include "Unit1.h"
+#include "columnlistbox.h"
+#include "messagebox.h"
+#include "shadedlabel.h"
+
+#include <QComboBox>
+#include <QTest>
+
+namespace {
+
+const QDate Day = QDate::currentDate();
+
+QStringList criticalTexts()
+{
+    QStringList out;
+    for (const MessageBox::Shown& s : MessageBox::history()) {
+        if (s.icon == QMessageBox::Critical)
+            out << s.text;
+    }
+    return out;
+}
+
+// Meetings 5, 12 and 17 with their devices, attendees and people on leave.
+bool addRegister(TestDatabase& db)
+{
+    return db.addMeeting(5, QStringLiteral("消防演练"), Day.addDays(-30), QStringLiteral("14:00"),
+                         QStringLiteral("15:00"), QStringLiteral("00:15"), QStringLiteral("操场"),
+                         QString(), 9)
+        && db.addMeeting(12, QStringLiteral("教学工作会议"), Day, QStringLiteral("09:00"),
+                         QStringLiteral("11:00"), QStringLiteral("00:30"), QStringLiteral("报告厅"),
+                         QStringLiteral(" 401 , 402"), 2)
+        && db.addMeeting(17, QStringLiteral("年度总结大会"), Day, QStringLiteral("14:30"),
+                         QStringLiteral("17:00"), QStringLiteral("00:20"), QStringLiteral("大礼堂"),
+                         QStringLiteral("9"), 6)
+        && db.addDevice(2, 201) && db.addDevice(2, 202) && db.addDevice(2, 203)
+        && db.addEmployee(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("办公室"))
+        && db.addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("财务处"))
+        && db.addEmployee(QStringLiteral("003"), QStringLiteral("王小五"), QStringLiteral("财务处"))
+        && db.addAttendee(12, QStringLiteral("001")) && db.addAttendee(12, QStringLiteral("002"), true)
+        && db.addAttendee(12, QStringLiteral("003"), true)
+        && db.addAttendee(12, QStringLiteral("777"), true) // no employee row: not on the leave set
+        && db.addAttendee(17, QStringLiteral("001"), true);
+}
+
+} // namespace
+
+class TestMeetingSelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MessageBox::setUnattended(true); }
+    void init() { MessageBox::clearHistory(); }
+
+    void catalogue_data() { TestDatabase::addBackendRows("catalogue"); }
+    void catalogue()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        // A date with a time of day shows the time too.
+        QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set RQ = ? where HYBH = 5"),
+                        {QDateTime(Day.addDays(-30), QTime(13, 45, 10))}));
+        TForm1 form;
+        form.FormShow();
+        QCOMPARE(form.CBName->count(), 3);
+        QCOMPARE(form.CBName->itemText(0), QStringLiteral("17; 年度总结大会; %1;14:30~17:00")
+                                               .arg(DateTimeText::formatDate(Day)));
+        QCOMPARE(form.CBName->itemText(1).left(4), QStringLiteral("12; "));
+        QCOMPARE(form.CBName->itemText(2),
+                 QStringLiteral("5; 消防演练; %1;14:00~15:00")
+                     .arg(DateTimeText::format(QDateTime(Day.addDays(-30), QTime(13, 45, 10)))));
+        QVERIFY(form.CBName->itemText(2).contains(QLatin1Char(' ') + DateTimeText::formatTime(QTime(13, 45, 10))));
+        // The first item shows, but nothing is selected until the operator changes the selector.
+        QCOMPARE(form.CBName->currentIndex(), 0);
+        QCOMPARE(form.MeetingNo, 0);
+        QVERIFY(form.DeviceList.isEmpty());
+        QVERIFY(form.LB_HYMC->text().isEmpty());
+        QVERIFY(!form.CBName->isHidden());
+        QVERIFY(!form.Timer1.isActive());
+        QCOMPARE(form.Label5->text(), QStringLiteral("签到模式：个人签到"));
+        QVERIFY(criticalTexts().isEmpty());
+        // The catalogue's current row is its last, the lowest number.
+        QCOMPARE(form.cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("5"));
+    }
+
+    void emptyAndFailedCatalogue_data() { TestDatabase::addBackendRows("empty"); }
+    void emptyAndFailedCatalogue()
+    {
+        STATION_SETUP_DB(db);
+        {
+            TForm1 form;
+            form.show(); // showing the board loads the catalogue
+            QCOMPARE(form.CBName->count(), 0);
+            QVERIFY(criticalTexts().isEmpty());
+            QCOMPARE(form.Label5->text(), QStringLiteral("签到模式：个人签到"));
+        }
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_HYDJ")));
+        TForm1 form;
+        form.show();
+        QCOMPARE(criticalTexts().size(), 1);
+        QVERIFY2(criticalTexts().first().startsWith(QStringLiteral("无法读取会议列表")),
+                 qPrintable(criticalTexts().first()));
+        QCOMPARE(form.CBName->count(), 0);
+        QVERIFY(form.CBName->currentText().isEmpty());
+        QCOMPARE(form.Label5->text(), QStringLiteral("签到模式：自由签到"));
+        QVERIFY(form.isVisible());
+    }
+
+    void selectsMeeting_data() { TestDatabase::addBackendRows("select"); }
+    void selectsMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        TForm1 form;
+        form.FormShow();
+        form.CBName->setEditText(QStringLiteral("12;"));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(form.MeetingNo, 12);
+        QCOMPARE(form.LB_HYMC->text(), QStringLiteral("教学工作会议"));
+        QCOMPARE(form.LB_HYMC2->text(), QString());
+        QCOMPARE(form.LB_HYDD->text(), QStringLiteral("会议地点：报告厅"));
+        QCOMPARE(form.LB_HYRQ->text(), QStringLiteral("会议日期：") + DateTimeText::formatDate(Day));
+        QCOMPARE(form.LB_HYSJ->text(), QStringLiteral("开始时间：09:00"));
+        QCOMPARE(form.SignInStart, QDateTime(Day, QTime(8, 30)));
+        QCOMPARE(form.SignInEnd, QDateTime(Day, QTime(11, 0)));
+        QCOMPARE(form.MeetingDeviceText, QStringLiteral(" 401 , 402"));
+        QCOMPARE(form.DeviceList, QStringLiteral("201,202,203")); // the group's rows win
+        QCOMPARE(form.ads_result4.recordCount(), 2);
+        QCOMPARE(form.ads_result4.text(0, form.ads_result4.fieldIndex(QStringLiteral("Name"))),
+                 QStringLiteral("李四"));
+        // The tally walked the leave set to its end.
+        QCOMPARE(form.ads_result4.currentRow(), 1);
+        QVERIFY(form.CBName->isHidden());
+        QVERIFY(form.Timer1.isActive());
+
+        // Picking the item already shown selects that meeting again.
+        form.FormShow();
+        form.CBName->setCurrentIndex(0);
+        QCOMPARE(form.MeetingNo, 12);
+        emit form.CBName->activated(0);
+        QCOMPARE(form.MeetingNo, 17);
+        QVERIFY(criticalTexts().isEmpty());
+    }
+
+    void deviceListSources_data()
+    {
+        QTest::addColumn<int>("meeting");
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<QString>("leaveCount");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": group rows") << 12 << "201,202,203" << "公出请假：2";
+            QTest::newRow(tag + ": own addresses") << 17 << "9" << "公出请假：1";
+            // No group rows and no addresses of its own: no tally; the leave count of the
+            // selection stays.
+            QTest::newRow(tag + ": none") << 5 << "" << "公出请假：0";
+        }
+    }
+    void deviceListSources()
+    {
+        QFETCH(int, meeting);
+        QFETCH(QString, devices);
+        QFETCH(QString, leaveCount);
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        TForm1 form;
+        form.FormShow();
+        form.CBName->setEditText(QString::number(meeting) + QLatin1Char(';'));
+        QVERIFY(criticalTexts().isEmpty());
+        QCOMPARE(form.DeviceList, devices);
+        QCOMPARE(form.LB_GCRS->text(), leaveCount);
+    }
+
+    void leaveCountBeforeTally_data() { TestDatabase::addBackendRows("leave"); }
+    void leaveCountBeforeTally()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        // Without devices the tally does nothing, so the selection's own count remains.
+        QVERIFY(db.exec(QStringLiteral("delete from T_KQ_HYSSB")));
+        QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set SBDZ = null")));
+        TForm1 form;
+        form.FormShow();
+        form.CBName->setEditText(QStringLiteral("12;"));
+        QVERIFY(criticalTexts().isEmpty());
+        QVERIFY(form.DeviceList.isEmpty());
+        QCOMPARE(form.LB_GCRS->text(), QStringLiteral("公出请假：2"));
+        QCOMPARE(form.LB_SDRS->text(), QStringLiteral("实到人数："));
+        QCOMPARE(form.LB_YDRS->text(), QStringLiteral("应到人数：4"));
+        QCOMPARE(form.LB_GC->lineCount(), 0);
+    }
+
+    void rejectedSelections_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": no semicolon") << "12" << "“”不是有效的整数";
+            QTest::newRow(tag + ": not a number") << "abc;" << "“abc”不是有效的整数";
+            QTest::newRow(tag + ": not in catalogue") << "99;" << "会议编号“99”不在会议列表中";
+        }
+    }
+    void rejectedSelections()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        TForm1 form;
+        form.FormShow();
+        form.CBName->setEditText(typed);
+        QCOMPARE(criticalTexts().size(), 1);
+        QVERIFY2(criticalTexts().first().startsWith(error), qPrintable(criticalTexts().first()));
+        // Nothing of another meeting is shown, nothing is loaded, the selector stays.
+        QVERIFY(form.LB_HYMC->text().isEmpty());
+        QVERIFY(form.DeviceList.isEmpty());
+        QVERIFY(!form.ads_source.isOpen());
+        QVERIFY(!form.ads_result4.isOpen());
+        QVERIFY(!form.CBName->isHidden());
+        QVERIFY(!form.Timer1.isActive());
+    }
+
+    void badStartTimeSkipsTheRest_data() { TestDatabase::addBackendRows("kssj"); }
+    void badStartTimeSkipsTheRest()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set KSSJ = '08:30:00' where HYBH = 12")));
+        TForm1 form;
+        form.FormShow();
+        form.CBName->setEditText(QStringLiteral("12;"));
+        QCOMPARE(criticalTexts(), QStringList{QStringLiteral("“08:30:00:00”不是有效的时间.")});
+        QCOMPARE(form.MeetingDeviceText, QStringLiteral(" 401 , 402")); // ran before the error
+        QVERIFY(!form.SignInStart.isValid());
+        QVERIFY(form.LB_HYMC->text().isEmpty());
+        QVERIFY(form.DeviceList.isEmpty());
+        QVERIFY(!form.CBName->isHidden());
+        QVERIFY(!form.Timer1.isActive());
+    }
+
+    void signInWindow_data()
+    {
+        QTest::addColumn<QDateTime>("base");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("lead");
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        const QDate d(2026, 12, 22);
+        QTest::newRow("lead half an hour") << QDateTime(d, QTime(0, 0)) << "09:00" << "11:00" << "00:30"
+                                           << QDateTime(d, QTime(8, 30)) << QDateTime(d, QTime(11, 0));
+        QTest::newRow("no lead") << QDateTime(d, QTime(0, 0)) << "14:00" << "15:30" << "00:00"
+                                 << QDateTime(d, QTime(14, 0)) << QDateTime(d, QTime(15, 30));
+        QTest::newRow("single digits") << QDateTime(d, QTime(0, 0)) << "8:5" << "9:0" << "0:5"
+                                       << QDateTime(d, QTime(8, 0)) << QDateTime(d, QTime(9, 0));
+        QTest::newRow("lead past midnight") << QDateTime(d, QTime(0, 0)) << "00:10" << "01:00" << "00:30"
+                                            << QDateTime(d.addDays(-1), QTime(23, 40))
+                                            << QDateTime(d, QTime(1, 0));
+        QTest::newRow("date with a time") << QDateTime(d, QTime(1, 0)) << "09:00" << "10:00" << "00:30"
+                                          << QDateTime(d, QTime(9, 30)) << QDateTime(d, QTime(11, 0));
+    }
+    void signInWindow()
+    {
+        QFETCH(QDateTime, base);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, lead);
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        const SignInWindow w = MeetingSelection::signInWindow(base, start, end, lead);
+        QCOMPARE(w.start, from);
+        QCOMPARE(w.end, to);
+    }
+
+    void signInWindowRejects_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("lead");
+        QTest::newRow("seconds already") << "08:30:00" << "00:30";
+        QTest::newRow("empty lead") << "08:30" << "";
+        QTest::newRow("letters") << "8点半" << "00:30";
+        QTest::newRow("minutes 60") << "08:60" << "00:30";
+    }
+    void signInWindowRejects()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, lead);
+        QVERIFY_THROWS_EXCEPTION(StationError,
+                                 MeetingSelection::signInWindow(QDateTime(QDate(2026, 1, 1), QTime(0, 0)),
+                                                                start, QStringLiteral("10:00"), lead));
+    }
+
+    void nameLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line1");
+        QTest::addColumn<QString>("line2");
+        const QString twenty = QString(20, QChar(0x4F1A)); // 会 × 20 = 40 bytes
+        QTest::newRow("short") << "年度总结大会" << "年度总结大会" << "";
+        QTest::newRow("40 bytes") << twenty << twenty << "";
+        QTest::newRow("41 bytes") << twenty + "A" << twenty << "A";
+        QTest::newRow("byte 40 inside a character") << "A" + twenty << "A" + twenty.left(19) << twenty.right(1);
+        QTest::newRow("ascii") << QString(45, 'x') << QString(40, 'x') << QString(5, 'x');
+    }
+    void nameLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line1);
+        QFETCH(QString, line2);
+        RowSet set;
+        set.createInMemory({{QStringLiteral("HYMC"), 200}, {QStringLiteral("HYDD"), 100},
+                            {QStringLiteral("RQ"), 0}, {QStringLiteral("KSSJ"), 5}});
+        set.appendValues({name, QStringLiteral("大礼堂"), QDateTime(QDate(2026, 12, 22), QTime(0, 0)),
+                          QStringLiteral("09:00")});
+        const MeetingHeader h = MeetingSelection::header(set);
+        QCOMPARE(h.nameLine1, line1);
+        QCOMPARE(h.nameLine2, line2);
+        QVERIFY(Gbk::byteLength(h.nameLine1) <= 40);
+        QCOMPARE(h.nameLine1 + h.nameLine2, name);
+        QCOMPARE(h.place, QStringLiteral("会议地点：大礼堂"));
+        QCOMPARE(h.time, QStringLiteral("开始时间：09:00"));
+    }
+};
+
+QTEST_MAIN(TestMeetingSelection)
+#include "tst_meetingselection.moc"
