@@ -458,6 +458,8 @@ bool SwipeDatabase::build()
         error = QStringLiteral("no temporary directory");
         return false;
     }
+    // BENCH_KEEP_DB=1 leaves the database behind, to look at it with the sqlite3 shell.
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP_DB"));
     const QString dbPath = dir.filePath(QStringLiteral("attendance.db"));
 
     // The swipes, generated first so the ground truth is known before anything is written.
@@ -716,6 +718,50 @@ void BM_SqliteTallyRun(benchmark::State& state)
     state.counters["truth_arrived"] = db.distinctExpectedInWindow;
 }
 
+// The two halves of the whole tally, to show where its time goes: the sign-in query into the
+// swipers set (through OpenSql), and compute() on the sets it gave.
+void BM_SqliteSignInQueryOnly(benchmark::State& state)
+{
+    SwipeDatabase& db = swipeDatabase();
+    if (!db.connection) {
+        state.SkipWithError(qPrintable(db.error));
+        return;
+    }
+    const QVariantList devices = AttendanceTally::deviceValues(MeetingDevices);
+    RowSet swipers(QStringLiteral("ads_Result"));
+    for (auto _ : state) {
+        if (!AttendanceTally::loadSwipers(*db.connection, swipers, devices, db.start, db.end)) {
+            state.SkipWithError(qPrintable(db.connection->lastError()));
+            break;
+        }
+    }
+    state.counters["swipers"] = swipers.isOpen() ? swipers.recordCount() : 0;
+}
+
+void BM_SqliteComputeOnly(benchmark::State& state)
+{
+    SwipeDatabase& db = swipeDatabase();
+    if (!db.connection) {
+        state.SkipWithError(qPrintable(db.error));
+        return;
+    }
+    RowSet expected(QStringLiteral("ads_expected"));
+    RowSet leave(QStringLiteral("ads_leave"));
+    TallyResult result;
+    if (!loadMeetingSets(db, expected, leave)
+        || !AttendanceTally::loadSwipers(*db.connection, result.swipers,
+                                         AttendanceTally::deviceValues(MeetingDevices), db.start,
+                                         db.end)) {
+        state.SkipWithError("loading the sets failed");
+        return;
+    }
+    for (auto _ : state) {
+        AttendanceTally::compute(expected, leave, result);
+        benchmark::DoNotOptimize(result.absentLines.constData());
+    }
+    setTallyCounters(state, result);
+}
+
 void BM_SqliteBareWindowRead(benchmark::State& state)
 {
     SwipeDatabase& db = swipeDatabase();
@@ -743,6 +789,8 @@ BENCHMARK(BM_TallyComputeNaive)->RangeMultiplier(10)->Range(1000, 10000)->Unit(b
 BENCHMARK(BM_FormatAbsentLines)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteTallyRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteBareWindowRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteSignInQueryOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteComputeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---------------------------------------------------------------------------------------------
 // The console output plus the median real time of every benchmark, for the checks at the end.
