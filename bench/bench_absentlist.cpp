@@ -21,13 +21,15 @@
 
 namespace {
 
-const QString Surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭");
-const QString GivenChars = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红建文");
-const QStringList Departments = {
-    QStringLiteral("办公室"), QStringLiteral("人事处"),   QStringLiteral("财务处"),
-    QStringLiteral("教务处"), QStringLiteral("科研处"),   QStringLiteral("学生处"),
-    QStringLiteral("后勤处"), QStringLiteral("图书馆"),   QStringLiteral("信息中心"),
-    QStringLiteral("保卫处"), QStringLiteral("国际交流处"), QStringLiteral("工会")};
+const QString Surnames
+    = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭");
+const QString GivenChars
+    = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红建文");
+const QStringList Departments
+    = { QStringLiteral("办公室"), QStringLiteral("人事处"), QStringLiteral("财务处"),
+          QStringLiteral("教务处"), QStringLiteral("科研处"), QStringLiteral("学生处"),
+          QStringLiteral("后勤处"), QStringLiteral("图书馆"), QStringLiteral("信息中心"),
+          QStringLiteral("保卫处"), QStringLiteral("国际交流处"), QStringLiteral("工会") };
 
 // Absentee lines as the tally makes them: two- and three-character names (4 and 6 GBK bytes,
 // the lengths that place the department), a few longer ones without it. The variant shifts the
@@ -45,8 +47,8 @@ QStringList absentLines(int count, int variant)
             name += GivenChars.at(k / s / g % g);
         if (k % 50 == 7)
             name += QStringLiteral("·") + GivenChars.at(k % g);
-        lines << FormatAbsentLine(name, Departments.at(k % Departments.size()),
-                                  AttendanceTally::AbsentLineGap);
+        lines << FormatAbsentLine(
+            name, Departments.at(k % Departments.size()), AttendanceTally::AbsentLineGap);
     }
     return lines;
 }
@@ -54,7 +56,7 @@ QStringList absentLines(int count, int variant)
 const QStringList& cachedLines(int count, int variant)
 {
     static std::map<std::pair<int, int>, QStringList> cache;
-    QStringList& lines = cache[{count, variant}];
+    QStringList& lines = cache[{ count, variant }];
     if (lines.isEmpty())
         lines = absentLines(count, variant);
     return lines;
@@ -64,7 +66,7 @@ const QStringList& cachedLines(int count, int variant)
 struct ShownList
 {
     ColumnListBox box;
-    QImage image{826, 320, QImage::Format_ARGB32_Premultiplied};
+    QImage image { 826, 320, QImage::Format_ARGB32_Premultiplied };
 
     ShownList()
     {
@@ -141,7 +143,11 @@ void BM_AbsentListFormatAndShow(benchmark::State& state)
 }
 
 BENCHMARK(BM_AbsentListShow)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AbsentListSetLinesOnly)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AbsentListSetLinesOnly)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_AbsentListFormatAndShow)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,4 +1,5 @@
-// Benchmarks of the attendance tally: the in-memory computation beside the old linear search, and a whole tally on SQLite.
+// Benchmarks of the attendance tally: the in-memory computation beside the old linear search, and a
+// whole tally on SQLite.
 //
 // Run from the build directory, e.g.
 //   bin/bench_tally --benchmark_min_time=0.2
@@ -48,18 +49,22 @@ namespace {
 class Random
 {
 public:
-    explicit Random(quint32 seed) : m_engine(seed) { }
+    explicit Random(quint32 seed)
+        : m_engine(seed)
+    {
+    }
 
     // A whole number in [low, high].
     int range(int low, int high) { return low + int(m_engine() % quint32(high - low + 1)); }
     // True with a probability of perMille / 1000.
     bool chance(int perMille) { return range(0, 999) < perMille; }
 
-    template<typename T>
-    const T& pick(const QList<T>& items) { return items.at(range(0, int(items.size()) - 1)); }
+    template <typename T> const T& pick(const QList<T>& items)
+    {
+        return items.at(range(0, int(items.size()) - 1));
+    }
 
-    template<typename T>
-    void shuffle(QList<T>& items)
+    template <typename T> void shuffle(QList<T>& items)
     {
         for (qsizetype i = items.size() - 1; i > 0; --i)
             items.swapItemsAt(i, range(0, int(i)));
@@ -72,16 +77,18 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Test people: unique Chinese names (two, three or four characters), departments and numbers.
 
-const QString Surnames = QStringLiteral(
-    "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛段雷侯龙史陶黎贺顾毛郝龚邵万钱严武戴莫孔向汤");
-const QString GivenChars = QStringLiteral(
-    "伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红建文辉力健国志新东林海波宁云飞鹏斌宇浩凯俊峰晨亮成康星光天达安岩");
-const QStringList Departments = {
-    QStringLiteral("办公室"),   QStringLiteral("人事处"),   QStringLiteral("财务处"),
-    QStringLiteral("教务处"),   QStringLiteral("科研处"),   QStringLiteral("学生处"),
-    QStringLiteral("后勤处"),   QStringLiteral("图书馆"),   QStringLiteral("信息中心"),
-    QStringLiteral("保卫处"),   QStringLiteral("国际交流处"), QStringLiteral("工会"),
-    QStringLiteral("研究生院")};
+const QString Surnames
+    = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于"
+                     "蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛"
+                     "段雷侯龙史陶黎贺顾毛郝龚邵万钱严武戴莫孔向汤");
+const QString GivenChars
+    = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红建文辉力健国志新东林"
+                     "海波宁云飞鹏斌宇浩凯俊峰晨亮成康星光天达安岩");
+const QStringList Departments = { QStringLiteral("办公室"), QStringLiteral("人事处"),
+    QStringLiteral("财务处"), QStringLiteral("教务处"), QStringLiteral("科研处"),
+    QStringLiteral("学生处"), QStringLiteral("后勤处"), QStringLiteral("图书馆"),
+    QStringLiteral("信息中心"), QStringLiteral("保卫处"), QStringLiteral("国际交流处"),
+    QStringLiteral("工会"), QStringLiteral("研究生院") };
 
 QChar given(int i)
 {
@@ -141,9 +148,9 @@ bool isAway(int i)
 
 struct MemoryCase
 {
-    RowSet expected{QStringLiteral("ads_expected")};
-    RowSet leave{QStringLiteral("ads_leave")};
-    RowSet swipers{QStringLiteral("ads_Result")};
+    RowSet expected { QStringLiteral("ads_expected") };
+    RowSet leave { QStringLiteral("ads_leave") };
+    RowSet swipers { QStringLiteral("ads_Result") };
     int arrivedCount = 0;
     int leaveLineCount = 0;
     int absentCount = 0;
@@ -159,13 +166,13 @@ std::unique_ptr<MemoryCase> makeMemoryCase(int n)
 
     QList<int> swiperIds; // >= 0: registered person; < 0: outsider -(id + 1)
     for (int i = 0; i < n; ++i) {
-        c->expected.appendValues({personName(i), personNumber(i), departmentOf(i)});
+        c->expected.appendValues({ personName(i), personNumber(i), departmentOf(i) });
         if (isArrived(i)) {
             swiperIds << i;
             ++c->arrivedCount;
         }
         if (isAway(i)) {
-            c->leave.appendValues({personName(i), personNumber(i), departmentOf(i)});
+            c->leave.appendValues({ personName(i), personNumber(i), departmentOf(i) });
             if (!isArrived(i))
                 ++c->leaveLineCount;
         } else if (!isArrived(i)) {
@@ -178,10 +185,10 @@ std::unique_ptr<MemoryCase> makeMemoryCase(int n)
     random.shuffle(swiperIds);
     for (const int id : swiperIds) {
         if (id >= 0) {
-            c->swipers.appendValues({personName(id), personNumber(id), departmentOf(id)});
+            c->swipers.appendValues({ personName(id), personNumber(id), departmentOf(id) });
         } else {
             const int k = -id - 1;
-            c->swipers.appendValues({outsiderName(k), outsiderNumber(k), departmentOf(k)});
+            c->swipers.appendValues({ outsiderName(k), outsiderNumber(k), departmentOf(k) });
         }
     }
     return c;
@@ -214,7 +221,7 @@ void naiveCompute(RowSet& expected, RowSet& leave, TallyResult& result)
     for (int r = 0; r < swipers.recordCount(); ++r) {
         if (expected.locate(nameField, swipers.text(r, swName)))
             result.arrived.appendValues(
-                {swipers.value(r, swName), swipers.value(r, swGh), swipers.value(r, swDep)});
+                { swipers.value(r, swName), swipers.value(r, swGh), swipers.value(r, swDep) });
     }
 
     result.leaveLines.clear();
@@ -231,7 +238,7 @@ void naiveCompute(RowSet& expected, RowSet& leave, TallyResult& result)
         if (result.arrived.locate(nameField, name) || leave.locate(nameField, name))
             continue;
         const QString department = expected.text(r, exDep);
-        result.absent.appendValues({name, expected.value(r, exGh), department});
+        result.absent.appendValues({ name, expected.value(r, exGh), department });
         result.absentLines << FormatAbsentLine(name, department, AttendanceTally::AbsentLineGap);
     }
 }
@@ -347,8 +354,8 @@ constexpr int WindowRows = 200000;
 constexpr int OtherDeviceWindowRows = 100000;
 constexpr int NearMissRows = 100; // one second before the start or after the end
 const QString MeetingDevices = QStringLiteral("11, 12, 13");
-const QList<int> MeetingDeviceList = {11, 12, 13};
-const QList<int> OtherDeviceList = {21, 22, 31};
+const QList<int> MeetingDeviceList = { 11, 12, 13 };
+const QList<int> OtherDeviceList = { 21, 22, 31 };
 const QDate MeetingDay(2024, 5, 20);
 const QTime WindowStart(8, 0, 0);
 const QTime WindowEnd(9, 30, 0);
@@ -374,8 +381,8 @@ struct SwipeDatabase
     int windowRowCount = 0;
     double buildSeconds = 0;
     std::unique_ptr<Connection> connection;
-    QDateTime start{MeetingDay, WindowStart};
-    QDateTime end{MeetingDay, WindowEnd};
+    QDateTime start { MeetingDay, WindowStart };
+    QDateTime end { MeetingDay, WindowEnd };
 
     bool build();
 };
@@ -394,8 +401,8 @@ QString stampText(qint64 at, QHash<qint64, QString>& dayTexts)
     if (dayText.isEmpty())
         dayText = MeetingDay.addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
     char time[32];
-    std::snprintf(time, sizeof time, " %02d:%02d:%02d", second / 3600, second / 60 % 60,
-                  second % 60);
+    std::snprintf(
+        time, sizeof time, " %02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
     return dayText + QLatin1String(time);
 }
 
@@ -446,7 +453,7 @@ void printPlan(SwipeDatabase& db, const char* title, const QString& statement)
         const int d = depth.value(q.value(1).toInt(), -1) + 1;
         depth.insert(q.value(0).toInt(), d);
         std::fprintf(stderr, "  %s%s\n", QByteArray(2 * d, ' ').constData(),
-                     qPrintable(q.value(3).toString()));
+            qPrintable(q.value(3).toString()));
     }
 }
 
@@ -486,27 +493,29 @@ bool SwipeDatabase::build()
         if (person >= 0 && person < ExpectedCount)
             arrivedTruth.insert(person);
     };
-    // Both ends of the window count.
-    swipes.push_back({startAt, 0, MeetingDeviceList.at(0)});
-    swipes.push_back({endAt, 2, MeetingDeviceList.at(1)});
-    inWindow(0);
-    inWindow(2);
+    // Both ends of the window count: two registered people outside the pool swipe exactly at
+    // the start and at the end and nowhere else within the window.
+    swipes.push_back({ startAt, 10006, MeetingDeviceList.at(0) });
+    swipes.push_back({ endAt, 10016, MeetingDeviceList.at(1) });
+    inWindow(10006);
+    inWindow(10016);
     while (int(swipes.size()) < WindowRows) {
         const int person = random.pick(windowPool);
-        swipes.push_back({random.range(int(startAt), int(endAt)), person,
-                          random.pick(MeetingDeviceList)});
+        swipes.push_back(
+            { random.range(int(startAt), int(endAt)), person, random.pick(MeetingDeviceList) });
         inWindow(person);
     }
-    // Registered people whose only swipes miss the window by a second or use another reader.
+    // Registered people outside the pool who miss the window by one second: they must not count.
     for (int k = 0; k < NearMissRows; ++k) {
         const int person = (k / 2) * 10 + 6; // i % 10 == 6: never in the window pool
-        swipes.push_back({k % 2 ? endAt + 1 : startAt - 1, person, random.pick(MeetingDeviceList)});
+        swipes.push_back(
+            { k % 2 ? endAt + 1 : startAt - 1, person, random.pick(MeetingDeviceList) });
     }
     for (int k = 0; k < OtherDeviceWindowRows; ++k) {
         const int person = random.chance(500) ? random.range(0, ExpectedCount - 1)
                                               : random.range(0, employeeCount - 1);
-        swipes.push_back({random.range(int(startAt), int(endAt)), person,
-                          random.pick(OtherDeviceList)});
+        swipes.push_back(
+            { random.range(int(startAt), int(endAt)), person, random.pick(OtherDeviceList) });
     }
     // Everything else lies outside the window: earlier days, or the meeting day before the
     // window's start or after its end, at any reader.
@@ -520,17 +529,17 @@ bool SwipeDatabase::build()
         } else {
             at = random.range(int(endAt) + 2, 86399);
         }
-        swipes.push_back({at, random.range(0, employeeCount - 1), random.pick(allDevices)});
+        swipes.push_back({ at, random.range(0, employeeCount - 1), random.pick(allDevices) });
     }
     windowRowCount = WindowRows;
     distinctExpectedInWindow = int(arrivedTruth.size());
     // Readers write in time order, so the row ids follow the swipe times.
-    std::stable_sort(swipes.begin(), swipes.end(),
-                     [](const Swipe& a, const Swipe& b) { return a.at < b.at; });
+    std::stable_sort(
+        swipes.begin(), swipes.end(), [](const Swipe& a, const Swipe& b) { return a.at < b.at; });
 
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("bench-build"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-build"));
         db.setDatabaseName(dbPath);
         if (!db.open()) {
             error = db.lastError().text();
@@ -539,11 +548,12 @@ bool SwipeDatabase::build()
         QSqlQuery q(db);
         // Tables first; the indexes of the schema are built after the rows, which gives the
         // same file in a fraction of the time.
-        const QStringList schema = AttendanceSchema::createStatements(AttendanceSchema::Dialect::SQLite);
+        const QStringList schema
+            = AttendanceSchema::createStatements(AttendanceSchema::Dialect::SQLite);
         QStringList tables, indexes;
         for (const QString& sql : schema)
             (sql.startsWith(QLatin1String("create index")) ? indexes : tables) << sql;
-        if (!execAll(q, {QStringLiteral("pragma synchronous = off")}, &error)
+        if (!execAll(q, { QStringLiteral("pragma synchronous = off") }, &error)
             || !execAll(q, tables, &error))
             return false;
         db.transaction();
@@ -552,14 +562,16 @@ bool SwipeDatabase::build()
                                  "values (?, ?, ?, '08:30', '09:30', '00:30', ?)"));
         q.addBindValue(MeetingNumber);
         q.addBindValue(QStringLiteral("全体职工大会"));
-        q.addBindValue(MeetingDay.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+        q.addBindValue(
+            MeetingDay.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
         q.addBindValue(MeetingDevices);
         if (!q.exec()) {
             error = q.lastError().text();
             return false;
         }
 
-        q.prepare(QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
         for (int i = 0; i < employeeCount; ++i) {
             q.bindValue(0, personNumber(i));
             q.bindValue(1, personName(i));
@@ -611,8 +623,8 @@ bool SwipeDatabase::build()
 
     QFile udl(dir.filePath(QStringLiteral("ado.udl")));
     if (!udl.open(QIODevice::WriteOnly)
-        || udl.write(DataLink::encodeUdl(
-               QStringLiteral("Provider=SQLite;Data Source=attendance.db")))
+        || udl.write(
+               DataLink::encodeUdl(QStringLiteral("Provider=SQLite;Data Source=attendance.db")))
             < 0) {
         error = QStringLiteral("cannot write ado.udl");
         return false;
@@ -626,9 +638,8 @@ bool SwipeDatabase::build()
     }
     buildSeconds = timer.elapsed() / 1000.0;
     std::fprintf(stderr, "SQLite database with %d swipes built in %.1f s in %s\n", SwipeRows,
-                 buildSeconds, qPrintable(dir.path()));
-    printPlan(*this, "sign-in query",
-              AttendanceTally::signInQuery(int(MeetingDeviceList.size())));
+        buildSeconds, qPrintable(dir.path()));
+    printPlan(*this, "sign-in query", AttendanceTally::signInQuery(int(MeetingDeviceList.size())));
     printPlan(*this, "bare window read", windowReadQuery());
     return true;
 }
@@ -646,15 +657,15 @@ SwipeDatabase& swipeDatabase()
     if (!slot) {
         slot = std::make_unique<SwipeDatabase>();
         if (!slot->build())
-            std::fprintf(stderr, "building the SQLite database failed: %s\n",
-                         qPrintable(slot->error));
+            std::fprintf(
+                stderr, "building the SQLite database failed: %s\n", qPrintable(slot->error));
     }
     return *slot;
 }
 
 // The bare read of the window's swipes, as the station's driver reads them. Returns the number of
 // rows, or -1 when the statement failed.
-int readWindow(SwipeDatabase& db)
+int readWindow(SwipeDatabase& db, QSet<QString>* distinct = nullptr)
 {
     QSqlQuery q(db.connection->database());
     q.setForwardOnly(true);
@@ -667,6 +678,8 @@ int readWindow(SwipeDatabase& db)
     while (q.next()) {
         const QVariant gh = q.value(0);
         benchmark::DoNotOptimize(gh.constData());
+        if (distinct)
+            distinct->insert(gh.toString());
         ++rows;
     }
     return q.lastError().isValid() ? -1 : rows;
@@ -674,8 +687,8 @@ int readWindow(SwipeDatabase& db)
 
 bool loadMeetingSets(SwipeDatabase& db, RowSet& expected, RowSet& leave)
 {
-    return OpenSql(*db.connection, expected, BoardQueries::expectedList(), {MeetingNumber})
-        && OpenSql(*db.connection, leave, BoardQueries::leaveSet(), {MeetingNumber});
+    return OpenSql(*db.connection, expected, BoardQueries::expectedList(), { MeetingNumber })
+        && OpenSql(*db.connection, leave, BoardQueries::leaveSet(), { MeetingNumber });
 }
 
 void BM_SqliteTallyRun(benchmark::State& state)
@@ -692,16 +705,17 @@ void BM_SqliteTallyRun(benchmark::State& state)
         return;
     }
     QString error;
-    std::unique_ptr<TallyResult> check =
-        AttendanceTally::run(*db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
+    std::unique_ptr<TallyResult> check = AttendanceTally::run(
+        *db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
     if (!check) {
         state.SkipWithError(qPrintable(error));
         return;
     }
     if (check->arrived.recordCount() != db.distinctExpectedInWindow) {
-        state.SkipWithError(qPrintable(QStringLiteral("arrived %1, but %2 distinct expected people swiped in the window")
-                                           .arg(check->arrived.recordCount())
-                                           .arg(db.distinctExpectedInWindow)));
+        state.SkipWithError(qPrintable(
+            QStringLiteral("arrived %1, but %2 distinct expected people swiped in the window")
+                .arg(check->arrived.recordCount())
+                .arg(db.distinctExpectedInWindow)));
         return;
     }
     for (auto _ : state) {
@@ -716,6 +730,26 @@ void BM_SqliteTallyRun(benchmark::State& state)
     setTallyCounters(state, *check);
     state.counters["expected"] = expected.recordCount();
     state.counters["truth_arrived"] = db.distinctExpectedInWindow;
+}
+
+// The bare read with the numbers made distinct on the client (a QSet), for comparison with the
+// engine's own de-duplication inside the sign-in query.
+void BM_SqliteBareWindowReadDistinct(benchmark::State& state)
+{
+    SwipeDatabase& db = swipeDatabase();
+    if (!db.connection) {
+        state.SkipWithError(qPrintable(db.error));
+        return;
+    }
+    QSet<QString> distinct;
+    for (auto _ : state) {
+        distinct.clear();
+        if (readWindow(db, &distinct) != db.windowRowCount) {
+            state.SkipWithError("the bare read failed");
+            break;
+        }
+    }
+    state.counters["distinct"] = double(distinct.size());
 }
 
 // The two halves of the whole tally, to show where its time goes: the sign-in query into the
@@ -750,8 +784,7 @@ void BM_SqliteComputeOnly(benchmark::State& state)
     TallyResult result;
     if (!loadMeetingSets(db, expected, leave)
         || !AttendanceTally::loadSwipers(*db.connection, result.swipers,
-                                         AttendanceTally::deviceValues(MeetingDevices), db.start,
-                                         db.end)) {
+            AttendanceTally::deviceValues(MeetingDevices), db.start, db.end)) {
         state.SkipWithError("loading the sets failed");
         return;
     }
@@ -771,7 +804,8 @@ void BM_SqliteBareWindowRead(benchmark::State& state)
     }
     const int rows = readWindow(db);
     if (rows != db.windowRowCount) {
-        state.SkipWithError(qPrintable(QStringLiteral("read %1 rows, expected %2").arg(rows).arg(db.windowRowCount)));
+        state.SkipWithError(qPrintable(
+            QStringLiteral("read %1 rows, expected %2").arg(rows).arg(db.windowRowCount)));
         return;
     }
     for (auto _ : state) {
@@ -783,12 +817,25 @@ void BM_SqliteBareWindowRead(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_TallyCompute)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TallyCompute)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // Quadratic: 100,000 would take minutes per iteration, so the old algorithm stops at 10,000.
-BENCHMARK(BM_TallyComputeNaive)->RangeMultiplier(10)->Range(1000, 10000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FormatAbsentLines)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TallyComputeNaive)
+    ->RangeMultiplier(10)
+    ->Range(1000, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FormatAbsentLines)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SqliteTallyRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteBareWindowRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SqliteBareWindowReadDistinct)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteSignInQueryOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqliteComputeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -816,21 +863,31 @@ public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
         for (const Run& run : reports) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+            if (run.error_occurred)
                 continue;
-            QString name = QString::fromStdString(run.benchmark_name());
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            QString name = QString::fromStdString(run.run_name.str());
             name.remove(QStringLiteral("/real_time"));
             // Milliseconds, whatever unit the benchmark shows.
-            const double ms = run.GetAdjustedRealTime()
-                / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-            m_times[name].push_back(ms);
+            const double ms
+                = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            if (median)
+                m_medians[name] = ms;
+            else
+                m_times[name].push_back(ms);
         }
         ConsoleReporter::ReportRuns(reports);
     }
 
-    // Median over repetitions; a negative value when the benchmark did not run.
+    // Median over repetitions (the reported one, else over the runs seen); negative when the
+    // benchmark did not run.
     double millis(const QString& name) const
     {
+        const auto reported = m_medians.find(name);
+        if (reported != m_medians.end())
+            return reported->second;
         const auto it = m_times.find(name);
         if (it == m_times.end() || it->second.empty())
             return -1;
@@ -841,11 +898,12 @@ public:
 
 private:
     std::map<QString, std::vector<double>> m_times;
+    std::map<QString, double> m_medians; // from the aggregates, when only those are reported
 };
 
 // Prints one ratio check; returns false only when both figures exist and the limit is broken.
 bool printCheck(const RecordingReporter& reporter, const char* what, const QString& top,
-                const QString& bottom, double limit)
+    const QString& bottom, double limit)
 {
     const double a = reporter.millis(top);
     const double b = reporter.millis(bottom);
@@ -856,7 +914,7 @@ bool printCheck(const RecordingReporter& reporter, const char* what, const QStri
     const double ratio = a / b;
     const bool pass = ratio <= limit;
     std::printf("%-44s %9.3f ms / %9.3f ms = %6.2f (limit %.1f): %s\n", what, a, b, ratio, limit,
-                pass ? "PASS" : "FAIL");
+        pass ? "PASS" : "FAIL");
     return pass;
 }
 
@@ -877,11 +935,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
     bool ok = printCheck(reporter, "compute(100000) / compute(10000)",
-                         QStringLiteral("BM_TallyCompute/100000"),
-                         QStringLiteral("BM_TallyCompute/10000"), 12.0);
+        QStringLiteral("BM_TallyCompute/100000"), QStringLiteral("BM_TallyCompute/10000"), 12.0);
     ok = printCheck(reporter, "SQLite tally run / bare window read",
-                    QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"),
-                    1.5)
+             QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"), 1.5)
         && ok;
     // Leave the temporary directory before it is removed with the database.
     QDir::setCurrent(startDir);

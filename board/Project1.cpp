@@ -4,6 +4,8 @@
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QScreen>
+
 int main(int argc, char* argv[])
 {
     StationApplication app(argc, argv);
@@ -12,6 +14,9 @@ int main(int argc, char* argv[])
     TForm1 form1;
     TForm2 form2(&form1);
     PersonListWiring::attach(form1, form2);
+    // Fill the screen even where no window manager applies the full-screen state.
+    if (const QScreen* screen = form1.screen())
+        form1.setGeometry(screen->geometry());
     form1.showFullScreen();
     return app.exec();
 }

@@ -333,8 +333,10 @@ void TForm1::FormShow()
             CBName->addItem(MeetingSelection::catalogueItem(cds_hy));
             CBName->setItemData(CBName->count() - 1, QSize(0, 27), Qt::SizeHintRole);
         }
-        if (CBName->count() > 0)
+        if (CBName->count() > 0) {
             CBName->setCurrentIndex(0);
+            CBName->lineEdit()->setCursorPosition(0); // show the number and the name first
+        }
     }
     Label5->setText(QStringLiteral("签到模式：个人签到"));
     LB_YDRS->setVisible(true);

@@ -8,6 +8,7 @@
 #include "RowSetModel.h"
 #include "messagebox.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
@@ -16,6 +17,8 @@ RowSetGrid::RowSetGrid(QWidget* parent)
 {
     m_marker = new RowMarkerHeader(this);
     setVerticalHeader(m_marker);
+    // Titles stay plain whichever column holds the current cell.
+    horizontalHeader()->setHighlightSections(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,21 +29,25 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
 {
     if (model == this->model())
         return;
-    unbind();
+    //unbind();
+    auto begin = [this] { ++m_changing; };
+    auto end = [this] { m_changing = std::max(0, m_changing - 1); };
+    // Connected before the view and its selection model connect, so the flag is up before
+    // the selection model moves the current index for rows that go.
+    if (model) {
+        m_links << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
+                << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
+                << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    }
     QItemSelectionModel* oldSelection = selectionModel();
     QTableView::setModel(model);
     // The view makes a new selection model for every model and leaves the old one to us.
     if (oldSelection && oldSelection != selectionModel())
         delete oldSelection;
-
+    // Connected after the view's, so they run once the view has taken in the change.
     if (model) {
-        auto begin = [this] { ++m_changing; };
-        auto end = [this] { m_changing = std::max(0, m_changing - 1); };
-        m_links << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
-                << connect(model, &QAbstractItemModel::rowsInserted, this, end)
-                << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
+        m_links << connect(model, &QAbstractItemModel::rowsInserted, this, end)
                 << connect(model, &QAbstractItemModel::rowsRemoved, this, end)
-                << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin)
                 << connect(model, &QAbstractItemModel::modelReset, this, [this, end] {
                        end();
                        applyColumnWidths();

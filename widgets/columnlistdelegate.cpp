@@ -6,6 +6,16 @@ ColumnListDelegate::ColumnListDelegate(QObject* parent)
 {
 }
 
+void ColumnListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Lines may be padded to a fixed width with blanks; those must not turn into an ellipsis.
+    qsizetype end = option->text.size();
+    while (end > 0 && option->text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    option->text.truncate(end);
+}
+
 void ColumnListDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

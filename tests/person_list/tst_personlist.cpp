@@ -365,9 +365,9 @@ private slots:
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("李四"));
         editor->setText(QStringLiteral("李思远"));
+        // The delegate commits on Return from the event loop.
         QTest::keyClick(editor, Qt::Key_Return);
-
-        QCOMPARE(textAt(s.board.ads_source, 1, NameField), QStringLiteral("李思远"));
+        QTRY_COMPARE(textAt(s.board.ads_source, 1, NameField), QStringLiteral("李思远"));
         QCOMPARE(cell.data().toString(), QStringLiteral("李思远"));
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -572,6 +572,7 @@ private slots:
         const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
         QFile::remove(file);
 
+        MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button1, Qt::LeftButton);
         const bool saved = QFileInfo::exists(file);
         QFile::remove(file);
