@@ -29,7 +29,7 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
 {
     if (model == this->model())
         return;
-    //unbind();
+    unbind();
     auto begin = [this] { ++m_changing; };
     auto end = [this] { m_changing = std::max(0, m_changing - 1); };
     // Connected before the view and its selection model connect, so the flag is up before

@@ -118,7 +118,7 @@ void TForm2::Button2Click()
 {
     RowSet* set = rowSet();
     // An empty list has nobody to sign in.
-    if (!set || !set->isOpen())
+    if (!set || !set->isOpen() || set->currentRow() < 0)
         return;
     if (!m_connection)
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));

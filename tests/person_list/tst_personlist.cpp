@@ -141,10 +141,21 @@ class TestPersonList : public QObject
     Q_OBJECT
 
 private slots:
+    // A box nobody preset an answer for must not hang the test.
+    void initTestCase() { MessageBox::setUnattended(true); }
+
     void init()
     {
         MessageBox::clearHistory();
         QVERIFY(!MessageBox::hasNextAnswer());
+    }
+
+    void cleanup()
+    {
+        // Use up an answer given in advance that no box asked for.
+        if (MessageBox::hasNextAnswer())
+            MessageBox::information(nullptr, QString(), QString());
+        MessageBox::clearHistory();
     }
 
     void windowAtStart()
@@ -242,12 +253,14 @@ private slots:
         QVERIFY(s.list.EdSearch->text().isEmpty());
 
         // The first list's set no longer moves the grid; the second one's does.
+        // (The search put the absent set on 李四, row 1.)
+        QCOMPARE(s.board.ads_result3.currentRow(), 1);
         s.board.ads_source.setCurrentRow(3);
-        s.board.ads_result3.setCurrentRow(1);
+        s.board.ads_result3.setCurrentRow(2);
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), 3);
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(4, 0));
         QCOMPARE(s.board.ads_source.currentRow(), 4);
-        QCOMPARE(s.board.ads_result3.currentRow(), 1);
+        QCOMPARE(s.board.ads_result3.currentRow(), 2);
     }
 
     void boardTimer_data()
@@ -654,14 +667,13 @@ private slots:
             pressOkOnNextModalBox();
         }
 
-        if (!emptyList)
-            MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        // Answered in advance on an empty list too, so a question asked there would not wait.
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
         const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         const QDateTime after = QDateTime::currentDateTime().addSecs(5);
-        QVERIFY(!MessageBox::hasNextAnswer());
-
         const QList<MessageBox::Shown> shown = MessageBox::history();
+        QCOMPARE(MessageBox::hasNextAnswer(), emptyList);
         if (emptyList) {
             QVERIFY(shown.isEmpty());
         } else {
