@@ -23,6 +23,10 @@ QString MeetingSelection::numberText(const QString& selectorText)
 
 int MeetingSelection::meetingNumber(const QString& selectorText)
 {
+    if (!selectorText.contains(QLatin1Char(';')))
+        throw StationError(QStringLiteral("“%1”不是有效的会议编号：请从列表中选择会议，"
+                                          "或输入会议编号并以分号结尾，例如“12;”")
+                               .arg(selectorText));
     const QString text = numberText(selectorText);
     bool ok = false;
     const int number = text.trimmed().toInt(&ok);

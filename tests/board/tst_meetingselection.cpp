@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");
         for (const QByteArray& tag : TestDatabase::backendTags()) {
-            QTest::newRow(tag + ": no semicolon") << "12" << "“”不是有效的整数";
+            QTest::newRow(tag + ": no semicolon") << "12" << "“12”不是有效的会议编号";
             QTest::newRow(tag + ": not a number") << "abc;" << "“abc”不是有效的整数";
             QTest::newRow(tag + ": not in catalogue") << "99;" << "会议编号“99”不在会议列表中";
         }
