@@ -3,6 +3,7 @@
 // Run from the build directory, e.g.
 //   bin/bench_absentlist --benchmark_min_time=0.2
 // The offscreen platform is chosen by the program itself, so no display is needed.
+// BENCH_SAVE_IMAGE=/tmp/list.png saves the last rendered picture, to see what was painted.
 #include "AttendanceTally.h"
 #include "FormatAbsentLine.h"
 #include "StationFont.h"
@@ -12,11 +13,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStringList>
 
-#include <cstdio>
 #include <map>
 
 namespace {

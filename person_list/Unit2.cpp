@@ -22,6 +22,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 constexpr int ButtonBarHeight = 61;
@@ -90,9 +93,25 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         raise();
         activateWindow();
     } else {
+        keepOnScreen();
         show();
     }
     Button2->setVisible(manualSignIn);
+}
+
+void TForm2::keepOnScreen()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int x = std::clamp(frame.x(), available.left(),
+                             std::max(available.left(), available.right() + 1 - frame.width()));
+    const int y = std::clamp(frame.y(), available.top(),
+                             std::max(available.top(), available.bottom() + 1 - frame.height()));
+    if (x != frame.x() || y != frame.y())
+        move(x, y);
 }
 
 void TForm2::Button1Click()

@@ -62,6 +62,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Moves the window back onto the screen when its place would put part of it off screen.
+    void keepOnScreen();
     void layoutChildren();
     void moveToMatch(int fromRow);
     void setSearchMissed(bool missed);

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -156,6 +157,23 @@ private slots:
         if (MessageBox::hasNextAnswer())
             MessageBox::information(nullptr, QString(), QString());
         MessageBox::clearHistory();
+    }
+
+    void windowStaysOnScreen()
+    {
+        Station s;
+        const QRect available = s.list.screen()->availableGeometry();
+        s.board.LB_YDRSClick();
+        QVERIFY(s.list.isVisible());
+        // The designed place is kept when it fits, else the window moves back onto the screen.
+        QVERIFY2(available.contains(s.list.geometry()) || available.width() < 595
+                     || available.height() < 529,
+                 qPrintable(QStringLiteral("%1,%2").arg(s.list.x()).arg(s.list.y())));
+        if (available.contains(QRect(515, 258, 595, 529)))
+            QCOMPARE(s.list.pos(), QPoint(515, 258));
+        else
+            QVERIFY(s.list.x() < 515 || s.list.y() < 258);
+        QCOMPARE(s.list.size(), QSize(595, 529));
     }
 
     void windowAtStart()
