@@ -93,8 +93,8 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         raise();
         activateWindow();
     } else {
-        keepOnScreen();
         show();
+        keepOnScreen(); // once shown, the frame's size is known
     }
     Button2->setVisible(manualSignIn);
 }
