@@ -13,10 +13,8 @@
 #include "FormatAbsentLine.h"
 #include "RowSet.h"
 
-// bench/CMakeLists.txt links station_board only, not station_demo: the schema's one source file
-// is compiled in here, so the benchmark database is made by the very statements the demo uses.
-// (Should station_demo be linked later, its copy is simply not taken from the archive.)
-#include "../demo/AttendanceSchema.cpp"
+// The benchmark database is made by the very statements the demo and the tests use.
+#include "AttendanceSchema.h"
 
 #include <benchmark/benchmark.h>
 

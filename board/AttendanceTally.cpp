@@ -6,7 +6,9 @@
 #include "FormatAbsentLine.h"
 #include "StationError.h"
 
-#include <QSet>
+#include <QHash>
+
+#include <vector>
 
 namespace {
 
@@ -81,41 +83,52 @@ void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, Tally
     const PersonColumns sw(result.swipers);
     const PersonColumns lv(leave);
 
-    QSet<QString> expectedKeys;
-    expectedKeys.reserve(expected.recordCount());
-    for (int r = 0; r < expected.recordCount(); ++r)
-        expectedKeys.insert(expected.text(r, ex.gh));
+    // One table from employee number to a key id, and the state of each key in a small
+    // array: every later step is one lookup or none, and the absent walk none at all.
+    enum : uchar { Arrived = 1, Away = 2 };
+    const int expectedRows = expected.recordCount();
+    QHash<QString, int> keyIds;
+    keyIds.reserve(expectedRows);
+    std::vector<int> rowKey(static_cast<size_t>(expectedRows), 0);
+    for (int r = 0; r < expectedRows; ++r) {
+        int& id = keyIds[expected.text(r, ex.gh)];
+        if (id == 0)
+            id = int(keyIds.size());
+        rowKey[size_t(r)] = id;
+    }
+    std::vector<uchar> state(size_t(keyIds.size()) + 1, 0);
 
     result.arrived.createInMemory(personFields());
-    QSet<QString> arrivedKeys;
-    arrivedKeys.reserve(expectedKeys.size());
     for (int r = 0; r < result.swipers.recordCount(); ++r) {
         const QString gh = result.swipers.text(r, sw.gh);
-        if (!expectedKeys.contains(gh) || arrivedKeys.contains(gh))
-            continue;
-        arrivedKeys.insert(gh);
+        const auto it = keyIds.constFind(gh);
+        if (it == keyIds.cend() || (state[size_t(*it)] & Arrived))
+            continue; // not expected, or already counted
+        state[size_t(*it)] |= Arrived;
         result.arrived.appendValues({result.swipers.value(r, sw.name), gh,
                                      result.swipers.value(r, sw.department)});
     }
 
     result.leaveLines.clear();
-    QSet<QString> leaveKeys;
     for (int r = 0; r < leave.recordCount(); ++r) {
-        const QString gh = leave.text(r, lv.gh);
-        leaveKeys.insert(gh);
-        if (!arrivedKeys.contains(gh))
+        const auto it = keyIds.constFind(leave.text(r, lv.gh));
+        bool arrived = false;
+        if (it != keyIds.cend()) {
+            arrived = state[size_t(*it)] & Arrived;
+            state[size_t(*it)] |= Away;
+        }
+        if (!arrived)
             result.leaveLines << leave.text(r, lv.name) + QLatin1Char('/') + leave.text(r, lv.department);
     }
 
     result.absent.createInMemory(personFields());
     result.absentLines.clear();
-    for (int r = 0; r < expected.recordCount(); ++r) {
-        const QString gh = expected.text(r, ex.gh);
-        if (arrivedKeys.contains(gh) || leaveKeys.contains(gh))
+    for (int r = 0; r < expectedRows; ++r) {
+        if (state[size_t(rowKey[size_t(r)])] & (Arrived | Away))
             continue;
         const QString name = expected.text(r, ex.name);
         const QString department = expected.text(r, ex.department);
-        result.absent.appendValues({name, gh, department});
+        result.absent.appendValues({name, expected.text(r, ex.gh), department});
         result.absentLines << FormatAbsentLine(name, department, AbsentLineGap);
     }
 }

@@ -3,36 +3,41 @@
 
 #include "Gbk.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int FieldBytes = 100;
+
+// The text cut to at most maxBytes, and the bytes it then takes.
+std::pair<QString, int> fitted(const QString& text, int maxBytes)
+{
+    const int bytes = Gbk::byteLength(text);
+    if (bytes <= maxBytes)
+        return {text, bytes};
+    const QString cut = Gbk::leftBytes(text, maxBytes);
+    return {cut, Gbk::byteLength(cut)};
+}
 
 } // namespace
 
 QString FormatAbsentLine(const QString& name, const QString& department, int gap)
 {
-    const QString shownName = Gbk::leftBytes(name, FieldBytes);
-    int used = Gbk::byteLength(shownName);
-    QString field = shownName;
-
     const int nameBytes = Gbk::byteLength(name);
+    auto [field, used] = fitted(name, FieldBytes);
+
     int departmentAt = -1;
     if (nameBytes == 4)
         departmentAt = gap + 2;
     else if (nameBytes == 6)
         departmentAt = gap;
 
-    if (departmentAt >= 0 && departmentAt < FieldBytes) {
-        if (departmentAt > used) {
-            field += QString(departmentAt - used, QLatin1Char(' '));
-            used = departmentAt;
-        }
-        const QString shownDepartment = Gbk::leftBytes(department, FieldBytes - departmentAt);
-        // A gap smaller than the name would overwrite it; keep the name whole instead.
-        if (departmentAt >= Gbk::byteLength(shownName)) {
-            field += shownDepartment;
-            used += Gbk::byteLength(shownDepartment);
-        }
+    // A gap that would overwrite the name leaves the department out.
+    if (departmentAt >= used && departmentAt < FieldBytes) {
+        field += QString(departmentAt - used, QLatin1Char(' '));
+        const auto [shown, bytes] = fitted(department, FieldBytes - departmentAt);
+        field += shown;
+        used = departmentAt + bytes;
     }
     if (used < FieldBytes)
         field += QString(FieldBytes - used, QLatin1Char(' '));

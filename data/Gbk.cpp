@@ -33,9 +33,23 @@ QString platformDecode(const QByteArray& bytes)
     return out;
 }
 #else
+// One converter for the process: opening one costs far more than converting a name.
+// The station converts on its one user-interface thread.
+QStringEncoder& gbkEncoder()
+{
+    static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    return encoder;
+}
+
+QStringDecoder& gbkDecoder()
+{
+    static QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    return decoder;
+}
+
 QByteArray platformEncode(const QString& text)
 {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    QStringEncoder& encoder = gbkEncoder();
     if (!encoder.isValid())
         return text.toLatin1();
     QByteArray out = encoder.encode(text);
@@ -46,7 +60,7 @@ QByteArray platformEncode(const QString& text)
 
 QString platformDecode(const QByteArray& bytes)
 {
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    QStringDecoder& decoder = gbkDecoder();
     if (!decoder.isValid())
         return QString::fromLatin1(bytes);
     return decoder.decode(bytes);
@@ -102,16 +116,17 @@ QString Gbk::leftBytes(const QString& text, int maxBytes)
     const QByteArray bytes = encode(text);
     if (bytes.size() <= maxBytes)
         return text;
-    // Walk characters so the original text (not its round trip) is returned.
+    // Walk the text and its GBK form together, so the original characters (not their round
+    // trip) are returned. A character takes two bytes when its first is a lead byte, else one;
+    // a surrogate pair becomes a single '?'.
     int used = 0;
-    int i = 0;
-    while (i < text.size()) {
-        const int step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int width = byteLength(text.mid(i, step));
+    qsizetype i = 0;
+    while (i < text.size() && used < bytes.size()) {
+        const int width = isLeadByte(uchar(bytes.at(used))) && used + 1 < bytes.size() ? 2 : 1;
         if (used + width > maxBytes)
             break;
         used += width;
-        i += step;
+        i += text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
     }
     return text.left(i);
 }
