@@ -6,7 +6,7 @@
 #include "FormatAbsentLine.h"
 #include "StationError.h"
 
-#include <QHash>
+#include "KeyIndex.h"
 
 #include <vector>
 
@@ -87,38 +87,40 @@ void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, Tally
     // array: every later step is one lookup or none, and the absent walk none at all.
     enum : uchar { Arrived = 1, Away = 2 };
     const int expectedRows = expected.recordCount();
-    QHash<QString, int> keyIds;
-    keyIds.reserve(expectedRows);
-    std::vector<int> rowKey(static_cast<size_t>(expectedRows), 0);
-    for (int r = 0; r < expectedRows; ++r) {
-        int& id = keyIds[expected.text(r, ex.gh)];
-        if (id == 0)
-            id = int(keyIds.size());
-        rowKey[size_t(r)] = id;
-    }
-    std::vector<uchar> state(size_t(keyIds.size()) + 1, 0);
+    auto column = [](const RowSet& set, int col) {
+        std::vector<QString> texts(static_cast<size_t>(set.recordCount()));
+        for (int r = 0; r < set.recordCount(); ++r)
+            texts[size_t(r)] = set.text(r, col);
+        return texts;
+    };
+    KeyIndex keyIds(expectedRows);
+    const std::vector<int> rowKey = keyIds.insertAll(column(expected, ex.gh));
+    std::vector<uchar> state(size_t(keyIds.size()), 0);
 
     result.arrived.createInMemory(personFields());
-    for (int r = 0; r < result.swipers.recordCount(); ++r) {
-        const QString gh = result.swipers.text(r, sw.gh);
-        const auto it = keyIds.constFind(gh);
-        if (it == keyIds.cend() || (state[size_t(*it)] & Arrived))
+    const std::vector<QString> swiperKeys = column(result.swipers, sw.gh);
+    const std::vector<int> swiperIds = keyIds.findAll(swiperKeys);
+    for (size_t r = 0; r < swiperIds.size(); ++r) {
+        const int id = swiperIds[r];
+        if (id < 0 || (state[size_t(id)] & Arrived))
             continue; // not expected, or already counted
-        state[size_t(*it)] |= Arrived;
-        result.arrived.appendValues({result.swipers.value(r, sw.name), gh,
-                                     result.swipers.value(r, sw.department)});
+        state[size_t(id)] |= Arrived;
+        result.arrived.appendValues({result.swipers.value(int(r), sw.name), swiperKeys[r],
+                                     result.swipers.value(int(r), sw.department)});
     }
 
     result.leaveLines.clear();
-    for (int r = 0; r < leave.recordCount(); ++r) {
-        const auto it = keyIds.constFind(leave.text(r, lv.gh));
+    const std::vector<int> leaveIds = keyIds.findAll(column(leave, lv.gh));
+    for (size_t r = 0; r < leaveIds.size(); ++r) {
+        const int id = leaveIds[r];
         bool arrived = false;
-        if (it != keyIds.cend()) {
-            arrived = state[size_t(*it)] & Arrived;
-            state[size_t(*it)] |= Away;
+        if (id >= 0) {
+            arrived = state[size_t(id)] & Arrived;
+            state[size_t(id)] |= Away;
         }
         if (!arrived)
-            result.leaveLines << leave.text(r, lv.name) + QLatin1Char('/') + leave.text(r, lv.department);
+            result.leaveLines << leave.text(int(r), lv.name) + QLatin1Char('/')
+                    + leave.text(int(r), lv.department);
     }
 
     result.absent.createInMemory(personFields());

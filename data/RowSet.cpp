@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -100,7 +101,8 @@ void RowSet::close()
     beginReset();
     m_open = false;
     m_fields.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_order.clear();
     m_current = -1;
     m_eof = true;
     m_sortFields.clear();
@@ -115,25 +117,23 @@ void RowSet::openFrom(QSqlQuery& query)
         const QSqlField f = record.field(i);
         fields.append({f.name(), f.length() > 0 ? f.length() : 0});
     }
-    std::vector<Row> rows;
-    quint64 order = 0;
+    std::vector<QVariant> cells;
+    std::vector<quint64> orders;
     const int n = int(fields.size());
     while (query.next()) {
-        Row row;
-        row.order = order++;
-        row.values.reserve(n);
+        orders.push_back(orders.size());
         for (int i = 0; i < n; ++i)
-            row.values.push_back(carriedValue(query.value(i)));
-        rows.push_back(std::move(row));
+            cells.push_back(carriedValue(query.value(i)));
     }
     beginReset();
     m_fields = fields;
-    m_rows = std::move(rows);
-    m_nextOrder = order;
+    m_cells = std::move(cells);
+    m_order = std::move(orders);
+    m_nextOrder = m_order.size();
     m_open = true;
     m_sortFields.clear();
-    m_current = m_rows.empty() ? -1 : 0;
-    m_eof = m_rows.empty();
+    m_current = m_order.empty() ? -1 : 0;
+    m_eof = m_order.empty();
     endReset();
 }
 
@@ -141,7 +141,8 @@ void RowSet::createInMemory(const QList<Field>& fields)
 {
     beginReset();
     m_fields = fields;
-    m_rows.clear();
+    m_cells.clear();
+    m_order.clear();
     m_nextOrder = 0;
     m_open = true;
     m_sortFields.clear();
@@ -155,32 +156,33 @@ void RowSet::assign(const RowSet& other)
     beginReset();
     m_open = other.m_open;
     m_fields = other.m_fields;
-    m_rows = other.m_rows;
+    m_cells = other.m_cells;
+    m_order = other.m_order;
     m_nextOrder = other.m_nextOrder;
     m_sortFields = other.m_sortFields;
-    m_current = m_rows.empty() ? -1 : 0;
-    m_eof = m_rows.empty();
+    m_current = m_order.empty() ? -1 : 0;
+    m_eof = m_order.empty();
     endReset();
 }
 
 void RowSet::first()
 {
     requireOpen("移到首行");
-    moveTo(m_rows.empty() ? -1 : 0);
-    m_eof = m_rows.empty();
+    moveTo(m_order.empty() ? -1 : 0);
+    m_eof = m_order.empty();
 }
 
 void RowSet::last()
 {
     requireOpen("移到末行");
-    moveTo(int(m_rows.size()) - 1);
-    m_eof = m_rows.empty();
+    moveTo(rowCount() - 1);
+    m_eof = m_order.empty();
 }
 
 void RowSet::next()
 {
     requireOpen("移到下一行");
-    if (m_current + 1 < int(m_rows.size())) {
+    if (m_current + 1 < rowCount()) {
         moveTo(m_current + 1);
         m_eof = false;
     } else {
@@ -196,12 +198,12 @@ bool RowSet::eof() const
 
 bool RowSet::isEmpty() const
 {
-    return m_rows.empty();
+    return m_order.empty();
 }
 
 void RowSet::setCurrentRow(int row)
 {
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= rowCount())
         return;
     moveTo(row);
     m_eof = false;
@@ -210,7 +212,7 @@ void RowSet::setCurrentRow(int row)
 int RowSet::recordCount() const
 {
     requireOpen("统计记录数");
-    return int(m_rows.size());
+    return rowCount();
 }
 
 int RowSet::fieldIndex(const QString& name) const
@@ -230,7 +232,7 @@ int RowSet::fieldSize(int column) const
 QString RowSet::fieldText(const QString& name) const
 {
     const int col = requireField(name);
-    return m_current < 0 ? QString() : textOf(m_rows[m_current].values[col]);
+    return m_current < 0 ? QString() : textOf(cell(m_current, col));
 }
 
 QDateTime RowSet::fieldDateTime(const QString& name) const
@@ -238,7 +240,7 @@ QDateTime RowSet::fieldDateTime(const QString& name) const
     const int col = requireField(name);
     if (m_current < 0)
         return {};
-    const QVariant& v = m_rows[m_current].values[col];
+    const QVariant& v = cell(m_current, col);
     if (v.isNull())
         return {};
     if (v.metaType().id() == QMetaType::QDateTime)
@@ -259,9 +261,9 @@ void RowSet::setFieldText(const QString& name, const QString& text)
 
 QVariant RowSet::value(int row, int column) const
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_fields.size())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows[row].values[column];
+    return cell(row, column);
 }
 
 QString RowSet::text(int row, int column) const
@@ -271,9 +273,9 @@ QString RowSet::text(int row, int column) const
 
 void RowSet::setValue(int row, int column, const QVariant& value)
 {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= m_fields.size())
+    if (row < 0 || row >= rowCount() || column < 0 || column >= m_fields.size())
         return;
-    m_rows[row].values[column] = value;
+    cell(row, column) = value;
     if (m_suspended == 0)
         emit valueChanged(row, column);
 }
@@ -281,8 +283,8 @@ void RowSet::setValue(int row, int column, const QVariant& value)
 bool RowSet::locate(const QString& field, const QString& value)
 {
     const int col = requireField(field);
-    for (int i = 0; i < int(m_rows.size()); ++i) {
-        if (textOf(m_rows[i].values[col]) == value) {
+    for (int i = 0; i < rowCount(); ++i) {
+        if (textOf(cell(i, col)) == value) {
             moveTo(i);
             m_eof = false;
             return true;
@@ -291,35 +293,31 @@ bool RowSet::locate(const QString& field, const QString& value)
     return false;
 }
 
-RowSet::Row RowSet::makeEmptyRow()
+void RowSet::insertCells(int row, std::vector<QVariant> values)
 {
-    Row row;
-    row.order = m_nextOrder++;
-    row.values.resize(m_fields.size());
-    return row;
+    values.resize(size_t(m_fields.size()));
+    if (m_suspended == 0)
+        emit rowAboutToBeInserted(row);
+    const size_t at = size_t(row) * size_t(m_fields.size());
+    m_cells.insert(m_cells.begin() + qsizetype(at), std::make_move_iterator(values.begin()),
+                   std::make_move_iterator(values.end()));
+    m_order.insert(m_order.begin() + row, m_nextOrder++);
+    if (m_suspended == 0)
+        emit rowInserted(row);
+    m_current = -2; // force the notification below
+    moveTo(row);
+    m_eof = false;
 }
 
 void RowSet::append()
 {
-    insertRow(int(m_rows.size()));
+    insertRow(rowCount());
 }
 
 void RowSet::appendValues(std::vector<QVariant> values)
 {
     requireOpen("添加记录");
-    values.resize(m_fields.size());
-    const int row = int(m_rows.size());
-    if (m_suspended == 0)
-        emit rowAboutToBeInserted(row);
-    Row r;
-    r.order = m_nextOrder++;
-    r.values = std::move(values);
-    m_rows.push_back(std::move(r));
-    if (m_suspended == 0)
-        emit rowInserted(row);
-    m_current = -2;
-    moveTo(row);
-    m_eof = false;
+    insertCells(rowCount(), std::move(values));
 }
 
 void RowSet::post()
@@ -330,31 +328,26 @@ void RowSet::post()
 void RowSet::insertRow(int row)
 {
     requireOpen("添加记录");
-    row = std::clamp(row, 0, int(m_rows.size()));
-    if (m_suspended == 0)
-        emit rowAboutToBeInserted(row);
-    m_rows.insert(m_rows.begin() + row, makeEmptyRow());
-    if (m_suspended == 0)
-        emit rowInserted(row);
-    m_current = -2; // force the notification below
-    moveTo(row);
-    m_eof = false;
+    insertCells(std::clamp(row, 0, rowCount()), {});
 }
 
 void RowSet::deleteRow(int row)
 {
     requireOpen("删除记录");
-    if (row < 0 || row >= int(m_rows.size()))
+    if (row < 0 || row >= rowCount())
         return;
     if (m_suspended == 0)
         emit rowAboutToBeRemoved(row);
-    m_rows.erase(m_rows.begin() + row);
+    const size_t at = size_t(row) * size_t(m_fields.size());
+    m_cells.erase(m_cells.begin() + qsizetype(at),
+                  m_cells.begin() + qsizetype(at + size_t(m_fields.size())));
+    m_order.erase(m_order.begin() + row);
     if (m_suspended == 0)
         emit rowRemoved(row);
-    const int next = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    const int next = m_order.empty() ? -1 : std::min(row, rowCount() - 1);
     m_current = -2;
     moveTo(next);
-    m_eof = m_rows.empty();
+    m_eof = m_order.empty();
 }
 
 void RowSet::sort(const QString& fieldList)
@@ -365,35 +358,46 @@ void RowSet::sort(const QString& fieldList)
     for (const QString& name : names)
         columns.append(requireField(name.trimmed()));
 
-    const quint64 currentOrder = m_current >= 0 ? m_rows[m_current].order : 0;
+    const quint64 currentOrder = m_current >= 0 ? m_order[size_t(m_current)] : 0;
     beginReset();
+    const int rows = rowCount();
+    std::vector<int> permutation(static_cast<size_t>(rows), 0);
+    for (int i = 0; i < rows; ++i)
+        permutation[size_t(i)] = i;
     if (columns.isEmpty()) {
-        std::stable_sort(m_rows.begin(), m_rows.end(),
-                         [](const Row& a, const Row& b) { return a.order < b.order; });
+        std::sort(permutation.begin(), permutation.end(),
+                  [this](int a, int b) { return m_order[size_t(a)] < m_order[size_t(b)]; });
     } else {
         // Compute each key once; comparing GBK bytes keeps names that differ only in case apart.
-        std::vector<std::pair<std::vector<QByteArray>, Row>> keyed;
-        keyed.reserve(m_rows.size());
-        for (Row& row : m_rows) {
-            std::vector<QByteArray> key;
-            key.reserve(columns.size());
-            for (int c : columns)
-                key.push_back(sortKey(row.values[c]));
-            keyed.emplace_back(std::move(key), std::move(row));
-        }
         // Ties keep the order the rows arrived in, whatever order they had before.
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            if (a.first != b.first)
-                return a.first < b.first;
-            return a.second.order < b.second.order;
+        std::vector<std::vector<QByteArray>> keys(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            keys[size_t(r)].reserve(size_t(columns.size()));
+            for (int col : columns)
+                keys[size_t(r)].push_back(sortKey(cell(r, col)));
+        }
+        std::sort(permutation.begin(), permutation.end(), [&](int a, int b) {
+            if (keys[size_t(a)] != keys[size_t(b)])
+                return keys[size_t(a)] < keys[size_t(b)];
+            return m_order[size_t(a)] < m_order[size_t(b)];
         });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            m_rows[i] = std::move(keyed[i].second);
     }
+    const size_t width = size_t(m_fields.size());
+    std::vector<QVariant> cells;
+    cells.reserve(m_cells.size());
+    std::vector<quint64> orders;
+    orders.reserve(m_order.size());
+    for (int from : permutation) {
+        for (size_t k = 0; k < width; ++k)
+            cells.push_back(std::move(m_cells[size_t(from) * width + k]));
+        orders.push_back(m_order[size_t(from)]);
+    }
+    m_cells = std::move(cells);
+    m_order = std::move(orders);
     m_sortFields = names.isEmpty() ? QString() : fieldList;
     if (m_current >= 0) {
-        for (int i = 0; i < int(m_rows.size()); ++i) {
-            if (m_rows[i].order == currentOrder) {
+        for (int i = 0; i < rows; ++i) {
+            if (m_order[size_t(i)] == currentOrder) {
                 m_current = i;
                 break;
             }
@@ -410,7 +414,7 @@ RowSet::Bookmark RowSet::bookmark() const
 
 bool RowSet::bookmarkValid(const Bookmark& mark) const
 {
-    return m_open && mark.row >= 0 && mark.row < int(m_rows.size());
+    return m_open && mark.row >= 0 && mark.row < rowCount();
 }
 
 void RowSet::gotoBookmark(const Bookmark& mark)

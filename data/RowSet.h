@@ -111,18 +111,21 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    struct Row
-    {
-        quint64 order = 0;
-        std::vector<QVariant> values;
-    };
-
     void requireOpen(const char* operation) const;
     int requireField(const QString& name) const;
     void beginReset();
     void endReset();
     void moveTo(int row);
-    Row makeEmptyRow();
+    int rowCount() const { return int(m_order.size()); }
+    const QVariant& cell(int row, int column) const
+    {
+        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(column)];
+    }
+    QVariant& cell(int row, int column)
+    {
+        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(column)];
+    }
+    void insertCells(int row, std::vector<QVariant> values);
 
     QString m_name;
     bool m_open = false;
@@ -130,7 +133,10 @@ private:
     QString m_filterText;
     QString m_sortFields;
     QList<Field> m_fields;
-    std::vector<Row> m_rows;
+    // The rows one after another, fieldCount() cells each, and each row's arrival number
+    // (which the empty sort restores).
+    std::vector<QVariant> m_cells;
+    std::vector<quint64> m_order;
     int m_current = -1;
     bool m_eof = true;
     quint64 m_nextOrder = 0;
