@@ -7,7 +7,7 @@
 #include "AttendanceTally.h"
 #include "FormatAbsentLine.h"
 #include "StationFont.h"
-#include "columnlistbox.h"
+#include "ColumnListBox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "ErrorReport.h"
 
 #include "StationError.h"
-#include "messagebox.h"
+#include "MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -12,9 +12,9 @@
 #include "StationError.h"
 #include "StationFont.h"
 #include "Unit2.h"
-#include "columnlistbox.h"
-#include "gradientpanel.h"
-#include "shadedlabel.h"
+#include "ColumnListBox.h"
+#include "GradientPanel.h"
+#include "ShadedLabel.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

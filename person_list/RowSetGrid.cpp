@@ -6,7 +6,7 @@
 #include "RowMarkerHeader.h"
 #include "RowSet.h"
 #include "RowSetModel.h"
-#include "messagebox.h"
+#include "MessageBox.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

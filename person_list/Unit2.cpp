@@ -12,9 +12,9 @@
 #include "StationError.h"
 #include "StationFont.h"
 #include "WorkbookExport.h"
-#include "gradientpanel.h"
-#include "messagebox.h"
-#include "styledbutton.h"
+#include "GradientPanel.h"
+#include "MessageBox.h"
+#include "StyledButton.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

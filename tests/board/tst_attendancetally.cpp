@@ -5,9 +5,9 @@
 #include "Gbk.h"
 #include "TestDatabase.h"
 #include "Unit1.h"
-#include "columnlistbox.h"
-#include "messagebox.h"
-#include "shadedlabel.h"
+#include "ColumnListBox.h"
+#include "MessageBox.h"
+#include "ShadedLabel.h"
 
 #include <QComboBox>
 #include <QTest>

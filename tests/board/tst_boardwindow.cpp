@@ -3,10 +3,10 @@
 #include "ErrorReport.h"
 #include "StationError.h"
 #include "Unit1.h"
-#include "columnlistbox.h"
-#include "gradientpanel.h"
-#include "messagebox.h"
-#include "shadedlabel.h"
+#include "ColumnListBox.h"
+#include "GradientPanel.h"
+#include "MessageBox.h"
+#include "ShadedLabel.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -6,9 +6,9 @@
 #include "StationError.h"
 #include "TestDatabase.h"
 #include "Unit1.h"
-#include "columnlistbox.h"
-#include "messagebox.h"
-#include "shadedlabel.h"
+#include "ColumnListBox.h"
+#include "MessageBox.h"
+#include "ShadedLabel.h"
 
 #include <QComboBox>
 #include <QTest>

@@ -12,10 +12,10 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WorkbookExport.h"
-#include "gradientpanel.h"
-#include "messagebox.h"
-#include "shadedlabel.h"
-#include "styledbutton.h"
+#include "GradientPanel.h"
+#include "MessageBox.h"
+#include "ShadedLabel.h"
+#include "StyledButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Tests of ColumnListBox: newspaper-style column flow, large lists, line editing, a11y.
-#include "columnlistbox.h"
+#include "ColumnListBox.h"
 
 #include <QAccessible>
 #include <QScrollBar>

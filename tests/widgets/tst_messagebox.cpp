@@ -1,5 +1,5 @@
 // Tests of MessageBox: preset answers, their consumption, and the record of shown boxes.
-#include "messagebox.h"
+#include "MessageBox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

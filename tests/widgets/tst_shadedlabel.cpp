@@ -1,7 +1,7 @@
 // Tests of ShadedLabel and ShadedTextRenderer: shading direction, transparency, clicks, a11y.
-#include "gradientpanel.h"
-#include "shadedlabel.h"
-#include "shadedtextrenderer.h"
+#include "GradientPanel.h"
+#include "ShadedLabel.h"
+#include "ShadedTextRenderer.h"
 
 #include <QAccessible>
 #include <QImage>

@@ -1,5 +1,5 @@
 // Tests of StyledButton: the caption is painted and announced, and each state looks different.
-#include "styledbutton.h"
+#include "StyledButton.h"
 
 #include <QAccessible>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Tells assistive technology what a ShadedLabel says, the way Qt does for QLabel.
-#include "shadedlabelaccessible.h"
+#include "ShadedLabelAccessible.h"
 
-#include "shadedlabel.h"
+#include "ShadedLabel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ShadedLabel: paints through ShadedTextRenderer, reports clicks, and is seen by screen readers.
-#include "shadedlabel.h"
+#include "ShadedLabel.h"
 
-#include "shadedlabelaccessible.h"
+#include "ShadedLabelAccessible.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,7 +1,7 @@
 // ColumnListBox: a QListView set up for top-to-bottom flow wrapped into fixed-width columns.
-#include "columnlistbox.h"
+#include "ColumnListBox.h"
 
-#include "columnlistdelegate.h"
+#include "ColumnListDelegate.h"
 
 #include <QResizeEvent>
 #include <QStringListModel>

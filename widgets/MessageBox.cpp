@@ -1,5 +1,5 @@
 // MessageBox: a preset answer short-cuts the dialog; otherwise a QMessageBox runs modally.
-#include "messagebox.h"
+#include "MessageBox.h"
 
 #include <QAbstractButton>
 

@@ -1,5 +1,5 @@
 // StyledButton: painted by hand so its look does not depend on the platform style.
-#include "styledbutton.h"
+#include "StyledButton.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
