@@ -238,23 +238,23 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
     if (!info.exists()) {
         return setError(error,
             QStringLiteral("找不到数据链接文件“%1”。程序从当前目录读取 ado.udl，"
-                           "请把它放到当前目录中。")
+                           "请把它放到当前目录中")
                 .arg(shown));
     }
     if (info.isDir()) {
         return setError(error,
-            QStringLiteral("无法读取数据链接文件“%1”：这是一个文件夹，不是文件。").arg(shown));
+            QStringLiteral("无法读取数据链接文件“%1”：这是一个文件夹，不是文件").arg(shown));
     }
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
         return setError(error,
-            QStringLiteral("无法读取数据链接文件“%1”（没有读取权限或文件被占用：%2）。")
+            QStringLiteral("无法读取数据链接文件“%1”（没有读取权限或文件被占用：%2）")
                 .arg(shown, file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         return setError(
-            error, QStringLiteral("无法读取数据链接文件“%1”：%2。").arg(shown, file.errorString()));
+            error, QStringLiteral("无法读取数据链接文件“%1”：%2").arg(shown, file.errorString()));
     }
 
     // The init string is the first line after [oledb] that is neither blank nor a ; comment.
@@ -265,7 +265,7 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
         ++at;
     if (at == lines.size()) {
         return setError(
-            error, QStringLiteral("数据链接文件“%1”格式不对：找不到 [oledb] 这一行。").arg(shown));
+            error, QStringLiteral("数据链接文件“%1”格式不对：找不到 [oledb] 这一行").arg(shown));
     }
     QString init;
     for (++at; at < lines.size(); ++at) {
@@ -277,7 +277,7 @@ bool DataLink::readFile(const QString& path, DataLinkTarget* target, QString* er
     }
     if (init.isEmpty()) {
         return setError(error,
-            QStringLiteral("数据链接文件“%1”格式不对：[oledb] 之后没有连接字符串。").arg(shown));
+            QStringLiteral("数据链接文件“%1”格式不对：[oledb] 之后没有连接字符串").arg(shown));
     }
 
     QList<QPair<QString, QString>> pairs;
@@ -330,11 +330,11 @@ bool DataLink::parseInitString(
             ++i;
         if (i >= n || init[i] != QLatin1Char('=')) {
             return setError(
-                error, QStringLiteral("第 %1 项缺少等号，每一项应写作“名称=值”。").arg(index));
+                error, QStringLiteral("第 %1 项缺少等号，每一项应写作“名称=值”").arg(index));
         }
         const QString key = init.mid(keyStart, i - keyStart).trimmed();
         if (key.isEmpty())
-            return setError(error, QStringLiteral("第 %1 项在等号前缺少名称。").arg(index));
+            return setError(error, QStringLiteral("第 %1 项在等号前缺少名称").arg(index));
         ++i; // the '='
         while (i < n && init[i].isSpace())
             ++i;
@@ -359,14 +359,14 @@ bool DataLink::parseInitString(
             }
             if (!closed) {
                 return setError(error,
-                    QStringLiteral("第 %1 项“%2”的值缺少结束引号 %3。")
+                    QStringLiteral("第 %1 项“%2”的值缺少结束引号 %3")
                         .arg(QString::number(index), key, QString(quote)));
             }
             while (i < n && init[i].isSpace())
                 ++i;
             if (i < n && init[i] != QLatin1Char(';')) {
                 return setError(error,
-                    QStringLiteral("第 %1 项“%2”的值在结束引号之后还有多余的字符。")
+                    QStringLiteral("第 %1 项“%2”的值在结束引号之后还有多余的字符")
                         .arg(QString::number(index), key));
             }
         } else {
@@ -398,19 +398,19 @@ bool mapSqlServer(const LinkValues& values, const QString& userId, const QString
     const QString dataSource = valueOf(values, "data source");
     if (dataSource.isEmpty()) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）。")
+            QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）")
                 .arg(file));
     }
     const QString database = valueOf(values, "initial catalog");
     if (database.isEmpty()) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）。").arg(file));
+            QStringLiteral("数据链接文件“%1”没有指定数据库（Initial Catalog）").arg(file));
     }
     QString host;
     QString port;
     if (!splitServer(dataSource, &host, &port)) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字。")
+            QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字")
                 .arg(file, dataSource));
     }
     const QString encryptText = valueOf(values, "use encryption for data");
@@ -420,7 +420,7 @@ bool mapSqlServer(const LinkValues& values, const QString& userId, const QString
     if (encrypt == Switch::Invalid || trust == Switch::Invalid) {
         const bool encryptBad = encrypt == Switch::Invalid;
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False。")
+            QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False")
                 .arg(file,
                     encryptBad ? QStringLiteral("Use Encryption for Data")
                                : QStringLiteral("Trust Server Certificate"),
@@ -487,7 +487,7 @@ bool mapOdbc(const LinkValues& values, const QString& userId, QString* password,
     if (extended.isEmpty() && dsn.isEmpty()) {
         return setError(failure,
             QStringLiteral("数据链接文件“%1”既没有 ODBC 连接字符串（Extended Properties），"
-                           "也没有数据源名称（Data Source）。")
+                           "也没有数据源名称（Data Source）")
                 .arg(file));
     }
     const QList<OdbcPart> given = splitOdbc(extended);
@@ -530,19 +530,19 @@ bool mapSqlite(
     const QString dataSource = valueOf(values, "data source");
     if (dataSource.isEmpty()) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）。")
+            QStringLiteral("数据链接文件“%1”没有指定 SQLite 数据库文件（Data Source）")
                 .arg(file));
     }
     const QFileInfo database(QDir::cleanPath(QDir::current().absoluteFilePath(dataSource)));
     const QString shown = QDir::toNativeSeparators(database.absoluteFilePath());
     if (!database.exists()) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库文件“%2”不存在。")
+            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库文件“%2”不存在")
                 .arg(file, shown));
     }
     if (!database.isFile()) {
         return setError(failure,
-            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库“%2”不是文件。").arg(file, shown));
+            QStringLiteral("数据链接文件“%1”指定的 SQLite 数据库“%2”不是文件").arg(file, shown));
     }
     result->driver = QStringLiteral("QSQLITE");
     result->connectionString = database.absoluteFilePath();
@@ -576,7 +576,7 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
     QString failure;
     bool ok = false;
     if (provider.isEmpty()) {
-        failure = QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）。").arg(file);
+        failure = QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）").arg(file);
     } else if (sqlServerProvider.match(provider).hasMatch()) {
         ok = mapSqlServer(values, userId, password, file, &result, &failure);
     } else if (odbcProvider.match(provider).hasMatch()) {
@@ -585,7 +585,7 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
         ok = mapSqlite(values, file, &result, &failure);
     } else {
         failure = QStringLiteral("数据链接文件“%1”中的数据提供程序“%2”不受支持；可用的有 "
-                                 "SQLOLEDB、SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite。")
+                                 "SQLOLEDB、SQLNCLI、MSOLEDBSQL、MSDASQL 和 SQLite")
                       .arg(file, provider);
     }
     if (!ok) {

@@ -90,13 +90,13 @@ QString obstacle(const QString& fileName)
     const QFileInfo target(fileName);
     const QFileInfo folder(target.absolutePath());
     if (!folder.exists())
-        return QStringLiteral("文件夹“%1”不存在。")
+        return QStringLiteral("文件夹“%1”不存在")
             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
     if (!folder.isDir())
-        return QStringLiteral("“%1”不是文件夹。")
+        return QStringLiteral("“%1”不是文件夹")
             .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
     if (target.isDir())
-        return QStringLiteral("已有同名的文件夹。");
+        return QStringLiteral("已有同名的文件夹");
     return QString();
 }
 
@@ -115,7 +115,7 @@ bool writeWorkbook(const QList<QStringList>& rows, const QString& fileName, QStr
         return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        *reason = QStringLiteral("不能创建该文件（%1）。").arg(file.errorString());
+        *reason = QStringLiteral("不能创建该文件（%1）").arg(file.errorString());
         return false;
     }
     if (!book.write(&file)) {
@@ -124,7 +124,7 @@ bool writeWorkbook(const QList<QStringList>& rows, const QString& fileName, QStr
         return false;
     }
     if (!file.commit()) {
-        *reason = QStringLiteral("保存该文件失败（%1）。").arg(file.errorString());
+        *reason = QStringLiteral("保存该文件失败（%1）").arg(file.errorString());
         return false;
     }
     return true;

@@ -67,7 +67,7 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
 {
     m_errorString.clear();
     if (!device || !device->isOpen() || !device->isWritable()) {
-        m_errorString = QStringLiteral("写入工作簿失败：输出设备没有以写入方式打开。");
+        m_errorString = QStringLiteral("写入工作簿失败：输出设备没有以写入方式打开");
         return false;
     }
 
@@ -92,7 +92,7 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
     const qint64 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
     if (totalSectors >= MaximumSectorCount) {
         m_errorString
-            = QStringLiteral("写入工作簿失败：工作簿太大，无法保存为 Excel 97-2003 文件。");
+            = QStringLiteral("写入工作簿失败：工作簿太大，无法保存为 Excel 97-2003 文件");
         return false;
     }
 

@@ -321,7 +321,7 @@ void XlsWorkbook::setCell(int row, int column, const QString& text)
     if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) {
         if (m_rejectedCell.isEmpty()) {
             m_rejectedCell = QStringLiteral("%1超出了工作表的范围（Excel 97-2003 工作表最多 %2 "
-                                            "行、%3 列）。")
+                                            "行、%3 列）")
                                  .arg(cellPosition(row, column))
                                  .arg(MaxRows)
                                  .arg(MaxColumns);
@@ -424,7 +424,7 @@ bool XlsWorkbook::checkContents()
     if (!nameValid) {
         m_errorString = prefix
             + QStringLiteral("工作表名称“%1”无效：名称须为 1 到 %2 个字符，不能含有 : \\ / ? * [ "
-                             "]，也不能以单引号开头或结尾。")
+                             "]，也不能以单引号开头或结尾")
                   .arg(m_sheetName)
                   .arg(MaxSheetNameLength);
         return false;
@@ -435,7 +435,7 @@ bool XlsWorkbook::checkContents()
         for (int column = 0; column < cells.size(); ++column) {
             if (cells.at(column).size() > MaxTextLength) {
                 m_errorString = prefix
-                    + QStringLiteral("%1的文字有 %2 个字符，超过了单元格最多 %3 个字符的限制。")
+                    + QStringLiteral("%1的文字有 %2 个字符，超过了单元格最多 %3 个字符的限制")
                           .arg(cellPosition(row, column))
                           .arg(cells.at(column).size())
                           .arg(MaxTextLength);
