@@ -15,6 +15,7 @@
 
 // The benchmark database is made by the very statements the demo and the tests use.
 #include "AttendanceSchema.h"
+#include "SeededRandom.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,35 +43,6 @@
 #include <vector>
 
 namespace {
-
-// Reproducible numbers from the raw mt19937 sequence, which the C++ standard fixes.
-class Random
-{
-public:
-    explicit Random(quint32 seed)
-        : m_engine(seed)
-    {
-    }
-
-    // A whole number in [low, high].
-    int range(int low, int high) { return low + int(m_engine() % quint32(high - low + 1)); }
-    // True with a probability of perMille / 1000.
-    bool chance(int perMille) { return range(0, 999) < perMille; }
-
-    template <typename T> const T& pick(const QList<T>& items)
-    {
-        return items.at(range(0, int(items.size()) - 1));
-    }
-
-    template <typename T> void shuffle(QList<T>& items)
-    {
-        for (qsizetype i = items.size() - 1; i > 0; --i)
-            items.swapItemsAt(i, range(0, int(i)));
-    }
-
-private:
-    std::mt19937 m_engine;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Test people: unique Chinese names (two, three or four characters), departments and numbers.
@@ -179,7 +151,7 @@ std::unique_ptr<MemoryCase> makeMemoryCase(int n)
     }
     for (int k = 0; k < n / 10; ++k)
         swiperIds << -(k + 1);
-    Random random(20240520u + quint32(n));
+    SeededRandom random(20240520u + quint32(n));
     random.shuffle(swiperIds);
     for (const int id : swiperIds) {
         if (id >= 0) {
@@ -468,7 +440,7 @@ bool SwipeDatabase::build()
     const QString dbPath = dir.filePath(QStringLiteral("attendance.db"));
 
     // The swipes, generated first so the ground truth is known before anything is written.
-    Random random(20240520u);
+    SeededRandom random(20240520u);
     const qint64 startAt = WindowStart.msecsSinceStartOfDay() / 1000;
     const qint64 endAt = WindowEnd.msecsSinceStartOfDay() / 1000;
     const int employeeCount = ExpectedCount + OtherEmployees;
