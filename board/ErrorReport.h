@@ -18,4 +18,11 @@ public:
 
     // Runs a handler; an error escaping it is shown, and the program goes on.
     static void guard(QWidget* parent, const std::function<void()>& handler);
+
+    // A slot that runs a window's handler under guard(), for connect().
+    template <typename Window>
+    static auto guarded(Window* window, void (Window::*handler)())
+    {
+        return [window, handler] { guard(window, [window, handler] { (window->*handler)(); }); };
+    }
 };

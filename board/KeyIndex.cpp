@@ -46,7 +46,11 @@ int KeyIndex::find(QStringView key) const
 
 int KeyIndex::insert(const QString& key)
 {
-    const quint32 hash = hashOf(key);
+    return insertHashed(key, hashOf(key));
+}
+
+int KeyIndex::insertHashed(const QString& key, quint32 hash)
+{
     Slot& slot = m_slots[slotOf(key, hash)];
     if (slot.id >= 0)
         return slot.id;
@@ -66,46 +70,35 @@ void KeyIndex::prefetch(quint32 hash) const
 #endif
 }
 
-namespace {
-constexpr size_t LookAhead = 8;
+template <typename Step>
+std::vector<int> KeyIndex::batch(const std::vector<QString>& keys, Step step) const
+{
+    constexpr size_t LookAhead = 8;
+    std::vector<quint32> hashes(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        hashes[i] = hashOf(keys[i]);
+    std::vector<int> ids(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i + LookAhead < keys.size())
+            prefetch(hashes[i + LookAhead]);
+        ids[i] = step(keys[i], hashes[i]);
+    }
+    return ids;
 }
 
 std::vector<int> KeyIndex::insertAll(const std::vector<QString>& keys)
 {
-    // Reserve first, so no slot moves while the batch runs.
-    if ((m_keys.size() + keys.size()) * 2 > m_slots.size()) {
-        while ((m_keys.size() + keys.size()) * 2 > m_slots.size())
-            grow();
-    }
-    std::vector<quint32> hashes(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        hashes[i] = hashOf(keys[i]);
-    std::vector<int> ids(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i + LookAhead < keys.size())
-            prefetch(hashes[i + LookAhead]);
-        Slot& slot = m_slots[slotOf(keys[i], hashes[i])];
-        if (slot.id < 0) {
-            slot = {hashes[i], int(m_keys.size())};
-            m_keys.push_back(keys[i]);
-        }
-        ids[i] = slot.id;
-    }
-    return ids;
+    // Grown first, so the slots fetched ahead stay where they are during the batch.
+    while ((m_keys.size() + keys.size()) * 2 > m_slots.size())
+        grow();
+    return batch(keys, [this](const QString& key, quint32 hash) { return insertHashed(key, hash); });
 }
 
 std::vector<int> KeyIndex::findAll(const std::vector<QString>& keys) const
 {
-    std::vector<quint32> hashes(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        hashes[i] = hashOf(keys[i]);
-    std::vector<int> ids(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        if (i + LookAhead < keys.size())
-            prefetch(hashes[i + LookAhead]);
-        ids[i] = m_slots[slotOf(keys[i], hashes[i])].id;
-    }
-    return ids;
+    return batch(keys, [this](const QString& key, quint32 hash) {
+        return m_slots[slotOf(key, hash)].id;
+    });
 }
 
 void KeyIndex::grow()

@@ -32,7 +32,11 @@ private:
     };
 
     void grow();
+    int insertHashed(const QString& key, quint32 hash);
     void prefetch(quint32 hash) const;
+    // Runs step(key, hash) for each key, fetching the slots of later keys ahead.
+    template <typename Step>
+    std::vector<int> batch(const std::vector<QString>& keys, Step step) const;
     size_t slotOf(QStringView key, quint32 hash) const;
 
     std::vector<Slot> m_slots;

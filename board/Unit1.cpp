@@ -11,6 +11,7 @@
 #include "MeetingSelection.h"
 #include "StationError.h"
 #include "StationFont.h"
+#include "SuspendViews.h"
 #include "Unit2.h"
 #include "ColumnListBox.h"
 #include "GradientPanel.h"
@@ -44,28 +45,6 @@ QFont hei(int px)
 {
     return StationFont::font(StationFont::Face::Hei, px, true);
 }
-
-// Resumes view updates of row sets when it goes out of scope, also on an error.
-class SuspendViews
-{
-public:
-    explicit SuspendViews(std::initializer_list<RowSet*> sets)
-        : m_sets(sets)
-    {
-        for (RowSet* s : m_sets)
-            s->disableControls();
-    }
-    ~SuspendViews()
-    {
-        for (RowSet* s : m_sets)
-            s->enableControls();
-    }
-    SuspendViews(const SuspendViews&) = delete;
-    SuspendViews& operator=(const SuspendViews&) = delete;
-
-private:
-    std::vector<RowSet*> m_sets;
-};
 
 // Freezes a window's repainting while it lives.
 class FreezeRepaint
@@ -169,31 +148,31 @@ void TForm1::buildCentralArea()
     const QColor darker = QColor::fromHsl(face.hslHue(), face.hslSaturation(),
                                           std::max(0, face.lightness() - 10));
 
+    // Each block: a shaded left column with a caption and a large count, then the list.
+    auto fillBlock = [&](QWidget* block, GradientPanel*& column, ShadedLabel*& caption,
+                         ShadedLabel*& count, ColumnListBox*& list, const QString& captionText,
+                         const char* countName, const char* listName, const QString& listTitle) {
+        column = new GradientPanel(block);
+        column->setColors(window, darker);
+        caption = makeLabel(column, captionText, hei(29), Qt::black);
+        count = makeLabel(column, QString(), hei(29), Qt::black, countName);
+        count->setAlignment(Qt::AlignCenter);
+        list = new ColumnListBox(block);
+        list->setObjectName(QString::fromLatin1(listName));
+        list->setFont(StationFont::font(StationFont::Face::YaHei, 16, true));
+        list->setItemHeight(22);
+        list->setAccessibleName(listTitle);
+    };
+
     m_absentBlock = new QWidget(m_central);
-    m_absentColumn = new GradientPanel(m_absentBlock);
-    m_absentColumn->setColors(window, darker);
-    m_absentCaption = makeLabel(m_absentColumn, QStringLiteral("还未签到："), hei(29), Qt::black);
-    LB_WDCount = makeLabel(m_absentColumn, QString(), hei(29), Qt::black, "LB_WDCount");
-    LB_WDCount->setAlignment(Qt::AlignCenter);
-    LB_WD = new ColumnListBox(m_absentBlock);
-    LB_WD->setObjectName(QStringLiteral("LB_WD"));
-    LB_WD->setFont(StationFont::font(StationFont::Face::YaHei, 16, true));
-    LB_WD->setItemHeight(22);
-    LB_WD->setAccessibleName(QStringLiteral("还未签到名单"));
+    fillBlock(m_absentBlock, m_absentColumn, m_absentCaption, LB_WDCount, LB_WD,
+              QStringLiteral("还未签到："), "LB_WDCount", "LB_WD", QStringLiteral("还未签到名单"));
 
     m_leaveBlock = new GradientPanel(m_central);
     m_leaveBlock->setColors(Qt::white, Qt::white);
     m_leaveBlock->setGrooves(true, true);
-    m_leaveColumn = new GradientPanel(m_leaveBlock);
-    m_leaveColumn->setColors(window, darker);
-    m_leaveCaption = makeLabel(m_leaveColumn, QStringLiteral("公出请假："), hei(29), Qt::black);
-    LB_GCCount = makeLabel(m_leaveColumn, QString(), hei(29), Qt::black, "LB_GCCount");
-    LB_GCCount->setAlignment(Qt::AlignCenter);
-    LB_GC = new ColumnListBox(m_leaveBlock);
-    LB_GC->setObjectName(QStringLiteral("LB_GC"));
-    LB_GC->setFont(StationFont::font(StationFont::Face::YaHei, 16, true));
-    LB_GC->setItemHeight(22);
-    LB_GC->setAccessibleName(QStringLiteral("公出请假名单"));
+    fillBlock(m_leaveBlock, m_leaveColumn, m_leaveCaption, LB_GCCount, LB_GC,
+              QStringLiteral("公出请假："), "LB_GCCount", "LB_GC", QStringLiteral("公出请假名单"));
 }
 
 void TForm1::buildCountsRow()
@@ -225,9 +204,7 @@ void TForm1::buildStatusBar()
 
 void TForm1::wireEvents()
 {
-    auto guarded = [this](void (TForm1::*handler)()) {
-        return [this, handler] { ErrorReport::guard(this, [this, handler] { (this->*handler)(); }); };
-    };
+    auto guarded = [this](void (TForm1::*handler)()) { return ErrorReport::guarded(this, handler); };
     connect(Image3, &LogoImage::clicked, this, guarded(&TForm1::Image2Click));
     connect(AALabel5, &ShadedLabel::clicked, this, guarded(&TForm1::AALabel5Click));
     connect(LB_YDRS, &ShadedLabel::clicked, this, guarded(&TForm1::LB_YDRSClick));
@@ -412,6 +389,7 @@ void TForm1::Button1Click()
 {
     if (DeviceList.isEmpty())
         return;
+    bool completed = false;
     try {
         SuspendViews suspended({&ads_source, &ads_result2, &ads_result3});
         RowSet* const kept[] = {&ads_source, &ads_result2, &ads_result3};
@@ -419,25 +397,24 @@ void TForm1::Button1Click()
         for (int i = 0; i < 3; ++i)
             marks[i] = kept[i]->isOpen() ? kept[i]->bookmark() : RowSet::Bookmark();
 
-        QString error;
-        std::unique_ptr<TallyResult> result = AttendanceTally::run(
-            Rs1, ads_source, ads_result4, DeviceList, SignInStart, SignInEnd, &error);
-        if (!result) {
-            TallyFailed = true;
-            showConnectionState();
-            return;
+        // Built aside: a failure leaves every list, count and set as it was.
+        const std::unique_ptr<TallyResult> result = AttendanceTally::run(
+            Rs1, ads_source, ads_result4, DeviceList, SignInStart, SignInEnd, nullptr);
+        if (result) {
+            showTally(*result);
+            for (int i = 0; i < 3; ++i) {
+                if (kept[i]->bookmarkValid(marks[i]))
+                    kept[i]->gotoBookmark(marks[i]);
+                kept[i]->freeBookmark(marks[i]);
+            }
+            completed = true;
         }
-        showTally(*result);
-        for (int i = 0; i < 3; ++i) {
-            if (kept[i]->bookmarkValid(marks[i]))
-                kept[i]->gotoBookmark(marks[i]);
-            kept[i]->freeBookmark(marks[i]);
-        }
-        TallyFailed = false;
-        LastGoodTally = QDateTime::currentDateTime();
     } catch (...) {
-        TallyFailed = true;
+        // A tally never reports; the status bar shows that the board is stale.
     }
+    TallyFailed = !completed;
+    if (completed)
+        LastGoodTally = QDateTime::currentDateTime();
     showConnectionState();
 }
 

@@ -2,6 +2,7 @@
 #include "Connection.h"
 
 #include "DataLink.h"
+#include "DateTimeText.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -14,8 +15,7 @@ namespace {
 // getdate() for SQLite: the local time as SQLite's own date-time text.
 void sqliteGetDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    const QByteArray now =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    const QByteArray now = DateTimeText::stored(QDateTime::currentDateTime()).toLatin1();
     sqlite3_result_text(context, now.constData(), int(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -138,6 +138,6 @@ QVariant Connection::bindValue(const QVariant& value) const
     // Whole seconds: the window ends are seconds, and servers reject finer values than they store.
     dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
     if (m_driver == QLatin1String("QSQLITE"))
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return DateTimeText::stored(dt);
     return dt;
 }

@@ -9,24 +9,26 @@
 
 namespace {
 
+// Keeps why a statement failed and drops a connection that no longer answers.
+void noteFailure(Connection& connection, const QSqlQuery& query)
+{
+    const QSqlError e = query.lastError();
+    connection.setLastError(e.text().isEmpty() ? QStringLiteral("语句执行失败") : e.text());
+    connection.checkAlive();
+}
+
+// Prepares, binds and runs a statement; a failure is noted on the connection.
 bool runQuery(Connection& connection, QSqlQuery& query, const QString& statement,
               const QVariantList& values)
 {
     query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return false;
-    for (int i = 0; i < values.size(); ++i)
+    bool ok = query.prepare(statement);
+    for (int i = 0; ok && i < values.size(); ++i)
         query.bindValue(i, connection.bindValue(values.at(i)));
-    return query.exec();
-}
-
-void noteFailure(Connection& connection, const QSqlQuery* query)
-{
-    if (query) {
-        const QSqlError e = query->lastError();
-        connection.setLastError(e.text().isEmpty() ? QStringLiteral("语句执行失败") : e.text());
-    }
-    connection.checkAlive();
+    ok = ok && query.exec();
+    if (!ok)
+        noteFailure(connection, query);
+    return ok;
 }
 
 } // namespace
@@ -37,10 +39,8 @@ bool ExecuteSql(Connection& connection, const QString& statement, const QVariant
         if (!connection.open())
             return false;
         QSqlQuery query(connection.database());
-        if (!runQuery(connection, query, statement, values)) {
-            noteFailure(connection, &query);
+        if (!runQuery(connection, query, statement, values))
             return false;
-        }
         // Any rows that come back are released unread.
         query.finish();
         return true;
@@ -62,14 +62,12 @@ bool OpenSql(Connection& connection, RowSet& rowSet, const QString& statement,
         if (!connection.open())
             return false;
         QSqlQuery query(connection.database());
-        if (!runQuery(connection, query, statement, values)) {
-            noteFailure(connection, &query);
+        if (!runQuery(connection, query, statement, values))
             return false;
-        }
         rowSet.openFrom(query);
         if (query.lastError().isValid()) {
             // The rows stopped coming part-way: a partial set would show a false picture.
-            noteFailure(connection, &query);
+            noteFailure(connection, query);
             rowSet.close();
             return false;
         }

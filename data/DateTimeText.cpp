@@ -57,6 +57,11 @@ bool DateTimeText::parseTimeOfDay(const QString& text, QTime* time)
     return true;
 }
 
+QString DateTimeText::stored(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 QDateTime DateTimeText::parseStored(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(

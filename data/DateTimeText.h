@@ -20,4 +20,6 @@ public:
     // Reads a date-time stored as text: "YYYY-MM-DD HH:MM:SS", with optional fraction,
     // a 'T' separator, or a date alone. Returns an invalid value for anything else.
     static QDateTime parseStored(const QString& text);
+    // The stored form: "YYYY-MM-DD HH:MM:SS", as SQLite keeps date-times.
+    static QString stored(const QDateTime& value);
 };

@@ -2,6 +2,9 @@
 // server.
 #include "DemoDatabase.h"
 
+#include "DataLink.h"
+#include "DateTimeText.h"
+
 #include "AttendanceSchema.h"
 #include "SeededRandom.h"
 
@@ -29,11 +32,6 @@ const int todaysMeeting = 18;
 QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QString dateTimeText(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString midnightText(const QDate& d)
@@ -688,7 +686,7 @@ bool writeData(QSqlDatabase& db, const DemoData& data, QString* error)
         q.addBindValue(devices.join(QLatin1Char(',')));
         q.addBindValue(m.group);
         q.addBindValue(m.registrar);
-        q.addBindValue(dateTimeText(m.registeredAt));
+        q.addBindValue(DateTimeText::stored(m.registeredAt));
         q.addBindValue(textOrNull(m.remark));
         if (!run())
             return false;
@@ -710,7 +708,7 @@ bool writeData(QSqlDatabase& db, const DemoData& data, QString* error)
                              "values (?, ?, ?, 0, 0, 0)"));
     for (const Swipe& s : data.swipes) {
         q.addBindValue(s.number);
-        q.addBindValue(dateTimeText(s.time));
+        q.addBindValue(DateTimeText::stored(s.time));
         q.addBindValue(s.device);
         if (!run())
             return false;
@@ -749,11 +747,8 @@ bool writeDatabase(const QString& path, const DemoData& data, QString* error)
 bool writeDataLink(const QString& path, QString* error)
 {
     // UTF-16LE with a byte order mark, as Windows writes data link files.
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QChar c : DemoDatabase::dataLinkText()) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
+    const QByteArray bytes = DataLink::encodeUdl(
+        QStringLiteral("Provider=SQLite;Data Source=%1").arg(DemoDatabase::databaseFileName()));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(bytes) != bytes.size()) {
@@ -773,14 +768,6 @@ QString DemoDatabase::databaseFileName()
 QString DemoDatabase::dataLinkFileName()
 {
     return QStringLiteral("ado.udl");
-}
-
-QString DemoDatabase::dataLinkText()
-{
-    return QStringLiteral("[oledb]\r\n"
-                          "; Everything after this line is an OLE DB initstring\r\n"
-                          "Provider=SQLite;Data Source=%1\r\n")
-        .arg(databaseFileName());
 }
 
 int DemoDatabase::todaysMeetingNumber()

@@ -20,8 +20,6 @@ public:
     static QString databaseFileName();
     // "ado.udl".
     static QString dataLinkFileName();
-    // The text of ado.udl (written as UTF-16LE with a byte order mark).
-    static QString dataLinkText();
     // The number of today's meeting; it is higher than every other meeting's number.
     static int todaysMeetingNumber();
 };

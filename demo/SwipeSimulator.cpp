@@ -2,6 +2,8 @@
 // demo.
 #include "SwipeSimulator.h"
 
+#include "DateTimeText.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -28,11 +30,6 @@ QString u(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString dateTimeText(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 bool fail(QString* error, const QString& message)
 {
     if (error)
@@ -54,9 +51,7 @@ QDateTime dateTimeOf(const QVariant& v)
 {
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
-    QString text = v.toString().trimmed().left(19);
-    text.replace(QLatin1Char('T'), QLatin1Char(' '));
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateTimeText::parseStored(v.toString());
 }
 
 // Minutes since midnight of an "HH:MM" text, or -1.
@@ -209,8 +204,8 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
 
     // Today's swipes so far: who has signed in, and how many swipes each person has today.
     q.prepare(QStringLiteral("select GH, SKSJ, SBDZ from T_KQ_SJCJ where SKSJ >= ? and SKSJ < ?"));
-    q.addBindValue(dateTimeText(midnight));
-    q.addBindValue(dateTimeText(midnight.addDays(1)));
+    q.addBindValue(DateTimeText::stored(midnight));
+    q.addBindValue(DateTimeText::stored(midnight.addDays(1)));
     if (!q.exec())
         return queryFailed("刷卡记录");
     QSet<QString> signedIn;
@@ -356,7 +351,7 @@ bool SwipeSimulator::save(const QList<Swipe>& batch)
                              "values (?, ?, ?, 0, 0, 0)"));
     for (const Swipe& swipe : batch) {
         q.addBindValue(swipe.employeeNumber);
-        q.addBindValue(dateTimeText(swipe.time));
+        q.addBindValue(DateTimeText::stored(swipe.time));
         q.addBindValue(swipe.device);
         if (!q.exec()) {
             m_error = u("写入刷卡记录时出错：%1").arg(q.lastError().text());

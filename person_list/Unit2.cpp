@@ -68,12 +68,8 @@ TForm2::TForm2(QWidget* parent)
     Button2->hide();
     layoutChildren();
 
-    auto guarded = [this](void (TForm2::*handler)()) {
-        return
-            [this, handler] { ErrorReport::guard(this, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(Button1, &QPushButton::clicked, this, guarded(&TForm2::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, guarded(&TForm2::Button2Click));
+    connect(Button1, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
     connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
     connect(EdSearch, &QLineEdit::returnPressed, this, &TForm2::searchNext);
 }

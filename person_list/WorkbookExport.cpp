@@ -3,11 +3,14 @@
 
 #include "RowSet.h"
 #include "StationError.h"
+#include "SuspendViews.h"
 #include "XlsWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -48,20 +51,18 @@ QString departmentOf(const RowSet& set, bool hasDepartment)
     return hasDepartment ? set.fieldText(DepartmentField) : QString();
 }
 
-// Resumes the view updates and restores the sort when the export ends, however it ends.
-class SetRestorer
+// Restores the sort the set had when the export ends, however it ends.
+class SortRestorer
 {
 public:
-    explicit SetRestorer(RowSet& set)
+    explicit SortRestorer(RowSet& set)
         : m_set(set)
         , m_sortFields(set.sortFields())
     {
     }
 
-    ~SetRestorer()
+    ~SortRestorer()
     {
-        if (m_suspended)
-            m_set.enableControls();
         if (!m_set.isOpen())
             return;
         try {
@@ -71,16 +72,9 @@ public:
         }
     }
 
-    void suspend()
-    {
-        m_set.disableControls();
-        m_suspended = true;
-    }
-
 private:
     RowSet& m_set;
     const QString m_sortFields;
-    bool m_suspended = false;
 };
 
 // Why the file cannot be created in its folder, or an empty text when nothing stands in the
@@ -195,12 +189,14 @@ bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QSt
     const QString fileName = targetFile(folder, caption);
     QString reason;
     {
-        SetRestorer restorer(set);
+        const SortRestorer restorer(set);
+        // Resumed before the sort is restored: declared after the restorer.
+        std::optional<SuspendViews> suspended;
         bool saved = false;
         try {
             set.sort(ExportSort);
             set.first();
-            restorer.suspend();
+            suspended.emplace(std::initializer_list<RowSet*>{&set});
             saved = writeWorkbook(sheetRows(set, columnFields, caption), fileName, &reason);
         } catch (const StationError& e) {
             reason = e.message();

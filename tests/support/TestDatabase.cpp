@@ -3,6 +3,7 @@
 
 #include "AttendanceSchema.h"
 #include "DataLink.h"
+#include "DateTimeText.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,7 @@ bool TestDatabase::setUp(QString* error)
 QVariant TestDatabase::bind(const QVariant& v) const
 {
     if (v.metaType().id() == QMetaType::QDateTime && m_backend == Backend::SQLite)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return DateTimeText::stored(v.toDateTime());
     if (v.metaType().id() == QMetaType::QDate && m_backend == Backend::SQLite)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     if (v.metaType().id() == QMetaType::QDate)
@@ -122,28 +123,28 @@ QVariant TestDatabase::bind(const QVariant& v) const
     return v;
 }
 
-bool TestDatabase::exec(const QString& sql, const QVariantList& values)
+bool TestDatabase::run(QSqlQuery& q, const QString& sql, const QVariantList& values) const
 {
-    QSqlQuery q(admin());
     q.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, bind(values.at(i)));
-    if (!q.exec()) {
-        qWarning("fixture statement failed: %s: %s", qPrintable(sql),
-                 qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
+    if (q.exec())
+        return true;
+    qWarning("fixture statement failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+bool TestDatabase::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(admin());
+    return run(q, sql, values);
 }
 
 QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(admin());
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, bind(values.at(i)));
-    if (!q.exec() || !q.next()) {
-        qWarning("fixture query failed: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    if (!run(q, sql, values) || !q.next()) {
+        qWarning("fixture query gave no row: %s", qPrintable(sql));
         return {};
     }
     return q.value(0);

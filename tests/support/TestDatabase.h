@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,7 @@ public:
 
 private:
     QVariant bind(const QVariant& v) const;
+    bool run(QSqlQuery& query, const QString& sql, const QVariantList& values) const;
 
     Backend m_backend;
     std::unique_ptr<QTemporaryDir> m_dir;
