@@ -4,6 +4,7 @@
 #include "board/ConsoleOutput.h"
 #include "board/PersonListWiring.h"
 #include "board/PointerHider.h"
+#include "board/ScreenFollower.h"
 #include "board/ScreenKeeper.h"
 #include "board/StationApplication.h"
 #include "board/Unit1.h"
@@ -71,6 +72,7 @@ int StationStartup::run(StationApplication& app)
             window->setScreen(screen);
         form1.setGeometry(screen->geometry());
     }
+    const ScreenFollower follower(form1, options.screen);
     const ScreenKeeper keeper;
     PointerHider pointer;
     form1.showFullScreen();
