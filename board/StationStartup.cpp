@@ -49,17 +49,17 @@ int StationStartup::run(StationApplication& app)
 
     // A meeting the register is known not to hold ends the start; when the register cannot
     // be read yet, the board reads it later and reports a missing meeting then.
-    if (options.meeting > 0) {
+    if (options.meeting) {
         Connection check(QStringLiteral("startupCheck"));
-        if (StartupMeeting::lookUp(check, options.meeting) == StartupMeeting::Lookup::Unknown)
-            return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(options.meeting), 2);
+        if (StartupMeeting::lookUp(check, *options.meeting) == StartupMeeting::Lookup::Unknown)
+            return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(*options.meeting), 2);
     }
 
     TForm1 form1;
     TForm2 form2(&form1);
     PersonListWiring::attach(form1, form2);
-    if (options.meeting > 0)
-        form1.setStartupMeeting(StartupMeeting::number(options.meeting));
+    if (options.meeting)
+        form1.setStartupMeeting(StartupMeeting::number(*options.meeting));
     else if (options.today)
         form1.setStartupMeeting(StartupMeeting::today());
 
