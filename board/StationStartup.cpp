@@ -12,8 +12,10 @@
 #include "logic/StartupOptions.h"
 #include "person_list/Unit2.h"
 #include "widgets/MessageBox.h"
+#include "widgets/StationFont.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -74,5 +76,7 @@ int StationStartup::run(StationApplication& app)
     const ScreenKeeper keeper;
     PointerHider pointer;
     form1.showFullScreen();
+    // Without a Chinese font every text would show as boxes: say so once the board is up.
+    QTimer::singleShot(0, &form1, [&form1] { StationFont::reportIfMissing(&form1); });
     return app.exec();
 }
