@@ -13,8 +13,10 @@
 #include "logic/StartupOptions.h"
 #include "person_list/Unit2.h"
 #include "widgets/MessageBox.h"
+#include "widgets/StationFont.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -50,17 +52,17 @@ int StationStartup::run(StationApplication& app)
 
     // A meeting the register is known not to hold ends the start; when the register cannot
     // be read yet, the board reads it later and reports a missing meeting then.
-    if (options.meeting > 0) {
+    if (options.meeting) {
         Connection check(QStringLiteral("startupCheck"));
-        if (StartupMeeting::lookUp(check, options.meeting) == StartupMeeting::Lookup::Unknown)
-            return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(options.meeting), 2);
+        if (StartupMeeting::lookUp(check, *options.meeting) == StartupMeeting::Lookup::Unknown)
+            return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(*options.meeting), 2);
     }
 
     TForm1 form1;
     TForm2 form2(&form1);
     PersonListWiring::attach(form1, form2);
-    if (options.meeting > 0)
-        form1.setStartupMeeting(StartupMeeting::number(options.meeting));
+    if (options.meeting)
+        form1.setStartupMeeting(StartupMeeting::number(*options.meeting));
     else if (options.today)
         form1.setStartupMeeting(StartupMeeting::today());
 
@@ -76,5 +78,7 @@ int StationStartup::run(StationApplication& app)
     const ScreenKeeper keeper;
     PointerHider pointer;
     form1.showFullScreen();
+    // Without a Chinese font every text would show as boxes: say so once the board is up.
+    QTimer::singleShot(0, &form1, [&form1] { StationFont::reportIfMissing(&form1); });
     return app.exec();
 }

@@ -13,10 +13,11 @@
 namespace {
 
 // Keeps why a statement failed and drops a connection that no longer answers.
-void noteFailure(Connection& connection, QSqlQuery& query)
+void noteFailure(Connection& connection, QSqlQuery& query, const QString& reason = QString())
 {
     const QSqlError e = query.lastError();
-    connection.setLastError(e.text().isEmpty() ? QStringLiteral("语句执行失败") : e.text());
+    const QString text = e.text().isEmpty() ? reason : e.text();
+    connection.setLastError(text.isEmpty() ? QStringLiteral("语句执行失败") : text);
     // The failed statement lets go of the connection first: a driver that serves one
     // statement at a time (FreeTDS) would refuse the probe as busy.
     query.finish();
@@ -81,11 +82,11 @@ bool OpenSql(
             QSqlQuery query(connection.database());
             if (!runQuery(connection, query, statement, values))
                 return false;
-            rowSet.openFrom(query);
-            complete = !query.lastError().isValid();
+            QString readError;
+            complete = rowSet.openFrom(query, &readError) && !query.lastError().isValid();
             if (!complete) {
                 // The rows stopped coming part-way: a partial set would show a false picture.
-                noteFailure(connection, query);
+                noteFailure(connection, query, readError);
             }
         }
         if (!complete) {

@@ -3,6 +3,7 @@
 
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
+#include "data/OdbcRowReader.h"
 #include "data/StationError.h"
 
 #include <QSqlField>
@@ -117,7 +118,7 @@ QString RowSet::withoutTrailingBlanks(const QString& text)
     return end == text.size() ? text : text.left(end);
 }
 
-void RowSet::openFrom(QSqlQuery& query)
+bool RowSet::openFrom(QSqlQuery& query, QString* error)
 {
     QList<Field> fields;
     const QSqlRecord record = query.record();
@@ -128,10 +129,24 @@ void RowSet::openFrom(QSqlQuery& query)
     std::vector<QVariant> cells;
     std::vector<quint64> orders;
     const int n = int(fields.size());
+    // On ODBC every value is read from the statement itself, so each text comes back whole.
+    OdbcRowReader odbc(query);
+    QList<QVariant> row;
     while (query.next()) {
         orders.push_back(orders.size());
-        for (int i = 0; i < n; ++i)
-            cells.push_back(carriedValue(query.value(i)));
+        if (odbc.active()) {
+            QString readError;
+            if (!odbc.readRow(&row, &readError)) {
+                if (error)
+                    *error = readError;
+                return false;
+            }
+            for (int i = 0; i < n; ++i)
+                cells.push_back(carriedValue(row.value(i)));
+        } else {
+            for (int i = 0; i < n; ++i)
+                cells.push_back(carriedValue(query.value(i)));
+        }
     }
     beginReset();
     m_fields = fields;
@@ -143,6 +158,7 @@ void RowSet::openFrom(QSqlQuery& query)
     m_current = m_order.empty() ? -1 : 0;
     m_eof = m_order.empty();
     endReset();
+    return true;
 }
 
 void RowSet::createInMemory(const QList<Field>& fields)

@@ -41,8 +41,9 @@ public:
     static QString withoutTrailingBlanks(const QString& text);
 
     // Copies every row of an executed query and positions on the first row. Texts lose the
-    // blanks at their end (the padding of char columns).
-    void openFrom(QSqlQuery& query);
+    // blanks at their end (the padding of char columns). False, with the reason in *error and
+    // the set as it was, when a value of an ODBC query cannot be read.
+    bool openFrom(QSqlQuery& query, QString* error = nullptr);
     // An empty, open set with the given fields.
     void createInMemory(const QList<Field>& fields);
     // Replaces the fields and rows with those of another set; positions on the first row.

@@ -122,8 +122,8 @@ void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, Tally
             state[size_t(id)] |= Away;
         }
         if (!arrived)
-            result.leaveLines << leave.text(int(r), lv.name) + QLatin1Char('/')
-                    + leave.text(int(r), lv.department);
+            result.leaveLines << PersonName::onBoard(leave.text(int(r), lv.name)) + QLatin1Char('/')
+                    + PersonName::onBoard(leave.text(int(r), lv.department));
     }
 
     result.absent.createInMemory(personFields());

@@ -2,6 +2,7 @@
 #include "logic/FormatAbsentLine.h"
 
 #include "data/Gbk.h"
+#include "logic/PersonName.h"
 
 #include <utility>
 
@@ -21,8 +22,11 @@ std::pair<QString, int> fitted(const QString& text, int maxBytes)
 
 } // namespace
 
-QString FormatAbsentLine(const QString& name, const QString& department, int gap)
+QString FormatAbsentLine(const QString& rawName, const QString& rawDepartment, int gap)
 {
+    // Measured as shown: line breaks and control characters are already one space each run.
+    const QString name = PersonName::onBoard(rawName);
+    const QString department = PersonName::onBoard(rawDepartment);
     const int nameBytes = Gbk::byteLength(name);
     auto [field, used] = fitted(name, FieldBytes);
 

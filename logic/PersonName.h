@@ -11,4 +11,9 @@ public:
     static QString shown(const QString& name, const QString& employeeNumber);
 
     static QString unregisteredMark() { return QStringLiteral("（未登记）"); }
+
+    // A name or department as the board shows it: each run of line breaks, tabs and other
+    // control characters becomes one space, so a line of the board stays one line and its
+    // widths count what is shown. The lists and the export keep the text as it is.
+    static QString onBoard(const QString& text);
 };

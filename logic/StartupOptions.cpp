@@ -62,14 +62,15 @@ StartupOptions StartupOptions::parse(const QStringList& arguments)
     if (parser.isSet(meeting)) {
         bool ok = false;
         const QString value = parser.value(meeting).trimmed();
-        result.meeting = value.toInt(&ok);
-        if (!ok || result.meeting <= 0)
+        const int number = value.toInt(&ok);
+        if (!ok)
             return refuse(QStringLiteral("“%1”不是有效的会议编号：--meeting 后面应是会议编号，"
                                          "例如 --meeting 12")
                               .arg(value));
+        result.meeting = number;
     }
     result.today = parser.isSet(today);
-    if (result.today && result.meeting > 0)
+    if (result.today && result.meeting)
         return refuse(QStringLiteral("--meeting 和 --today 只能用其中一个"));
     result.screen = parser.value(screen).trimmed();
     if (parser.isSet(screen) && result.screen.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct ScreenInfo
 {
     QString name;
@@ -31,8 +33,9 @@ public:
     QString text;
     int exitCode() const { return action == Action::Error ? 2 : 0; }
 
-    // --meeting N: the meeting to select once the catalogue is read; 0 when not given.
-    int meeting = 0;
+    // --meeting N: the meeting to select once the catalogue is read, any integer the register
+    // may hold (0 and negative numbers too); empty when not given.
+    std::optional<int> meeting;
     // --today: the meeting in progress, else today's next one.
     bool today = false;
     // --screen NAME|N: empty for the largest screen.

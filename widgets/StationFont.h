@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QStringList>
 
+class QWidget;
+
 class StationFont
 {
 public:
@@ -13,4 +15,16 @@ public:
     // the Windows face first, then the Noto CJK faces Debian installs.
     static QFont font(Face face, int pixelSize, bool bold = false);
     static QStringList families(Face face);
+
+    // A sample of the board's Chinese texts: its labels' words and rare characters of names.
+    static QString chineseSample();
+    // Whether the installed fonts show every character of the text: a station face, one of
+    // its fallbacks or any font the system falls back to.
+    static bool covers(const QString& text);
+    // Empty when an installed font shows the station's Chinese texts; otherwise the report's
+    // text: an English line, readable without such a font, then the Chinese sentence.
+    static QString missingChineseFontText();
+    // Shows the error report when no installed font shows the station's Chinese texts; the
+    // program goes on. Whether it was shown.
+    static bool reportIfMissing(QWidget* parent);
 };

@@ -3,7 +3,9 @@
 #include "board/PointerHider.h"
 #include "board/ScreenKeeper.h"
 #include "board/Unit1.h"
+#include "data/Connection.h"
 #include "logic/StartupMeeting.h"
+#include "logic/StartupOptions.h"
 #include "tests/support/BoardWait.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
@@ -197,19 +199,76 @@ private slots:
 #endif
     }
 
+    // Every integer is a meeting number the start looks up, 0 and negative ones too.
     void unknownMeetingEndsTheStart_data()
     {
-        TestDatabase::addBackendRows("unknown meeting");
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("meeting");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const char* number : { "99", "0", "-1" }) {
+                QTest::newRow((tag + ": unknown meeting " + number).constData())
+                    << QString::fromLatin1(tag) << QString::fromLatin1(number);
+            }
+        }
     }
     void unknownMeetingEndsTheStart()
     {
+        QFETCH(QString, meeting);
         STATION_SETUP_DB(db);
         QVERIFY(addRegister(db));
-        const Run run = runBoard({ "--meeting", "99" }, db.directory());
+        const Run run = runBoard({ "--meeting", meeting }, db.directory());
         QVERIFY2(run.finished, "the program did not end by itself");
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(
-            run.err.contains(QStringLiteral("会议编号“99”不在会议列表中")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("会议编号“%1”不在会议列表中").arg(meeting)),
+            qPrintable(run.err));
+    }
+
+    // A register may number meetings from 0, or below it: such a meeting is selected at start
+    // as any other.
+    void meetingOfAnyNumberSelected_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<int>("meeting");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const int number : { 0, -1 }) {
+                QTest::newRow((tag + ": --meeting " + QByteArray::number(number)).constData())
+                    << QString::fromLatin1(tag) << number;
+            }
+        }
+    }
+    void meetingOfAnyNumberSelected()
+    {
+        QFETCH(int, meeting);
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db));
+        QVERIFY(db.addMeeting(0, QStringLiteral("筹备会"), Day, QStringLiteral("00:01"),
+            QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("一号楼"), QString(),
+            6));
+        QVERIFY(db.addMeeting(-1, QStringLiteral("预备会"), Day, QStringLiteral("00:01"),
+            QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("二号楼"), QString(),
+            6));
+        QVERIFY(db.addAttendee(meeting, QStringLiteral("002")));
+
+        // The command line takes the number, and the start finds it in the register.
+        const StartupOptions options = StartupOptions::parse({ QStringLiteral("signin-board"),
+            QStringLiteral("--meeting"), QString::number(meeting) });
+        QCOMPARE(int(options.action), int(StartupOptions::Action::Run));
+        QVERIFY(options.meeting.has_value());
+        Connection check(QStringLiteral("startupCheck"));
+        QCOMPARE(int(StartupMeeting::lookUp(check, *options.meeting)),
+            int(StartupMeeting::Lookup::Known));
+
+        TForm1 form;
+        form.setStartupMeeting(StartupMeeting::number(*options.meeting));
+        form.show();
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(form.state().MeetingNo, meeting);
+        QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(),
+            meeting == 0 ? QStringLiteral("筹备会") : QStringLiteral("预备会"));
+        QCOMPARE(child<ShadedLabel>(form, "LB_YDRS")->text(), QStringLiteral("应到人数：1"));
+        QVERIFY(child<QComboBox>(form, "CBName")->isHidden());
+        QCOMPARE(form.state().cds_hy.fieldText(QStringLiteral("HYBH")), QString::number(meeting));
     }
 
     void meetingSelectedWithoutClick_data()

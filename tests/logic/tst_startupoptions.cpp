@@ -47,7 +47,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("action");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<int>("meeting");
+        QTest::addColumn<int>("meeting"); // when the row passes --meeting
         QTest::addColumn<bool>("today");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("textHas");
@@ -73,8 +73,19 @@ private slots:
                                        << false << QString() << "命令行有误";
         QTest::newRow("not a number") << QStringList { "--meeting", "12a" } << int(A::Error) << 2
                                       << 0 << false << QString() << "“12a”不是有效的会议编号";
-        QTest::newRow("zero") << QStringList { "--meeting", "0" } << int(A::Error) << 2 << 0
-                              << false << QString() << "“0”不是有效的会议编号";
+        // Any integer the register may hold is a meeting number.
+        QTest::newRow("zero") << QStringList { "--meeting", "0" } << int(A::Run) << 0 << 0 << false
+                              << QString() << QString();
+        QTest::newRow("negative") << QStringList { "--meeting", "-1" } << int(A::Run) << 0 << -1
+                                  << false << QString() << QString();
+        QTest::newRow("negative=") << QStringList { "--meeting=-17" } << int(A::Run) << 0 << -17
+                                   << false << QString() << QString();
+        QTest::newRow("zero with today")
+            << QStringList { "--meeting", "0", "--today" } << int(A::Error) << 2 << 0 << true
+            << QString() << "只能用其中一个";
+        QTest::newRow("past the integers")
+            << QStringList { "--meeting", "99999999999" } << int(A::Error) << 2 << 0 << false
+            << QString() << "“99999999999”不是有效的会议编号";
         QTest::newRow("both choices")
             << QStringList { "--meeting", "3", "--today" } << int(A::Error) << 2 << 3 << true
             << QString() << "只能用其中一个";
@@ -98,7 +109,9 @@ private slots:
             QFETCH(int, meeting);
             QFETCH(bool, today);
             QFETCH(QString, screen);
-            QCOMPARE(options.meeting, meeting);
+            QCOMPARE(options.meeting.has_value(), arguments.join(' ').contains("--meeting"));
+            if (options.meeting)
+                QCOMPARE(*options.meeting, meeting);
             QCOMPARE(options.today, today);
             QCOMPARE(options.screen, screen);
         }
