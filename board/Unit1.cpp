@@ -1,6 +1,7 @@
 // The board: the borderless full-screen window that shows one meeting's attendance.
 #include "board/Unit1.h"
 
+#include "board/DesignType.h"
 #include "board/LogoImage.h"
 #include "board/MeetingSelector.h"
 #include "data/DateTimeText.h"
@@ -22,36 +23,12 @@
 #include <cmath>
 
 using E = BoardLayout::Element;
+using DesignType::hei;
 
 namespace {
 
 const QColor DarkBlue(0x00, 0x40, 0x80);
 const QColor LightBlue(0xB1, 0xC4, 0xE6);
-
-// The pixel size of an element's type at the design size; the layout scales it.
-const char* const DesignType = "designPixelSize";
-
-void setDesignFont(QWidget* w, const QFont& font)
-{
-    w->setFont(font);
-    w->setProperty(DesignType, font.pixelSize());
-}
-
-ShadedLabel* makeLabel(QWidget* parent, const QString& text, const QFont& font,
-    const QColor& colour, const char* name = nullptr)
-{
-    auto* label = new ShadedLabel(text, parent);
-    setDesignFont(label, font);
-    label->setShade(colour, colour);
-    if (name)
-        label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QFont hei(int px)
-{
-    return StationFont::font(StationFont::Face::Hei, px, true);
-}
 
 } // namespace
 
@@ -95,20 +72,24 @@ void TForm1::buildHeader()
 
     Image3 = new LogoImage(m_header);
     Image3->setObjectName(QStringLiteral("Image3"));
-    AALabel4 = makeLabel(
+    AALabel4 = DesignType::label(
         m_header, QStringLiteral("澜岫书院会议签到系统（查询端）"), hei(35), DarkBlue, "AALabel4");
     AALabel4->setShade(QColor(0x00, 0x80, 0xFF), DarkBlue);
-    AALabel5 = makeLabel(m_header, QStringLiteral("会议名称："), hei(27), DarkBlue, "AALabel5");
+    AALabel5
+        = DesignType::label(m_header, QStringLiteral("会议名称："), hei(27), DarkBlue, "AALabel5");
     AALabel5->setCursor(Qt::PointingHandCursor);
-    LB_HYMC = makeLabel(m_header, QString(), hei(27), DarkBlue, "LB_HYMC");
-    LB_HYMC2 = makeLabel(m_header, QString(), hei(27), DarkBlue, "LB_HYMC2");
-    LB_HYDD = makeLabel(m_header, QStringLiteral("会议地点："), hei(20), DarkBlue, "LB_HYDD");
-    LB_HYRQ = makeLabel(m_header, QStringLiteral("会议日期："), hei(20), DarkBlue, "LB_HYRQ");
-    LB_HYSJ = makeLabel(m_header, QStringLiteral("会议时间："), hei(20), DarkBlue, "LB_HYSJ");
+    LB_HYMC = DesignType::label(m_header, QString(), hei(27), DarkBlue, "LB_HYMC");
+    LB_HYMC2 = DesignType::label(m_header, QString(), hei(27), DarkBlue, "LB_HYMC2");
+    LB_HYDD
+        = DesignType::label(m_header, QStringLiteral("会议地点："), hei(20), DarkBlue, "LB_HYDD");
+    LB_HYRQ
+        = DesignType::label(m_header, QStringLiteral("会议日期："), hei(20), DarkBlue, "LB_HYRQ");
+    LB_HYSJ
+        = DesignType::label(m_header, QStringLiteral("会议时间："), hei(20), DarkBlue, "LB_HYSJ");
 
     CBName = new MeetingSelector(m_header);
     CBName->setObjectName(QStringLiteral("CBName"));
-    setDesignFont(CBName, StationFont::font(StationFont::Face::YaHei, 20, true));
+    DesignType::setFont(CBName, StationFont::font(StationFont::Face::YaHei, 20, true));
     CBName->setStyleSheet(QStringLiteral("QComboBox { background: #D0D3FD; }"
                                          "QComboBox QAbstractItemView { background: #D0D3FD; }"));
     CBName->setAccessibleName(QStringLiteral("选择会议"));
@@ -131,12 +112,12 @@ void TForm1::buildCentralArea()
                          const char* countName, const char* listName, const QString& listTitle) {
         column = new GradientPanel(block);
         column->setColors(window, darker);
-        caption = makeLabel(column, captionText, hei(29), Qt::black);
-        count = makeLabel(column, QString(), hei(29), Qt::black, countName);
+        caption = DesignType::label(column, captionText, hei(29), Qt::black);
+        count = DesignType::label(column, QString(), hei(29), Qt::black, countName);
         count->setAlignment(Qt::AlignCenter);
         list = new ColumnListBox(block);
         list->setObjectName(QString::fromLatin1(listName));
-        setDesignFont(list, StationFont::font(StationFont::Face::YaHei, 16, true));
+        DesignType::setFont(list, StationFont::font(StationFont::Face::YaHei, 16, true));
         list->setItemHeight(22);
         list->setAccessibleName(listTitle);
     };
@@ -166,11 +147,15 @@ void TForm1::buildCountsRow()
     // Under the counts, so they stay on top.
     m_proportion = new ProportionStrip(m_countsRow);
     m_proportion->setObjectName(QStringLiteral("proportion"));
-    setDesignFont(m_proportion, hei(20));
-    LB_YDRS = makeLabel(m_countsRow, QStringLiteral("应到人数："), hei(27), Qt::black, "LB_YDRS");
-    LB_SDRS = makeLabel(m_countsRow, QStringLiteral("实到人数："), hei(27), Qt::black, "LB_SDRS");
-    LB_WDRS = makeLabel(m_countsRow, QStringLiteral("还未签到："), hei(27), Qt::black, "LB_WDRS");
-    LB_GCRS = makeLabel(m_countsRow, QStringLiteral("公出请假："), hei(27), Qt::black, "LB_GCRS");
+    DesignType::setFont(m_proportion, hei(20));
+    LB_YDRS = DesignType::label(
+        m_countsRow, QStringLiteral("应到人数："), hei(27), Qt::black, "LB_YDRS");
+    LB_SDRS = DesignType::label(
+        m_countsRow, QStringLiteral("实到人数："), hei(27), Qt::black, "LB_SDRS");
+    LB_WDRS = DesignType::label(
+        m_countsRow, QStringLiteral("还未签到："), hei(27), Qt::black, "LB_WDRS");
+    LB_GCRS = DesignType::label(
+        m_countsRow, QStringLiteral("公出请假："), hei(27), Qt::black, "LB_GCRS");
     for (ShadedLabel* l : { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS })
         l->setCursor(Qt::PointingHandCursor);
 }
@@ -180,10 +165,11 @@ void TForm1::buildStatusBar()
     m_statusBar = new GradientPanel(this);
     m_statusBar->setObjectName(QStringLiteral("statusBar"));
     m_statusBar->setColors(QColor(0xE5, 0xEA, 0xF7), LightBlue);
-    Label4 = makeLabel(m_statusBar, QStringLiteral("正在签到..."), hei(27), Qt::black, "Label4");
-    Label5 = makeLabel(
+    Label4 = DesignType::label(
+        m_statusBar, QStringLiteral("正在签到..."), hei(27), Qt::black, "Label4");
+    Label5 = DesignType::label(
         m_statusBar, QStringLiteral("签到模式：自由签到"), hei(27), Qt::black, "Label5");
-    LB_SJ = makeLabel(m_statusBar, QStringLiteral("时间："), hei(27), Qt::black, "LB_SJ");
+    LB_SJ = DesignType::label(m_statusBar, QStringLiteral("时间："), hei(27), Qt::black, "LB_SJ");
     for (QFrame** rule : { &m_rule1, &m_rule2 }) {
         *rule = new QFrame(m_statusBar);
         (*rule)->setObjectName(
@@ -225,58 +211,25 @@ void TForm1::wireEvents()
 void TForm1::applyLayout()
 {
     const BoardLayout layout(size());
-    auto place = [&layout](QWidget* w, E e) { w->setGeometry(layout.rect(e)); };
-    place(m_header, E::Header);
-    place(m_central, E::CentralArea);
-    place(m_countsRow, E::CountsRow);
-    place(m_statusBar, E::StatusBar);
-
-    place(Image3, E::Logo);
-    place(AALabel4, E::Title);
-    place(AALabel5, E::MeetingCaption);
-    place(LB_HYMC, E::NameLine1);
-    place(LB_HYMC2, E::NameLine2);
-    place(CBName, E::Selector);
-    place(LB_HYDD, E::Place);
-    place(LB_HYRQ, E::Date);
-    place(LB_HYSJ, E::Time);
-
-    place(m_absentBlock, E::AbsentBlock);
-    place(m_absentColumn, E::AbsentColumn);
-    place(m_absentCaption, E::AbsentCaption);
-    place(LB_WDCount, E::AbsentCount);
-    place(LB_WD, E::AbsentList);
-    place(m_leaveBlock, E::LeaveBlock);
-    place(m_leaveColumn, E::LeaveColumn);
-    place(m_leaveCaption, E::LeaveCaption);
-    place(LB_GCCount, E::LeaveCount);
-    place(LB_GC, E::LeaveList);
-
-    place(LB_YDRS, E::ExpectedCount);
-    place(LB_SDRS, E::ArrivedCount);
-    place(LB_WDRS, E::MissingCount);
-    place(LB_GCRS, E::AwayCount);
-    place(m_proportion, E::Proportion);
+    const std::pair<QWidget*, E> places[] = { { m_header, E::Header },
+        { m_central, E::CentralArea }, { m_countsRow, E::CountsRow }, { m_statusBar, E::StatusBar },
+        { Image3, E::Logo }, { AALabel4, E::Title }, { AALabel5, E::MeetingCaption },
+        { LB_HYMC, E::NameLine1 }, { LB_HYMC2, E::NameLine2 }, { CBName, E::Selector },
+        { LB_HYDD, E::Place }, { LB_HYRQ, E::Date }, { LB_HYSJ, E::Time },
+        { m_absentBlock, E::AbsentBlock }, { m_absentColumn, E::AbsentColumn },
+        { m_absentCaption, E::AbsentCaption }, { LB_WDCount, E::AbsentCount },
+        { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
+        { m_leaveColumn, E::LeaveColumn }, { m_leaveCaption, E::LeaveCaption },
+        { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList }, { LB_YDRS, E::ExpectedCount },
+        { LB_SDRS, E::ArrivedCount }, { LB_WDRS, E::MissingCount }, { LB_GCRS, E::AwayCount },
+        { m_proportion, E::Proportion }, { Label4, E::Status }, { m_rule1, E::Rule1 },
+        { Label5, E::Mode }, { m_rule2, E::Rule2 }, { LB_SJ, E::Clock } };
+    for (const auto& [widget, element] : places)
+        widget->setGeometry(layout.rect(element));
     m_proportion->setBarRect(layout.rect(E::ProportionBar));
 
-    place(Label4, E::Status);
-    place(m_rule1, E::Rule1);
-    place(Label5, E::Mode);
-    place(m_rule2, E::Rule2);
-    place(LB_SJ, E::Clock);
-
     // Type, line heights and the logo follow the scale.
-    for (QWidget* w : findChildren<QWidget*>()) {
-        const QVariant design = w->property(DesignType);
-        if (!design.isValid())
-            continue;
-        const int px = layout.pixels(design.toInt());
-        if (w->font().pixelSize() != px) {
-            QFont f = w->font();
-            f.setPixelSize(px);
-            w->setFont(f);
-        }
-    }
+    DesignType::scale(this, layout);
     CBName->view()->setFont(CBName->font());
     m_selectorItemHeight = layout.pixels(27);
     for (int i = 0; i < CBName->count(); ++i)
@@ -355,31 +308,19 @@ void TForm1::fillSelector(const QStringList& items, bool keepSelection)
     // Filling the selector from code is not a change made by the operator.
     const QSignalBlocker blocker(CBName);
     const QString text = CBName->currentText();
-    const QString number = MeetingSelection::numberText(text).trimmed();
     CBName->clear();
     for (const QString& item : items) {
         CBName->addItem(item);
         CBName->setItemData(CBName->count() - 1, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
     }
     m_textChangedSincePick = false;
-    if (keepSelection) {
-        int index = -1;
-        for (int i = 0; i < items.size() && !number.isEmpty(); ++i) {
-            if (MeetingSelection::numberText(items.at(i)).trimmed() == number)
-                index = i;
-        }
-        // The meeting on the board keeps its item (which may have changed); text being typed
-        // stays as it is.
-        const bool shown = !m_shownMeetingText.isEmpty() && text == m_shownMeetingText;
-        if (index >= 0 && (items.at(index) == text || shown)) {
-            CBName->setCurrentIndex(index);
-            if (shown)
-                m_shownMeetingText = items.at(index);
-        } else {
-            CBName->setEditText(text);
-        }
-    } else if (CBName->count() > 0) {
-        CBName->setCurrentIndex(0);
+    const int kept = keepSelection ? BoardSession::keptItem(items, text, m_shownMeetingText) : 0;
+    if (kept >= 0 && kept < CBName->count()) {
+        if (keepSelection && text == m_shownMeetingText)
+            m_shownMeetingText = items.at(kept); // the meeting's item may have changed
+        CBName->setCurrentIndex(kept);
+    } else if (keepSelection) {
+        CBName->setEditText(text);
     }
     CBName->lineEdit()->setCursorPosition(0); // show the number and the name first
 }
@@ -432,13 +373,9 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     {
         // The selector shows the meeting's own catalogue entry, however it was chosen.
         const QSignalBlocker blocker(CBName);
-        for (int i = 0; i < CBName->count(); ++i) {
-            if (MeetingSelection::numberText(CBName->itemText(i)).trimmed()
-                == QString::number(meetingNo)) {
-                CBName->setCurrentIndex(i);
-                break;
-            }
-        }
+        const int item = m_session->itemOfMeeting(meetingNo);
+        if (item >= 0 && item < CBName->count())
+            CBName->setCurrentIndex(item);
         m_textChangedSincePick = false;
     }
     m_shownMeetingText = CBName->currentText();

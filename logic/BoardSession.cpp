@@ -106,10 +106,35 @@ void BoardSession::catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad
     if (m_generation > 0)
         m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(m_state.MeetingNo));
     m_catalogueLoaded = true;
-    emit catalogueArrived(result.items, keep);
+    m_items = result.items;
+    emit catalogueArrived(m_items, keep);
     reportSkippedRows(result);
     // The command line's meeting, once the register is read.
     selectStartupMeeting();
+}
+
+int BoardSession::itemOfMeeting(int meetingNo) const
+{
+    const QString number = QString::number(meetingNo);
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (MeetingSelection::numberText(m_items.at(i)).trimmed() == number)
+            return i;
+    }
+    return -1;
+}
+
+int BoardSession::keptItem(const QStringList& items, const QString& text, const QString& shownText)
+{
+    const QString number = MeetingSelection::numberText(text).trimmed();
+    int index = -1;
+    for (int i = 0; i < items.size() && !number.isEmpty(); ++i) {
+        if (MeetingSelection::numberText(items.at(i)).trimmed() == number)
+            index = i;
+    }
+    // The meeting on the board keeps its item (which may have changed); text being typed
+    // stays as it is.
+    const bool shown = !shownText.isEmpty() && text == shownText;
+    return index >= 0 && (items.at(index) == text || shown) ? index : -1;
 }
 
 void BoardSession::reportSkippedRows(const CatalogueLoad::Result& result)

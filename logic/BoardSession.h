@@ -61,6 +61,14 @@ public:
     // cannot be read now.
     void reloadCatalogue();
     bool catalogueLoaded() const { return m_catalogueLoaded; }
+    // The selector's items as last read, one per row of cds_hy.
+    const QStringList& catalogueItems() const { return m_items; }
+    // The index of a meeting's item; -1 when the catalogue has none.
+    int itemOfMeeting(int meetingNo) const;
+    // The item a reloaded catalogue keeps selected for the selector's text: the item of the
+    // text's meeting number when the text is that item or the meeting on the board (shownText,
+    // empty before the first); -1 when the text stays as it is (being typed).
+    static int keptItem(const QStringList& items, const QString& text, const QString& shownText);
     // The meeting to select by itself, once, when the catalogue is read (the command line's).
     void setStartupMeeting(const StartupMeeting& meeting) { m_startupMeeting = meeting; }
 
@@ -158,6 +166,7 @@ private:
     bool m_catalogueLoading = false;
     bool m_catalogueErrorShown = false;
     QSet<QString> m_reportedBadRows;
+    QStringList m_items;
     StartupMeeting m_startupMeeting;
     quint64 m_selectionTicket = 0; // the selection whose load is out; 0 for none
     quint64 m_nextSelectionTicket = 1;
