@@ -1,5 +1,6 @@
 // Tests of the board's session without a window: catalogue, selection, tally and its schedule,
 // manual sign-in, on SQLite, PostgreSQL and the SQL Server-protocol (TDS) server.
+#include "data/DB_Common.h"
 #include "data/StationError.h"
 #include "logic/BoardSession.h"
 #include "tests/support/TestDatabase.h"
@@ -112,6 +113,34 @@ class TestBoardSession : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(30000)); }
+
+    void keptItem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("kept");
+        const QString old17 = QStringLiteral("17; 年度总结大会; 2026/5/20;09:00~11:00");
+        QTest::newRow("the item itself")
+            << QStringLiteral("12; 教学工作会议; 2026/5/20;14:00~15:00") << old17 << 1;
+        QTest::newRow("the meeting shown, its item changed") << old17 << old17 << 0;
+        QTest::newRow("typed, not an item") << QStringLiteral("17;") << old17 << -1;
+        QTest::newRow("being typed") << QStringLiteral("1") << QString() << -1;
+        QTest::newRow("a number no longer there")
+            << QStringLiteral("5; 消防演练; 2026/4/20;14:00~15:00")
+            << QStringLiteral("5; 消防演练; 2026/4/20;14:00~15:00") << -1;
+        QTest::newRow("nothing shown yet") << old17 << QString() << -1;
+    }
+    void keptItem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, kept);
+        const QStringList items = { QStringLiteral("17; 年度总结大会; 2026/5/20;09:30~11:00"),
+            QStringLiteral("12; 教学工作会议; 2026/5/20;14:00~15:00") };
+        QCOMPARE(BoardSession::keptItem(items, text, shown), kept);
+    }
+
     void catalogue_data() { TestDatabase::addBackendRows("catalogue"); }
     void catalogue()
     {
@@ -419,6 +448,70 @@ private slots:
         QVERIFY(settle(session));
         QVERIFY(!absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
         QVERIFY(session.manualSignIns().isEmpty());
+    }
+
+    // Work given up on at the deadline is answered with a failure of its own: the tally marks
+    // the board stale, the sign-in says the server did not answer, a selection or a first
+    // catalogue load is refused with the deadline in its words, and what is shown stays whole.
+    // The statement held up is one SQLite takes seconds over.
+    void givenUpWork()
+    {
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        const Shown before(session);
+        session.database().setDeadline(1000);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        QSignalSpy refused(&session, &BoardSession::selectionRefused);
+        QSignalSpy finished(&session, &BoardSession::manualSignInFinished);
+        QSignalSpy tallies(&session, &BoardSession::tallySettled);
+        auto holdUp = [&session] {
+            session.database().post(
+                [](Connection& c) {
+                    RowSet r(QStringLiteral("slow"));
+                    OpenSql(c, r,
+                        QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
+                                       "from r where n < 20000000) select count(*) from r"));
+                },
+                {});
+        };
+
+        holdUp();
+        session.tally();
+        session.requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
+        session.reloadCatalogue();
+        QVERIFY(settle(session));
+        QCOMPARE(tallies.size(), 1);
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Connection);
+        QVERIFY2(session.statusText().startsWith(QStringLiteral("连接中断 ")),
+            qPrintable(session.statusText()));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(2).toBool(), false);
+        QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("数据库服务器没有及时应答"));
+        QVERIFY(session.manualSignIns().isEmpty());
+        // A reload that cannot be read keeps the list read earlier, and says nothing.
+        QVERIFY(errors.isEmpty());
+        QVERIFY(Shown(session) == before);
+
+        holdUp();
+        session.select(QStringLiteral("12;"));
+        QVERIFY(settle(session));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(),
+            QStringLiteral("无法打开会议“教学工作会议”：数据库服务器在 1 秒内没有应答"));
+        QVERIFY(Shown(session) == before);
+
+        holdUp();
+        session.start();
+        QVERIFY(settle(session));
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.at(1).at(0).toString(),
+            QStringLiteral("无法读取会议列表：数据库服务器在 1 秒内没有应答"));
+        QVERIFY(session.findChild<QTimer*>(QStringLiteral("catalogueRetry"))->isActive());
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
     }
 };
 
