@@ -339,6 +339,7 @@ void TForm1::CBNameEnter()
     const QString text = CBName->currentText();
     m_session->select(text.contains(QLatin1Char(';')) ? text : text + QLatin1Char(';'));
 }
+
 void TForm1::selectStartupRow(int row)
 {
     {
