@@ -87,11 +87,6 @@ void addServerRows(const char* name)
     }
 }
 
-QString text(const TForm1& form, const char* label)
-{
-    return child<ShadedLabel>(form, label)->text();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<QStringList>)
@@ -260,8 +255,8 @@ private slots:
         QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
         QCOMPARE(field(form.session().state().ads_result2, QStringLiteral("Name")), arrived);
         QCOMPARE(field(form.session().state().ads_result3, QStringLiteral("Name")), absent);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：%1").arg(arrived.size()));
-        QCOMPARE(text(form, "LB_WDRS"), QStringLiteral("还未签到：%1").arg(absent.size()));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：%1").arg(arrived.size()));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：%1").arg(absent.size()));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), leaveLines);
         QStringList absentLines;
         for (int r = 0; r < form.session().state().ads_result3.recordCount(); ++r) {
@@ -494,13 +489,13 @@ private slots:
         QVERIFY(db.killSession(session));
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), staleMarker(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         // The next tally opens a new session.
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(boardSession(db, form) != session);
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -650,7 +645,7 @@ private:
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
         QVERIFY(openMeeting(form, 17));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
         const qint64 session = boardSession(db, form);
         QVERIFY(session > 0);
 
@@ -662,16 +657,16 @@ private:
             QSKIP("this system cannot stop a server process");
         form.Button1Click();
         QTRY_VERIFY_WITH_TIMEOUT(
-            text(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
+            labelText(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
         QVERIFY2(silent.elapsed() <= 15000, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(text(form, "Label4"), staleMarker(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         paused.resume();
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         form.Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(text(form, "Label4"), QStringLiteral("正在签到..."), 15000);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 15000);
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(MessageBox::history().isEmpty());
     }
 };

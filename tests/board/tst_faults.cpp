@@ -82,16 +82,11 @@ bool addFixture(TestDatabase& db)
         && db.addSwipe(QStringLiteral("001"), at(9, 0), 3);
 }
 
-QString text(TForm1& form, const char* label)
-{
-    return child<ShadedLabel>(form, label)->text();
-}
-
 // What the board shows of the meeting: counts, lists and the status line.
 QStringList board(TForm1& form)
 {
-    return { text(form, "LB_HYMC"), text(form, "LB_YDRS"), text(form, "LB_SDRS"),
-        text(form, "LB_WDRS"), text(form, "LB_GCRS"),
+    return { labelText(form, "LB_HYMC"), labelText(form, "LB_YDRS"), labelText(form, "LB_SDRS"),
+        labelText(form, "LB_WDRS"), labelText(form, "LB_GCRS"),
         child<ColumnListBox>(form, "LB_WD")->lines().join(QLatin1Char('|')),
         child<ColumnListBox>(form, "LB_GC")->lines().join(QLatin1Char('|')) };
 }
@@ -263,7 +258,7 @@ private:
         QVERIFY(showCatalogue(form));
         QVERIFY(selectMeeting(form, 17));
         const QStringList before = board(form);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         proxy.setMode(LoopbackProxy::Mode::Silent);
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
@@ -272,10 +267,10 @@ private:
         form.Button1Click();
         // The clock goes on while the statement hangs.
         form.Timer1Timer();
-        QVERIFY(text(form, "LB_SJ") != QStringLiteral("时间："));
+        QVERIFY(labelText(form, "LB_SJ") != QStringLiteral("时间："));
         QVERIFY(settle(form, 10000));
         QVERIFY2(waited.elapsed() >= 1400, qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(text(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
         QCOMPARE(board(form), before);
         QVERIFY(BoardDatabase::stuckWorkers() >= 1);
@@ -287,8 +282,8 @@ private:
 
         proxy.setMode(LoopbackProxy::Mode::Forward);
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         proxy.dropAll();
         QVERIFY(BoardDatabase::waitForStuckWorkers(20000));
@@ -322,7 +317,7 @@ private:
         QCOMPARE(child<QComboBox>(form, "CBName")->count(), 2);
         QVERIFY(!retry->isActive());
         QCOMPARE(criticalTexts(), reports);
-        QCOMPARE(text(form, "Label5"), QStringLiteral("签到模式：个人签到"));
+        QCOMPARE(labelText(form, "Label5"), QStringLiteral("签到模式：个人签到"));
     }
 
     // The server ends the board's session: the tally says the connection broke, the next one
@@ -340,10 +335,10 @@ private:
         };
         QVERIFY(kill());
         QVERIFY(runTally(s.board));
-        QCOMPARE(text(s.board, "Label4"), staleMarker(s.board, QStringLiteral("连接中断")));
+        QCOMPARE(labelText(s.board, "Label4"), staleMarker(s.board, QStringLiteral("连接中断")));
         QCOMPARE(board(s.board), before);
         QVERIFY(runTally(s.board));
-        QCOMPARE(text(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
 
         s.board.LB_WDRSClick();
         QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
@@ -368,12 +363,12 @@ private:
         const QStringList before = board(form);
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ rename to T_KQ_SJCJ_OLD")));
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), staleMarker(form, QStringLiteral("数据读取失败")));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据读取失败")));
         QCOMPARE(board(form), before);
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ_OLD rename to T_KQ_SJCJ")));
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
     }
 
     static RowSet& people(RowSet& set, int count)
@@ -490,8 +485,8 @@ private:
         TForm1 form;
         QVERIFY(showCatalogue(form));
         QVERIFY(selectMeeting(form, 17));
-        QCOMPARE(text(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), QStringList { "赵六/人事处" });
         QCOMPARE(form.session().state().ads_result4.recordCount(), 1);
         const int arrived = form.session().state().ads_result2.recordCount();
@@ -505,18 +500,18 @@ private:
         TForm1 form;
         QVERIFY(showCatalogue(form));
         QVERIFY(selectMeeting(form, 17));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
         QVERIFY(selectMeeting(form, 12));
-        QCOMPARE(text(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
-        QCOMPARE(text(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：0"));
-        QCOMPARE(text(form, "LB_WDRS"), QStringLiteral("还未签到：1"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：0"));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：1"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), QStringList { "孙七/后勤处" });
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 1);
         QVERIFY(
             child<ColumnListBox>(form, "LB_WD")->lines().first().contains(QStringLiteral("王五")));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("本会议没有签到设备"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("本会议没有签到设备"));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
         const QStringList shown = board(form);
         for (int tick = 0; tick < 11; ++tick)
@@ -539,7 +534,7 @@ private:
         const QStringList during = board(form);
         const QStringList reports = criticalTexts();
         const QString selector = child<QComboBox>(form, "CBName")->currentText();
-        const QString marker = text(form, "Label4");
+        const QString marker = labelText(form, "Label4");
         QVERIFY(TestDatabase::startServer());
         QVERIFY(settled);
         QCOMPARE(during, before);
@@ -553,9 +548,9 @@ private:
         db.admin().close();
         QVERIFY(db.admin().open());
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
         QVERIFY(selectMeeting(form, 12));
-        QCOMPARE(text(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
         QCOMPARE(criticalTexts().size(), 1);
     }
 
@@ -597,7 +592,7 @@ private:
         QVERIFY(selectMeeting(form, 17));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(form.session().state().SignInStart, at(9, 0));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
         QCOMPARE(form.session().state().ads_result2.fieldText(QStringLiteral("GH")),
             QStringLiteral("001"));
     }
@@ -614,10 +609,10 @@ private:
         QVERIFY(selectMeeting(form, 17));
         QCOMPARE(form.session().state().SignInStart, at(22, 30));
         QCOMPARE(form.session().state().SignInEnd, at(1, 0, 1));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
         QCOMPARE(form.session().state().ads_result2.fieldText(QStringLiteral("GH")),
             QStringLiteral("002"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
     }
 
     // A row added in the grid has no employee number: refused before anything is asked or

@@ -6,6 +6,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ShadedLabel.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -50,6 +51,12 @@ inline bool runTally(TForm1& board)
 {
     board.Button1Click();
     return settle(board);
+}
+
+// The text of one of the board's labels, by its name.
+inline QString labelText(const TForm1& board, const char* name)
+{
+    return child<ShadedLabel>(board, name)->text();
 }
 
 // The texts of the error reports shown since the history was last cleared.
