@@ -205,8 +205,8 @@ std::unique_ptr<TForm1> openBoard(const QString& directory, QString* error)
     }
     form->findChild<QComboBox*>(QStringLiteral("CBName"))
         ->setEditText(QString::number(MeetingNumber) + QLatin1Char(';'));
-    if (!waitIdle() || !form->state().ads_source.isOpen()
-        || form->state().ads_source.recordCount() != Expected) {
+    if (!waitIdle() || !form->session().state().ads_source.isOpen()
+        || form->session().state().ads_source.recordCount() != Expected) {
         *error = QStringLiteral("the meeting did not load");
         return nullptr;
     }
@@ -219,17 +219,17 @@ bool tickToPaint(TForm1& form)
 {
     QEventLoop loop;
     bool settled = false;
-    const auto c = QObject::connect(&form, &TForm1::tallySettled, &loop, [&] {
+    const auto c = QObject::connect(&form.session(), &BoardSession::tallySettled, &loop, [&] {
         settled = true;
         loop.quit();
     });
-    form.state().RefreshTicks = 10;
+    form.session().state().RefreshTicks = 10;
     form.Timer1Timer();
     if (!settled)
         loop.exec();
     QObject::disconnect(c);
     form.repaint();
-    return !form.state().tallyFailed;
+    return !form.session().stale();
 }
 
 BoardDatabaseFile& sqliteBoard()
@@ -301,7 +301,7 @@ void BM_TickToPaintedBoard(benchmark::State& state)
             break;
         }
     }
-    state.counters["absent"] = form->state().ads_result3.recordCount();
+    state.counters["absent"] = form->session().state().ads_result3.recordCount();
 }
 
 // The probe: a 10 ms timer that records how late each of its ticks fires.
@@ -413,12 +413,12 @@ void BM_UiStall(benchmark::State& state)
         QTimer ticks;
         ticks.setInterval(1000);
         QObject::connect(&ticks, &QTimer::timeout, form.get(), [&] {
-            form->state().RefreshTicks = 10;
+            form->session().state().RefreshTicks = 10;
             form->Timer1Timer();
         });
-        QObject::connect(form.get(), &TForm1::tallySettled, form.get(), [&] {
+        QObject::connect(&form->session(), &BoardSession::tallySettled, form.get(), [&] {
             ++tallies;
-            stale += form->state().tallyFailed ? 1 : 0;
+            stale += form->session().stale() ? 1 : 0;
         });
         probe.start();
         ticks.start();

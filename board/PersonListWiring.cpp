@@ -1,4 +1,4 @@
-// Joins the person list window to the board: the count labels, the board's timer and connection.
+// Joins the person list window to the board: the count labels, the board's timer and its session.
 #include "board/PersonListWiring.h"
 
 #include "board/Unit1.h"
@@ -6,8 +6,11 @@
 
 void PersonListWiring::attach(TForm1& board, TForm2& list)
 {
-    list.setDatabase(&board.state().database);
-    QObject::connect(&list, &TForm2::manuallySignedIn, &board, &TForm1::noteManualSignIn);
+    BoardSession& session = board.session();
+    QObject::connect(
+        &list, &TForm2::manualSignInRequested, &session, &BoardSession::requestManualSignIn);
+    QObject::connect(
+        &session, &BoardSession::manualSignInFinished, &list, &TForm2::manualSignInFinished);
     list.setWindowIcon(board.windowIcon());
     QObject::connect(&board, &TForm1::listRequested, &list, &TForm2::showList);
     QObject::connect(&list, &TForm2::boardTimerStop, &board, &TForm1::stopRefresh);

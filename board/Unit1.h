@@ -1,25 +1,17 @@
 // The board: the borderless full-screen window that shows one meeting's attendance.
 #pragma once
 
-#include "logic/BoardState.h"
-#include "logic/CatalogueLoad.h"
-#include "logic/MeetingSelection.h"
-#include "logic/SelectionLoad.h"
-#include "logic/StartupMeeting.h"
+#include "logic/BoardSession.h"
 
-#include <QDateTime>
-#include <QSet>
-#include <QTimer>
 #include <QWidget>
-
-class ProportionStrip;
-#include <memory>
 
 class ColumnListBox;
 class GradientPanel;
 class LogoImage;
 class MeetingSelector;
+class ProportionStrip;
 class QFrame;
+class QTimer;
 class ShadedLabel;
 class RowSetModel;
 
@@ -31,19 +23,20 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The board's data: the connection, the row sets and views, the selected meeting.
-    BoardState& state() { return m_state; }
-    const BoardState& state() const { return m_state; }
+    // The conversation with the database: the catalogue, the selection, the tally and its
+    // timer Timer1, manual sign-ins and the stale state. The board shows what it gives out.
+    BoardSession& session() { return *m_session; }
+    const BoardSession& session() const { return *m_session; }
 
     // The refresh timer, stopped while the person list window is shown and active.
-    void stopRefresh() { Timer1->stop(); }
-    void startRefresh() { Timer1->start(); }
+    void stopRefresh() { m_session->stopRefresh(); }
+    void startRefresh() { m_session->startRefresh(); }
 
     // The database work of the board runs on a worker thread; true while none is out.
-    bool idle() const { return m_state.database.idle(); }
+    bool idle() const { return m_session->idle(); }
 
     // The meeting to select by itself once the catalogue is read (the command line's).
-    void setStartupMeeting(const StartupMeeting& meeting);
+    void setStartupMeeting(const StartupMeeting& meeting) { m_session->setStartupMeeting(meeting); }
 
     // Handlers; each may raise a StationError, which the wiring shows in the error report.
     // The database work they start finishes later, on the worker thread.
@@ -65,18 +58,10 @@ public:
     // Reads the catalogue again (the drop-down opening), keeping the selection.
     void reloadCatalogue();
 
-    // A manual sign-in was written for this employee number: marked on the absent list until
-    // a tally finds the person's swipe.
-    void noteManualSignIn(const QString& gh);
-
 signals:
     // A count label was clicked: show the people of that view under the caption; the manual
     // sign-in button only for the absent list.
     void listRequested(RowSetModel* source, const QString& caption, bool manualSignIn);
-    // A selection or a catalogue load finished (applied or refused); for tests and the wiring.
-    void selectionSettled();
-    // A tally's result was shown, or its failure marked.
-    void tallySettled();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,44 +73,23 @@ private:
     void buildCountsRow();
     void buildStatusBar();
     void wireEvents();
+    void wireSession();
     void applyLayout();
-    void loadCatalogue(bool firstLoad);
-    void catalogueArrived(CatalogueLoad::Result& result, bool completed, bool firstLoad);
     void fillSelector(const QStringList& items, bool keepSelection);
-    void selectText(const QString& text);
-    void selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-        const MeetingHeader& header, SelectionLoad::Result& result, bool completed);
     void restoreSelectorText();
-    void tallyArrived(
-        quint64 generation, TallyResult* result, Connection::Failure failure, bool completed);
-    void showTally(TallyResult& result);
+    // What the session gives out, shown.
+    void showMeeting(int meetingNo, const MeetingHeader& header);
+    void showTally(const BoardSession::Tally& tally);
     void showConnectionState();
     void showClock();
-    // Selects the startup meeting, once, as if the operator had picked it.
-    void selectStartupMeeting();
+    // Puts the startup meeting's item in the selector and selects it as a pick does.
+    void selectStartupRow(int row);
     // The proportion strip after the counts changed or moved.
     void showProportion();
-    void markStale(Connection::Failure failure);
-    // The expected and leave sets as the tally is to see them, grid edits included; taken
-    // again only after they changed.
-    std::shared_ptr<const RowSet> snapshot(RowSet& set, std::shared_ptr<const RowSet>& cache);
 
-    BoardState m_state;
-    QTimer* Timer1 = nullptr;
+    BoardSession* m_session = nullptr;
     QTimer* m_clockTimer = nullptr;
-    // Reads the catalogue again every 10 s while it could not be read.
-    QTimer* m_catalogueRetry = nullptr;
-    bool m_catalogueLoaded = false;
-    bool m_catalogueLoading = false;
-    bool m_catalogueErrorShown = false;
-    QSet<QString> m_reportedBadRows;
-    quint64 m_selectionTicket = 0; // the selection whose load is out; 0 for none
-    quint64 m_nextSelectionTicket = 1;
-    bool m_tallyRunning = false;
-    bool m_noDevices = false;
     QString m_shownMeetingText; // the selector's text of the meeting on the board
-    std::shared_ptr<const RowSet> m_expectedSnapshot;
-    std::shared_ptr<const RowSet> m_leaveSnapshot;
 
     // Regions
     GradientPanel* m_header = nullptr;
@@ -162,14 +126,12 @@ private:
     ShadedLabel* LB_WDRS = nullptr;
     ShadedLabel* LB_GCRS = nullptr;
     ProportionStrip* m_proportion = nullptr;
-    int m_awayCount = 0; // leave lines of the last tally
     ShadedLabel* Label4 = nullptr;
     QFrame* m_rule1 = nullptr;
     ShadedLabel* Label5 = nullptr;
     QFrame* m_rule2 = nullptr;
     ShadedLabel* LB_SJ = nullptr;
 
-    StartupMeeting m_startupMeeting;
     int m_selectorItemHeight = 27;
     bool m_shownOnce = false;
     bool m_textChangedSincePick = false;

@@ -15,10 +15,4 @@ BoardState::BoardState()
         model->setColumns(personColumns);
         model->setRowSet(set);
     }
-    // The absent list marks who was signed in by hand until a reader's swipe is found.
-    DataSource4.setRowNote([this](const RowSet& set, int row) {
-        const int gh = set.fieldIndex(QStringLiteral("GH"));
-        return gh >= 0 && manualSignIns.contains(set.text(row, gh)) ? manualSignInNote()
-                                                                    : QString();
-    });
 }

@@ -1,13 +1,9 @@
 // The person list window: the people behind one count of the board, in a grid.
 #include "person_list/Unit2.h"
 
-#include "data/Connection.h"
-#include "data/DB_Common.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/StationError.h"
-#include "logic/BoardDatabase.h"
-#include "logic/BoardQueries.h"
 #include "logic/PersonSearch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
@@ -25,7 +21,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMetaMethod>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QThread>
@@ -197,7 +193,7 @@ void TForm2::Button2Click()
     // An empty list has nobody to sign in.
     if (!set || !set->isOpen() || set->currentRow() < 0)
         return;
-    if (!m_database)
+    if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
     const QString name = set->fieldText(QStringLiteral("Name"));
     const QString number = set->fieldText(QStringLiteral("GH"));
@@ -210,37 +206,18 @@ void TForm2::Button2Click()
             this, QStringLiteral("提示信息"), question, QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
-    struct Outcome
-    {
-        bool written = false;
-        QString error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    m_database->post(
-        [outcome, number](Connection& c) {
-            // A connection that died while the window was open is opened again first.
-            if (c.isOpen())
-                c.probe();
-            outcome->written = ExecuteSql(c, BoardQueries::manualSignIn(), { number });
-            if (!outcome->written)
-                outcome->error = c.lastError();
-        },
-        [self = QPointer<TForm2>(this), outcome, name, number](bool completed) {
-            if (!self)
-                return;
-            TForm2* const that = self.data();
-            if (completed && outcome->written) {
-                // The person stays on the absentee list until the card system has copied the
-                // record among the readers' swipes, which is what the tally counts.
-                emit that->manuallySignedIn(number);
-                MessageBox::information(
-                    that, QStringLiteral("提示信息"), QStringLiteral("已为“%1”签到").arg(name));
-                return;
-            }
-            const QString reason
-                = completed ? outcome->error : QStringLiteral("数据库服务器没有及时应答");
-            ErrorReport::show(that, QStringLiteral("手动签到失败：") + reason);
-        });
+    emit manualSignInRequested(number, name);
+}
+
+void TForm2::manualSignInFinished(
+    const QString&, const QString& name, bool written, const QString& reason)
+{
+    if (written) {
+        MessageBox::information(
+            this, QStringLiteral("提示信息"), QStringLiteral("已为“%1”签到").arg(name));
+        return;
+    }
+    ErrorReport::show(this, QStringLiteral("手动签到失败：") + reason);
 }
 
 void TForm2::searchFirst()

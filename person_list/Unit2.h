@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QWidget>
 
-class BoardDatabase;
 class GradientPanel;
 class QLineEdit;
 class RowSet;
@@ -26,17 +25,17 @@ public:
     // The row set behind the grid; null before the first list.
     RowSet* rowSet() const;
 
-    // The board's database, through which manual sign-ins are written.
-    void setDatabase(BoardDatabase* database) { m_database = database; }
-
     // Handlers; each may raise a StationError, which the buttons' wiring shows in the error
     // report.
     // Exports the list to a workbook in the program folder (else in the documents folder) and
     // says where it went, offering to open the folder.
     void Button1Click();
-    // Signs the current person in by hand; the insert runs on the board's worker thread and
-    // its outcome is shown when it is back.
+    // Signs the current person in by hand: asks, then requests the insert
+    // (manualSignInRequested), whose outcome comes back through manualSignInFinished().
     void Button2Click();
+    // The outcome of a requested manual sign-in: a confirmation, or the report with the reason.
+    void manualSignInFinished(
+        const QString& gh, const QString& name, bool written, const QString& reason);
 
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();
@@ -58,8 +57,8 @@ signals:
     // The board's timer stops while this window is active and runs again otherwise.
     void boardTimerStop();
     void boardTimerStart();
-    // A manual sign-in of this employee number was written.
-    void manuallySignedIn(const QString& gh);
+    // The operator confirmed a manual sign-in of this employee number; the board writes it.
+    void manualSignInRequested(const QString& gh, const QString& name);
 
 protected:
     bool event(QEvent* event) override;
@@ -74,6 +73,5 @@ private:
     void setSearchMissed(bool missed);
 
     RowSetModel* m_source = nullptr;
-    BoardDatabase* m_database = nullptr;
     bool m_searchMissed = false;
 };

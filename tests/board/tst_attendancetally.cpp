@@ -6,7 +6,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/FormatAbsentLine.h"
 #include "logic/PersonName.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/PausedProcess.h"
 #include "tests/support/TestDatabase.h"
@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTest>
+
+using namespace BoardDriver;
 
 namespace {
 
@@ -60,28 +62,12 @@ QStringList field(RowSet& set, const QString& name)
     return out;
 }
 
-bool selectMeeting(TForm1& form)
-{
-    form.FormShow();
-    if (!settle(form))
-        return false;
-    child<QComboBox>(form, "CBName")->setEditText(QStringLiteral("17;"));
-    return settle(form) && MessageBox::history().isEmpty();
-}
-
 // The server's process that serves the board's connection, asked on the board's worker.
 qint64 boardSession(TestDatabase& db, TForm1& form)
 {
     qint64 pid = 0;
-    form.state().database.post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
     return settle(form) ? pid : 0;
-}
-
-// Runs a tally and waits for its result.
-bool runTally(TForm1& form)
-{
-    form.Button1Click();
-    return settle(form);
 }
 
 struct Swipe
@@ -99,17 +85,6 @@ void addServerRows(const char* name)
         if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
             QTest::newRow((tag + ": " + name).constData()) << QString::fromLatin1(tag);
     }
-}
-
-QString text(const TForm1& form, const char* label)
-{
-    return child<ShadedLabel>(form, label)->text();
-}
-
-QString staleMarker(const TForm1& form)
-{
-    return QStringLiteral("连接中断 ")
-        + form.state().lastGoodTally.toString(QStringLiteral("HH:mm"));
 }
 
 } // namespace
@@ -200,9 +175,9 @@ private slots:
             QVERIFY(db.addSwipe(s.gh, s.when, s.reader));
 
         TForm1 form;
-        QVERIFY2(selectMeeting(form), qPrintable(MessageBox::history().value(0).text));
-        QCOMPARE(field(form.state().ads_result2, QStringLiteral("GH")), arrived);
-        QCOMPARE(field(form.state().ads_result3, QStringLiteral("GH")), absent);
+        QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
+        QCOMPARE(field(form.session().state().ads_result2, QStringLiteral("GH")), arrived);
+        QCOMPARE(field(form.session().state().ads_result3, QStringLiteral("GH")), absent);
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), leaveLines);
         QCOMPARE(child<ShadedLabel>(form, "LB_YDRS")->text(),
             QStringLiteral("应到人数：%1")
@@ -221,9 +196,9 @@ private slots:
             QStringLiteral("%1位").arg(leaveLines.size()));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), absent.size());
         QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("正在签到..."));
-        QVERIFY(!form.state().ads_source.controlsDisabled());
-        QVERIFY(!form.state().ads_result2.controlsDisabled());
-        QVERIFY(!form.state().ads_result3.controlsDisabled());
+        QVERIFY(!form.session().state().ads_source.controlsDisabled());
+        QVERIFY(!form.session().state().ads_result2.controlsDisabled());
+        QVERIFY(!form.session().state().ads_result3.controlsDisabled());
     }
 
     // The server's "=" ignores trailing blanks (and on the TDS server's collation, letter case):
@@ -277,21 +252,21 @@ private slots:
             QVERIFY(db.addSwipe(gh, at(8, 50), 3));
 
         TForm1 form;
-        QVERIFY2(selectMeeting(form), qPrintable(MessageBox::history().value(0).text));
-        QCOMPARE(field(form.state().ads_result2, QStringLiteral("Name")), arrived);
-        QCOMPARE(field(form.state().ads_result3, QStringLiteral("Name")), absent);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：%1").arg(arrived.size()));
-        QCOMPARE(text(form, "LB_WDRS"), QStringLiteral("还未签到：%1").arg(absent.size()));
+        QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
+        QCOMPARE(field(form.session().state().ads_result2, QStringLiteral("Name")), arrived);
+        QCOMPARE(field(form.session().state().ads_result3, QStringLiteral("Name")), absent);
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：%1").arg(arrived.size()));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：%1").arg(absent.size()));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), leaveLines);
         QStringList absentLines;
-        for (int r = 0; r < form.state().ads_result3.recordCount(); ++r) {
-            const QString name = form.state().ads_result3.text(r, 0);
-            const QString department = form.state().ads_result3.text(r, 2);
+        for (int r = 0; r < form.session().state().ads_result3.recordCount(); ++r) {
+            const QString name = form.session().state().ads_result3.text(r, 0);
+            const QString department = form.session().state().ads_result3.text(r, 2);
             absentLines << FormatAbsentLine(name, department, 8);
         }
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lines(), absentLines);
         // The numbers shown are the employee register's, without padding.
-        for (const QString& gh : field(form.state().ads_source, QStringLiteral("GH")))
+        for (const QString& gh : field(form.session().state().ads_source, QStringLiteral("GH")))
             QVERIFY2(!gh.endsWith(QLatin1Char(' ')) && gh == gh.toUpper(), qPrintable(gh));
     }
 
@@ -308,8 +283,9 @@ private slots:
                 { "003", "陈镕", department, "a" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
-        QCOMPARE(field(form.state().ads_result2, QStringLiteral("Name")), QStringList { "王喆" });
+        QVERIFY(openMeeting(form, 17));
+        QCOMPARE(field(form.session().state().ads_result2, QStringLiteral("Name")),
+            QStringList { "王喆" });
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lines(),
             QStringList { FormatAbsentLine(QStringLiteral("李堃"), department, 8) });
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(),
@@ -334,10 +310,10 @@ private slots:
                 { "003", "王小五", "办公室", "r" }, { "004", "欧阳明月", "办公室", "r" },
                 { "005", QString(), QString(), "r" } }));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
+        QVERIFY(openMeeting(form, 17));
         QStringList expected;
-        for (int r = 0; r < form.state().ads_source.recordCount(); ++r) {
-            const RowSet& source = form.state().ads_source;
+        for (int r = 0; r < form.session().state().ads_source.recordCount(); ++r) {
+            const RowSet& source = form.session().state().ads_source;
             expected << FormatAbsentLine(
                 PersonName::shown(source.text(r, source.fieldIndex("Name")),
                     source.text(r, source.fieldIndex("GH"))),
@@ -362,7 +338,7 @@ private slots:
                     ->lines()
                     .contains(QStringLiteral("  005（未登记）") + QString(87, ' ')));
         QVERIFY(!child<ColumnListBox>(form, "LB_WD")->lines().contains(QString(102, ' ')));
-        RowSet& absent = form.state().ads_result3;
+        RowSet& absent = form.session().state().ads_result3;
         QVERIFY(absent.locate(QStringLiteral("GH"), QStringLiteral("005")));
         QCOMPARE(absent.fieldText(QStringLiteral("Name")), QString());
     }
@@ -421,14 +397,14 @@ private slots:
             addPeople(db, { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
+        QVERIFY(openMeeting(form, 17));
         const QStringList lines = child<ColumnListBox>(form, "LB_WD")->lines();
         QVERIFY(db.addSwipe("002", at(9, 1), 3));
-        form.state().DeviceList.clear();
+        form.session().state().DeviceList.clear();
         form.Button1Click();
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lines(), lines);
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
-        QCOMPARE(field(form.state().ads_result2, "GH"), QStringList { "001" });
+        QCOMPARE(field(form.session().state().ads_result2, "GH"), QStringList { "001" });
     }
 
     void failedTallyKeepsTheBoard_data() { TestDatabase::addBackendRows("failure"); }
@@ -441,23 +417,23 @@ private slots:
                 { "003", "赵六", "人事处", "a" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
-        form.state().ads_result3.setCurrentRow(0);
+        QVERIFY(openMeeting(form, 17));
+        form.session().state().ads_result3.setCurrentRow(0);
         const QStringList absentLines = child<ColumnListBox>(form, "LB_WD")->lines();
         QVERIFY(db.exec(QStringLiteral("drop table T_KQ_SJCJ")));
         QVERIFY(runTally(form));
         QVERIFY(MessageBox::history().isEmpty()); // a tally never shows a box
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lines(), absentLines);
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), QStringList { "赵六/人事处" });
-        QCOMPARE(field(form.state().ads_result2, "GH"), QStringList { "001" });
-        QCOMPARE(field(form.state().ads_result3, "GH"), QStringList { "002" });
+        QCOMPARE(field(form.session().state().ads_result2, "GH"), QStringList { "001" });
+        QCOMPARE(field(form.session().state().ads_result3, "GH"), QStringList { "002" });
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
         QCOMPARE(child<ShadedLabel>(form, "LB_WDRS")->text(), QStringLiteral("还未签到：1"));
-        QVERIFY(!form.state().ads_result2.controlsDisabled());
+        QVERIFY(!form.session().state().ads_result2.controlsDisabled());
         // The server answered and refused: the data is stale, the connection is not broken.
         QCOMPARE(child<ShadedLabel>(form, "Label4")->text(),
             QStringLiteral("数据读取失败 ")
-                + form.state().lastGoodTally.toString(QStringLiteral("HH:mm")));
+                + form.session().lastGoodTally().toString(QStringLiteral("HH:mm")));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
     }
 
@@ -470,7 +446,7 @@ private slots:
             addPeople(db, { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
+        QVERIFY(openMeeting(form, 17));
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
         const QStringList lines = child<ColumnListBox>(form, "LB_WD")->lines();
 
@@ -482,7 +458,7 @@ private slots:
         QVERIFY(TestDatabase::startServer(db.backend()));
         QCOMPARE(whileDown,
             QStringLiteral("连接中断 ")
-                + form.state().lastGoodTally.toString(QStringLiteral("HH:mm")));
+                + form.session().lastGoodTally().toString(QStringLiteral("HH:mm")));
         QCOMPARE(linesWhileDown, lines);
         QCOMPARE(arrivedWhileDown, QStringLiteral("实到人数：1"));
 
@@ -506,20 +482,20 @@ private slots:
             addPeople(db, { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
+        QVERIFY(openMeeting(form, 17));
         const qint64 session = boardSession(db, form);
         QVERIFY(session > 0);
 
         QVERIFY(db.killSession(session));
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), staleMarker(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         // The next tally opens a new session.
         QVERIFY(runTally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(boardSession(db, form) != session);
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -552,14 +528,14 @@ private slots:
             { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" },
                 { "003", "王五", "财务处", "r" } }));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
+        QVERIFY(openMeeting(form, 17));
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：0"));
         QCOMPARE(child<ShadedLabel>(form, "LB_SJ")->text(), QStringLiteral("时间："));
 
         // Only what changes is frozen: the window itself keeps painting during a tally.
         bool windowFrozen = false;
         int tallies = 0;
-        connect(&form.state().ads_result3, &RowSet::resetDone, &form, [&] {
+        connect(&form.session().state().ads_result3, &RowSet::resetDone, &form, [&] {
             ++tallies;
             windowFrozen = windowFrozen || !form.updatesEnabled();
         });
@@ -593,7 +569,7 @@ private slots:
         // A new selection does not restart the count.
         child<QComboBox>(form, "CBName")->setEditText(QStringLiteral("17;"));
         QVERIFY(settle(form));
-        QCOMPARE(form.state().RefreshTicks, 1);
+        QCOMPARE(form.session().state().RefreshTicks, 1);
     }
 
     void formatAbsentLine_data()
@@ -668,8 +644,8 @@ private:
             addPeople(db, { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" } }));
         QVERIFY(db.addSwipe("001", at(9, 0), 3));
         TForm1 form;
-        QVERIFY(selectMeeting(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QVERIFY(openMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
         const qint64 session = boardSession(db, form);
         QVERIFY(session > 0);
 
@@ -681,16 +657,16 @@ private:
             QSKIP("this system cannot stop a server process");
         form.Button1Click();
         QTRY_VERIFY_WITH_TIMEOUT(
-            text(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
+            labelText(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
         QVERIFY2(silent.elapsed() <= 15000, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(text(form, "Label4"), staleMarker(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         paused.resume();
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         form.Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(text(form, "Label4"), QStringLiteral("正在签到..."), 15000);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 15000);
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(MessageBox::history().isEmpty());
     }
 };

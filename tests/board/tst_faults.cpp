@@ -11,7 +11,7 @@
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+using namespace BoardDriver;
 
 namespace {
 
@@ -80,47 +82,13 @@ bool addFixture(TestDatabase& db)
         && db.addSwipe(QStringLiteral("001"), at(9, 0), 3);
 }
 
-QString text(TForm1& form, const char* label)
-{
-    return child<ShadedLabel>(form, label)->text();
-}
-
-QStringList criticalTexts()
-{
-    return MessageBox::historyTexts(QMessageBox::Critical);
-}
-
-bool showCatalogue(TForm1& form)
-{
-    form.FormShow();
-    return settle(form);
-}
-
-bool choose(TForm1& form, int meeting)
-{
-    form.AALabel5Click();
-    child<QComboBox>(form, "CBName")->setEditText(QString::number(meeting) + QLatin1Char(';'));
-    return settle(form);
-}
-
-bool tally(TForm1& form)
-{
-    form.Button1Click();
-    return settle(form);
-}
-
 // What the board shows of the meeting: counts, lists and the status line.
 QStringList board(TForm1& form)
 {
-    return { text(form, "LB_HYMC"), text(form, "LB_YDRS"), text(form, "LB_SDRS"),
-        text(form, "LB_WDRS"), text(form, "LB_GCRS"),
+    return { labelText(form, "LB_HYMC"), labelText(form, "LB_YDRS"), labelText(form, "LB_SDRS"),
+        labelText(form, "LB_WDRS"), labelText(form, "LB_GCRS"),
         child<ColumnListBox>(form, "LB_WD")->lines().join(QLatin1Char('|')),
         child<ColumnListBox>(form, "LB_GC")->lines().join(QLatin1Char('|')) };
-}
-
-QString stale(TForm1& form, const QString& words)
-{
-    return words + QLatin1Char(' ') + form.state().lastGoodTally.toString(QStringLiteral("HH:mm"));
 }
 
 // Writes ado.udl in the current directory with an MSDASQL init string around an ODBC string.
@@ -286,11 +254,11 @@ private:
         QVERIFY(proxy.start());
         QVERIFY(writeOdbcLink(odbcWithPort(proxy.port())));
         TForm1 form;
-        form.state().database.setDeadline(1500);
+        form.session().database().setDeadline(1500);
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
+        QVERIFY(selectMeeting(form, 17));
         const QStringList before = board(form);
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         proxy.setMode(LoopbackProxy::Mode::Silent);
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
@@ -299,23 +267,23 @@ private:
         form.Button1Click();
         // The clock goes on while the statement hangs.
         form.Timer1Timer();
-        QVERIFY(text(form, "LB_SJ") != QStringLiteral("时间："));
+        QVERIFY(labelText(form, "LB_SJ") != QStringLiteral("时间："));
         QVERIFY(settle(form, 10000));
         QVERIFY2(waited.elapsed() >= 1400, qPrintable(QString::number(waited.elapsed())));
-        QCOMPARE(text(form, "Label4"), stale(form, QStringLiteral("连接中断")));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
         QCOMPARE(board(form), before);
         QVERIFY(BoardDatabase::stuckWorkers() >= 1);
         QVERIFY(criticalTexts().isEmpty());
 
         // Still silent: the next tally does not queue behind the stuck call, it fails the same.
-        QVERIFY(tally(form));
+        QVERIFY(runTally(form));
         QCOMPARE(board(form), before);
 
         proxy.setMode(LoopbackProxy::Mode::Forward);
-        QVERIFY(tally(form));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         proxy.dropAll();
         QVERIFY(BoardDatabase::waitForStuckWorkers(20000));
@@ -349,7 +317,7 @@ private:
         QCOMPARE(child<QComboBox>(form, "CBName")->count(), 2);
         QVERIFY(!retry->isActive());
         QCOMPARE(criticalTexts(), reports);
-        QCOMPARE(text(form, "Label5"), QStringLiteral("签到模式：个人签到"));
+        QCOMPARE(labelText(form, "Label5"), QStringLiteral("签到模式：个人签到"));
     }
 
     // The server ends the board's session: the tally says the connection broke, the next one
@@ -358,7 +326,7 @@ private:
     {
         Station s;
         QVERIFY(showCatalogue(s.board));
-        QVERIFY(choose(s.board, 17));
+        QVERIFY(selectMeeting(s.board, 17));
         const QStringList before = board(s.board);
         auto kill = [&db] {
             return db.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
@@ -366,15 +334,15 @@ private:
                                           "current_database()"));
         };
         QVERIFY(kill());
-        QVERIFY(tally(s.board));
-        QCOMPARE(text(s.board, "Label4"), stale(s.board, QStringLiteral("连接中断")));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(labelText(s.board, "Label4"), staleMarker(s.board, QStringLiteral("连接中断")));
         QCOMPARE(board(s.board), before);
-        QVERIFY(tally(s.board));
-        QCOMPARE(text(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
 
         s.board.LB_WDRSClick();
-        QCOMPARE(
-            s.board.state().ads_result3.fieldText(QStringLiteral("GH")), QStringLiteral("002"));
+        QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
+            QStringLiteral("002"));
         QVERIFY(kill());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
@@ -391,16 +359,16 @@ private:
     {
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
+        QVERIFY(selectMeeting(form, 17));
         const QStringList before = board(form);
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ rename to T_KQ_SJCJ_OLD")));
-        QVERIFY(tally(form));
-        QCOMPARE(text(form, "Label4"), stale(form, QStringLiteral("数据读取失败")));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据读取失败")));
         QCOMPARE(board(form), before);
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ_OLD rename to T_KQ_SJCJ")));
-        QVERIFY(tally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
     }
 
     static RowSet& people(RowSet& set, int count)
@@ -516,14 +484,14 @@ private:
         QVERIFY(db.addAttendee(17, QStringLiteral("003"), true));
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
-        QCOMPARE(text(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QVERIFY(selectMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), QStringList { "赵六/人事处" });
-        QCOMPARE(form.state().ads_result4.recordCount(), 1);
-        const int arrived = form.state().ads_result2.recordCount();
-        QCOMPARE(arrived + form.state().ads_result3.recordCount() + 1,
-            form.state().ads_source.recordCount());
+        QCOMPARE(form.session().state().ads_result4.recordCount(), 1);
+        const int arrived = form.session().state().ads_result2.recordCount();
+        QCOMPARE(arrived + form.session().state().ads_result3.recordCount() + 1,
+            form.session().state().ads_source.recordCount());
     }
 
     // The new meeting has no readers: its own board, not the previous meeting's counts.
@@ -531,19 +499,19 @@ private:
     {
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
-        QVERIFY(choose(form, 12));
-        QCOMPARE(text(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
-        QCOMPARE(text(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：0"));
-        QCOMPARE(text(form, "LB_WDRS"), QStringLiteral("还未签到：1"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QVERIFY(selectMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QVERIFY(selectMeeting(form, 12));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：0"));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：1"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lines(), QStringList { "孙七/后勤处" });
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 1);
         QVERIFY(
             child<ColumnListBox>(form, "LB_WD")->lines().first().contains(QStringLiteral("王五")));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("本会议没有签到设备"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("本会议没有签到设备"));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
         const QStringList shown = board(form);
         for (int tick = 0; tick < 11; ++tick)
@@ -558,15 +526,15 @@ private:
     {
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
+        QVERIFY(selectMeeting(form, 17));
         const QStringList before = board(form);
         const QString shownItem = child<QComboBox>(form, "CBName")->currentText();
         QVERIFY(TestDatabase::stopServer());
-        const bool settled = choose(form, 12);
+        const bool settled = selectMeeting(form, 12);
         const QStringList during = board(form);
         const QStringList reports = criticalTexts();
         const QString selector = child<QComboBox>(form, "CBName")->currentText();
-        const QString marker = text(form, "Label4");
+        const QString marker = labelText(form, "Label4");
         QVERIFY(TestDatabase::startServer());
         QVERIFY(settled);
         QCOMPARE(during, before);
@@ -574,15 +542,15 @@ private:
         QVERIFY2(reports.first().startsWith(QStringLiteral("无法打开会议“教学工作会议”：")),
             qPrintable(reports.first()));
         QCOMPARE(selector, shownItem);
-        QCOMPARE(marker, stale(form, QStringLiteral("连接中断")));
-        QCOMPARE(form.state().MeetingNo, 17);
+        QCOMPARE(marker, staleMarker(form, QStringLiteral("连接中断")));
+        QCOMPARE(form.session().state().MeetingNo, 17);
 
         db.admin().close();
         QVERIFY(db.admin().open());
-        QVERIFY(tally(form));
-        QCOMPARE(text(form, "Label4"), QStringLiteral("正在签到..."));
-        QVERIFY(choose(form, 12));
-        QCOMPARE(text(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QVERIFY(selectMeeting(form, 12));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
         QCOMPARE(criticalTexts().size(), 1);
     }
 
@@ -600,7 +568,7 @@ private:
             qPrintable(criticalTexts().first()));
         // Opening the list reads the register again: a meeting added since appears, the
         // selection stays, the bad row is not reported again.
-        QVERIFY(choose(form, 17));
+        QVERIFY(selectMeeting(form, 17));
         QVERIFY(db.addMeeting(30, QStringLiteral("新增会议"), Day, QStringLiteral("16:00"),
             QStringLiteral("17:00"), QStringLiteral("00:10"), QStringLiteral("会议室"), QString(),
             2));
@@ -609,7 +577,7 @@ private:
         QCOMPARE(selector->count(), 2);
         QVERIFY(selector->itemText(0).startsWith(QStringLiteral("30; ")));
         QVERIFY(selector->currentText().startsWith(QStringLiteral("17; ")));
-        QCOMPARE(form.state().MeetingNo, 17);
+        QCOMPARE(form.session().state().MeetingNo, 17);
         QCOMPARE(criticalTexts().size(), 1);
     }
 
@@ -621,11 +589,12 @@ private:
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(8, 59), 3));
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
+        QVERIFY(selectMeeting(form, 17));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(form.state().SignInStart, at(9, 0));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
-        QCOMPARE(form.state().ads_result2.fieldText(QStringLiteral("GH")), QStringLiteral("001"));
+        QCOMPARE(form.session().state().SignInStart, at(9, 0));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(form.session().state().ads_result2.fieldText(QStringLiteral("GH")),
+            QStringLiteral("001"));
     }
 
     // An end earlier than the start is on the next day.
@@ -637,12 +606,13 @@ private:
         QVERIFY(db.addSwipe(QStringLiteral("003"), at(1, 1, 1), 5));
         TForm1 form;
         QVERIFY(showCatalogue(form));
-        QVERIFY(choose(form, 17));
-        QCOMPARE(form.state().SignInStart, at(22, 30));
-        QCOMPARE(form.state().SignInEnd, at(1, 0, 1));
-        QCOMPARE(text(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
-        QCOMPARE(form.state().ads_result2.fieldText(QStringLiteral("GH")), QStringLiteral("002"));
-        QCOMPARE(text(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QVERIFY(selectMeeting(form, 17));
+        QCOMPARE(form.session().state().SignInStart, at(22, 30));
+        QCOMPARE(form.session().state().SignInEnd, at(1, 0, 1));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(form.session().state().ads_result2.fieldText(QStringLiteral("GH")),
+            QStringLiteral("002"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
     }
 
     // A row added in the grid has no employee number: refused before anything is asked or
@@ -651,10 +621,10 @@ private:
     {
         Station s;
         QVERIFY(showCatalogue(s.board));
-        QVERIFY(choose(s.board, 17));
+        QVERIFY(selectMeeting(s.board, 17));
         s.board.LB_WDRSClick();
         QTest::keyClick(s.list.DBGrid1, Qt::Key_Insert);
-        QVERIFY(s.board.state().ads_result3.fieldText(QStringLiteral("GH")).isEmpty());
+        QVERIFY(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")).isEmpty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));

@@ -5,7 +5,7 @@
 #include "data/RowSet.h"
 #include "data/StationError.h"
 #include "logic/MeetingSelection.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
@@ -16,37 +16,11 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace BoardDriver;
+
 namespace {
 
 const QDate Day = QDate::currentDate();
-
-QStringList criticalTexts()
-{
-    return MessageBox::historyTexts(QMessageBox::Critical);
-}
-
-// Meetings 5, 12 and 17 with their devices, attendees and people on leave.
-bool addRegister(TestDatabase& db)
-{
-    return db.addMeeting(5, QStringLiteral("消防演练"), Day.addDays(-30), QStringLiteral("14:00"),
-               QStringLiteral("15:00"), QStringLiteral("00:15"), QStringLiteral("操场"), QString(),
-               9)
-        && db.addMeeting(12, QStringLiteral("教学工作会议"), Day, QStringLiteral("09:00"),
-            QStringLiteral("11:00"), QStringLiteral("00:30"), QStringLiteral("报告厅"),
-            QStringLiteral(" 401 , 402"), 2)
-        && db.addMeeting(17, QStringLiteral("年度总结大会"), Day, QStringLiteral("14:30"),
-            QStringLiteral("17:00"), QStringLiteral("00:20"), QStringLiteral("大礼堂"),
-            QStringLiteral("9"), 6)
-        && db.addDevice(2, 201) && db.addDevice(2, 202) && db.addDevice(2, 203)
-        && db.addEmployee(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("办公室"))
-        && db.addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("财务处"))
-        && db.addEmployee(QStringLiteral("003"), QStringLiteral("王小五"), QStringLiteral("财务处"))
-        && db.addAttendee(12, QStringLiteral("001"))
-        && db.addAttendee(12, QStringLiteral("002"), true)
-        && db.addAttendee(12, QStringLiteral("003"), true)
-        && db.addAttendee(12, QStringLiteral("777"), true) // no employee row: not on the leave set
-        && db.addAttendee(17, QStringLiteral("001"), true);
-}
 
 } // namespace
 
@@ -62,7 +36,7 @@ private slots:
     void catalogue()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         // A date with a time of day shows the time too.
         QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set RQ = ? where HYBH = 5"),
             { QDateTime(Day.addDays(-30), QTime(13, 45, 10)) }));
@@ -81,15 +55,16 @@ private slots:
                     .contains(QLatin1Char(' ') + DateTimeText::formatTime(QTime(13, 45, 10))));
         // The first item shows, but nothing is selected until the operator changes the selector.
         QCOMPARE(child<QComboBox>(form, "CBName")->currentIndex(), 0);
-        QCOMPARE(form.state().MeetingNo, 0);
-        QVERIFY(form.state().DeviceList.isEmpty());
+        QCOMPARE(form.session().state().MeetingNo, 0);
+        QVERIFY(form.session().state().DeviceList.isEmpty());
         QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->text().isEmpty());
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
         QCOMPARE(child<ShadedLabel>(form, "Label5")->text(), QStringLiteral("签到模式：个人签到"));
         QVERIFY(criticalTexts().isEmpty());
         // The catalogue's current row is its last, the lowest number.
-        QCOMPARE(form.state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("5"));
+        QCOMPARE(
+            form.session().state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("5"));
     }
 
     void emptyAndFailedCatalogue_data() { TestDatabase::addBackendRows("empty"); }
@@ -125,30 +100,31 @@ private slots:
     void selectsMeeting()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         TForm1 form;
         form.FormShow();
         QVERIFY(settle(form));
         child<QComboBox>(form, "CBName")->setEditText(QStringLiteral("12;"));
         QVERIFY(settle(form));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(form.state().MeetingNo, 12);
+        QCOMPARE(form.session().state().MeetingNo, 12);
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(), QStringLiteral("教学工作会议"));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC2")->text(), QString());
         QCOMPARE(child<ShadedLabel>(form, "LB_HYDD")->text(), QStringLiteral("会议地点：报告厅"));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYRQ")->text(),
             QStringLiteral("会议日期：") + DateTimeText::formatDate(Day));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYSJ")->text(), QStringLiteral("开始时间：09:00"));
-        QCOMPARE(form.state().SignInStart, QDateTime(Day, QTime(8, 30)));
-        QCOMPARE(form.state().SignInEnd, QDateTime(Day, QTime(11, 0)));
-        QCOMPARE(form.state().MeetingDeviceText, QStringLiteral(" 401 , 402"));
-        QCOMPARE(form.state().DeviceList, QStringLiteral("201,202,203")); // the group's rows win
-        QCOMPARE(form.state().ads_result4.recordCount(), 2);
-        QCOMPARE(form.state().ads_result4.text(
-                     0, form.state().ads_result4.fieldIndex(QStringLiteral("Name"))),
+        QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(8, 30)));
+        QCOMPARE(form.session().state().SignInEnd, QDateTime(Day, QTime(11, 0)));
+        QCOMPARE(form.session().state().MeetingDeviceText, QStringLiteral(" 401 , 402"));
+        QCOMPARE(form.session().state().DeviceList,
+            QStringLiteral("201,202,203")); // the group's rows win
+        QCOMPARE(form.session().state().ads_result4.recordCount(), 2);
+        QCOMPARE(form.session().state().ads_result4.text(
+                     0, form.session().state().ads_result4.fieldIndex(QStringLiteral("Name"))),
             QStringLiteral("李四"));
         // The tally walked the leave set to its end.
-        QCOMPARE(form.state().ads_result4.currentRow(), 1);
+        QCOMPARE(form.session().state().ads_result4.currentRow(), 1);
         QVERIFY(child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(child<QTimer>(form, "Timer1")->isActive());
 
@@ -157,10 +133,10 @@ private slots:
         QVERIFY(settle(form));
         child<QComboBox>(form, "CBName")->setCurrentIndex(0);
         QVERIFY(settle(form));
-        QCOMPARE(form.state().MeetingNo, 12);
+        QCOMPARE(form.session().state().MeetingNo, 12);
         emit child<QComboBox>(form, "CBName")->activated(0);
         QVERIFY(settle(form));
-        QCOMPARE(form.state().MeetingNo, 17);
+        QCOMPARE(form.session().state().MeetingNo, 17);
         QVERIFY(criticalTexts().isEmpty());
     }
 
@@ -185,14 +161,14 @@ private slots:
         QFETCH(QString, devices);
         QFETCH(QString, leaveCount);
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         TForm1 form;
         form.FormShow();
         QVERIFY(settle(form));
         child<QComboBox>(form, "CBName")->setEditText(QString::number(meeting) + QLatin1Char(';'));
         QVERIFY(settle(form));
         QVERIFY(criticalTexts().isEmpty());
-        QCOMPARE(form.state().DeviceList, devices);
+        QCOMPARE(form.session().state().DeviceList, devices);
         QCOMPARE(child<ShadedLabel>(form, "LB_GCRS")->text(), leaveCount);
     }
 
@@ -200,7 +176,7 @@ private slots:
     void meetingWithoutDevices()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         QVERIFY(db.exec(QStringLiteral("delete from T_KQ_HYSSB")));
         QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set SBDZ = null")));
         TForm1 form;
@@ -209,7 +185,7 @@ private slots:
         child<QComboBox>(form, "CBName")->setEditText(QStringLiteral("12;"));
         QVERIFY(settle(form));
         QVERIFY(criticalTexts().isEmpty());
-        QVERIFY(form.state().DeviceList.isEmpty());
+        QVERIFY(form.session().state().DeviceList.isEmpty());
         // Nobody can arrive: the absent are all expected who are not away (777, away but
         // without an employee row, is not on the leave set).
         QCOMPARE(child<ShadedLabel>(form, "LB_YDRS")->text(), QStringLiteral("应到人数：4"));
@@ -240,7 +216,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, error);
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         TForm1 form;
         form.FormShow();
         QVERIFY(settle(form));
@@ -252,9 +228,9 @@ private slots:
                 criticalTexts().first().startsWith(error), qPrintable(criticalTexts().first()));
         // Nothing of another meeting is shown, nothing is loaded, the selector stays.
         QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->text().isEmpty());
-        QVERIFY(form.state().DeviceList.isEmpty());
-        QVERIFY(!form.state().ads_source.isOpen());
-        QVERIFY(!form.state().ads_result4.isOpen());
+        QVERIFY(form.session().state().DeviceList.isEmpty());
+        QVERIFY(!form.session().state().ads_source.isOpen());
+        QVERIFY(!form.session().state().ads_result4.isOpen());
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
     }
@@ -265,7 +241,7 @@ private slots:
     void typingAndEnter()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         TForm1 form;
         form.FormShow();
         QVERIFY(settle(form));
@@ -278,7 +254,7 @@ private slots:
         QTest::keyClick(selector->lineEdit(), Qt::Key_Return);
         QVERIFY(settle(form));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(form.state().MeetingNo, 12);
+        QCOMPARE(form.session().state().MeetingNo, 12);
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(), QStringLiteral("教学工作会议"));
         // The selector shows the meeting's entry, not what was typed.
         QVERIFY(selector->currentText().startsWith(QStringLiteral("12; 教学工作会议; ")));
@@ -291,14 +267,14 @@ private slots:
         QVERIFY(settle(form));
         QVERIFY2(criticalTexts().size() == 1, qPrintable(criticalTexts().join('\n')));
         QVERIFY(criticalTexts().first().startsWith(QStringLiteral("“abc”不是有效的整数")));
-        QCOMPARE(form.state().MeetingNo, 12);
+        QCOMPARE(form.session().state().MeetingNo, 12);
     }
 
     void badStartTimeSkipsTheRest_data() { TestDatabase::addBackendRows("kssj"); }
     void badStartTimeSkipsTheRest()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Selection));
         QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set KSSJ = '08:30:00' where HYBH = 12")));
         TForm1 form;
         form.FormShow();
@@ -310,10 +286,10 @@ private slots:
             QStringList {
                 QStringLiteral("会议“教学工作会议”（编号 12）的开始时间（KSSJ）"
                                "“08:30:00”不是有效的时间，应写作“时:分”，例如“08:30”.") });
-        QVERIFY(form.state().MeetingDeviceText.isEmpty());
-        QVERIFY(!form.state().SignInStart.isValid());
+        QVERIFY(form.session().state().MeetingDeviceText.isEmpty());
+        QVERIFY(!form.session().state().SignInStart.isValid());
         QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->text().isEmpty());
-        QVERIFY(form.state().DeviceList.isEmpty());
+        QVERIFY(form.session().state().DeviceList.isEmpty());
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
     }

@@ -1,7 +1,7 @@
 // Tests of the start without a Chinese font: registered with a fontconfig setup that holds
 // DejaVu only, the report says so in a line readable with that font, and the board still comes up.
 #include "board/Unit1.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/MessageBox.h"
 #include "widgets/StationFont.h"
@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace BoardDriver;
 
 class TestMissingFont : public QObject
 {

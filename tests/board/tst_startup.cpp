@@ -6,7 +6,7 @@
 #include "data/Connection.h"
 #include "logic/StartupMeeting.h"
 #include "logic/StartupOptions.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
@@ -32,35 +32,11 @@
 #undef MessageBox // the station's own wrapper, not the Windows call
 #endif
 
+using namespace BoardDriver;
+
 namespace {
 
 const QDate Day = QDate::currentDate();
-
-QStringList criticalTexts()
-{
-    return MessageBox::historyTexts(QMessageBox::Critical);
-}
-
-// Meetings 5, 12 and 17; meeting 17 has three attendees, one of them away, one arrived.
-bool addRegister(TestDatabase& db)
-{
-    return db.addMeeting(5, QStringLiteral("消防演练"), Day.addDays(-30), QStringLiteral("14:00"),
-               QStringLiteral("15:00"), QStringLiteral("00:15"), QStringLiteral("操场"), QString(),
-               9)
-        && db.addMeeting(12, QStringLiteral("教学工作会议"), Day, QStringLiteral("09:00"),
-            QStringLiteral("11:00"), QStringLiteral("00:30"), QStringLiteral("报告厅"), QString(),
-            2)
-        && db.addMeeting(17, QStringLiteral("年度总结大会"), Day, QStringLiteral("00:01"),
-            QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"), QString(),
-            6)
-        && db.addDevice(6, 3)
-        && db.addEmployee(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("办公室"))
-        && db.addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("财务处"))
-        && db.addEmployee(QStringLiteral("003"), QStringLiteral("王小五"), QStringLiteral("财务处"))
-        && db.addAttendee(17, QStringLiteral("001")) && db.addAttendee(17, QStringLiteral("002"))
-        && db.addAttendee(17, QStringLiteral("003"), true)
-        && db.addSwipe(QStringLiteral("001"), QDateTime(Day, QTime(0, 30)), 3);
-}
 
 struct Run
 {
@@ -215,7 +191,7 @@ private slots:
     {
         QFETCH(QString, meeting);
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Startup));
         const Run run = runBoard({ "--meeting", meeting }, db.directory());
         QVERIFY2(run.finished, "the program did not end by itself");
         QCOMPARE(run.exitCode, 2);
@@ -240,7 +216,7 @@ private slots:
     {
         QFETCH(int, meeting);
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Startup));
         QVERIFY(db.addMeeting(0, QStringLiteral("筹备会"), Day, QStringLiteral("00:01"),
             QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("一号楼"), QString(),
             6));
@@ -263,12 +239,13 @@ private slots:
         form.show();
         QVERIFY(settle(form));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(form.state().MeetingNo, meeting);
+        QCOMPARE(form.session().state().MeetingNo, meeting);
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(),
             meeting == 0 ? QStringLiteral("筹备会") : QStringLiteral("预备会"));
         QCOMPARE(child<ShadedLabel>(form, "LB_YDRS")->text(), QStringLiteral("应到人数：1"));
         QVERIFY(child<QComboBox>(form, "CBName")->isHidden());
-        QCOMPARE(form.state().cds_hy.fieldText(QStringLiteral("HYBH")), QString::number(meeting));
+        QCOMPARE(form.session().state().cds_hy.fieldText(QStringLiteral("HYBH")),
+            QString::number(meeting));
     }
 
     void meetingSelectedWithoutClick_data()
@@ -278,13 +255,13 @@ private slots:
     void meetingSelectedWithoutClick()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Startup));
         TForm1 form;
         form.setStartupMeeting(StartupMeeting::number(17));
         form.show(); // showing the board reads the catalogue, then selects
         QVERIFY(settle(form));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(form.state().MeetingNo, 17);
+        QCOMPARE(form.session().state().MeetingNo, 17);
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(), QStringLiteral("年度总结大会"));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYDD")->text(), QStringLiteral("会议地点：大礼堂"));
         QCOMPARE(child<ShadedLabel>(form, "LB_YDRS")->text(), QStringLiteral("应到人数：3"));
@@ -299,7 +276,8 @@ private slots:
         QCOMPARE(
             child<ProportionStrip>(form, "proportion")->rateText(), QStringLiteral("到会率 33%"));
         // As with a pick, the catalogue's current row is the meeting's.
-        QCOMPARE(form.state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("17"));
+        QCOMPARE(
+            form.session().state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("17"));
     }
 
     void meetingMissingAfterStart_data()
@@ -309,7 +287,7 @@ private slots:
     void meetingMissingAfterStart()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Startup));
         TForm1 form;
         form.setStartupMeeting(StartupMeeting::number(99));
         form.show();
@@ -317,7 +295,7 @@ private slots:
         QCOMPARE(criticalTexts().size(), 1);
         QVERIFY2(criticalTexts().first().contains(QStringLiteral("会议编号“99”不在会议列表中")),
             qPrintable(criticalTexts().first()));
-        QCOMPARE(form.state().MeetingNo, 0);
+        QCOMPARE(form.session().state().MeetingNo, 0);
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         // The catalogue read again later selects nothing by itself.
         MessageBox::clearHistory();
@@ -333,7 +311,7 @@ private slots:
     void aliveBeforeChoice()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addRegister(db));
+        QVERIFY(addRegister(db, Register::Startup));
         TForm1 form;
         form.show();
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(),
@@ -343,7 +321,7 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "LB_SJ")->text(), QStringLiteral("时间："));
         QTRY_VERIFY_WITH_TIMEOUT(
             child<ShadedLabel>(form, "LB_SJ")->text() != QStringLiteral("时间："), 3000);
-        QCOMPARE(form.state().RefreshTicks, 0); // the clock's own timer counts no tick
+        QCOMPARE(form.session().state().RefreshTicks, 0); // the clock's own timer counts no tick
         QCOMPARE(
             child<ProportionStrip>(form, "proportion")->rateText(), QStringLiteral("到会率 —"));
     }

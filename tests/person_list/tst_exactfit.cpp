@@ -12,7 +12,7 @@
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
 #include "tests/person_list/ExportReading.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/workbook/ReferenceReaders.h"
@@ -29,6 +29,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+using namespace BoardDriver;
 
 using namespace ExportReading;
 
@@ -240,11 +242,6 @@ QStringList absentLines(const Rows& absent)
     return lines;
 }
 
-QStringList criticalTexts()
-{
-    return MessageBox::historyTexts(QMessageBox::Critical);
-}
-
 // The board and its person list window, joined as the program joins them.
 struct Station
 {
@@ -252,12 +249,6 @@ struct Station
     TForm2 list { &board };
     Station() { PersonListWiring::attach(board, list); }
 };
-
-bool select(TForm1& board, int meeting)
-{
-    child<QComboBox>(board, "CBName")->setEditText(QString::number(meeting) + QLatin1Char(';'));
-    return settle(board);
-}
 
 // Exports the list shown and reads the file back: its rows, or an empty list with *error.
 Rows exportedRows(TForm2& list, QString* error)
@@ -322,10 +313,10 @@ private slots:
         Station s;
         s.board.FormShow();
         QVERIFY(settle(s.board));
-        QVERIFY(select(s.board, 17));
+        QVERIFY(selectMeeting(s.board, 17));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         child<QTimer>(s.board, "Timer1")->stop();
-        const BoardState& state = s.board.state();
+        const BoardState& state = s.board.session().state();
 
         // The catalogue: every text column of every meeting, and the selector's items.
         const RowSet& catalogue = state.cds_hy;
@@ -410,7 +401,7 @@ private slots:
         // The refusal of meeting 18 quotes its start time as stored.
         MessageBox::clearHistory();
         s.board.AALabel5Click();
-        QVERIFY(select(s.board, 18));
+        QVERIFY(selectMeeting(s.board, 18));
         QCOMPARE(criticalTexts().size(), 1);
         QVERIFY2(criticalTexts().first().contains(QStringLiteral("“０９：００”")),
             qPrintable(criticalTexts().first()));
@@ -453,12 +444,12 @@ private slots:
         Station s;
         s.board.FormShow();
         QVERIFY(settle(s.board));
-        QVERIFY(select(s.board, 17));
+        QVERIFY(selectMeeting(s.board, 17));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         child<QTimer>(s.board, "Timer1")->stop();
 
         // The sets keep the texts as stored.
-        QCOMPARE(people(s.board.state().ads_source), group(QStringLiteral("ras"), staff));
+        QCOMPARE(people(s.board.session().state().ads_source), group(QStringLiteral("ras"), staff));
         // "李 四" is five bytes: no department; "王 小五" seven: none either.
         const QStringList board = sorted(child<ColumnListBox>(s.board, "LB_WD")->lines());
         QCOMPARE(board,

@@ -13,7 +13,7 @@
 #include "person_list/RowMarkerHeader.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
-#include "tests/support/BoardWait.h"
+#include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ErrorReport.h"
@@ -33,6 +33,8 @@
 #include <QTimer>
 
 using People = QList<QStringList>;
+
+using namespace BoardDriver;
 
 namespace {
 
@@ -68,10 +70,10 @@ const People Expected = {
 // The board's sets as a tally leaves them, each with a different number of people.
 void fillBoard(TForm1& board)
 {
-    fill(board.state().ads_source, Expected);
-    fill(board.state().ads_result2, { Expected.at(3) });
-    fill(board.state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
-    fill(board.state().ads_result4, { Expected.at(4), Expected.at(3) });
+    fill(board.session().state().ads_source, Expected);
+    fill(board.session().state().ads_result2, { Expected.at(3) });
+    fill(board.session().state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
+    fill(board.session().state().ads_result4, { Expected.at(4), Expected.at(3) });
 }
 
 enum Label { ExpectedLabel, ArrivedLabel, AbsentLabel, AwayLabel };
@@ -129,26 +131,6 @@ bool addMeetingWithPeople(TestDatabase& db, const People& people)
             return false;
     }
     return true;
-}
-
-// Loads the catalogue and chooses the meeting, as the operator does on the board.
-bool chooseMeeting(TForm1& board)
-{
-    board.FormShow();
-    if (!settle(board))
-        return false;
-    board.CBNameChange();
-    if (!settle(board))
-        return false;
-    // The test drives the tally itself.
-    child<QTimer>(board, "Timer1")->stop();
-    return true;
-}
-
-bool tally(TForm1& board)
-{
-    board.Button1Click();
-    return settle(board);
 }
 
 } // namespace
@@ -244,8 +226,9 @@ private slots:
         QFETCH(int, rows);
         Station s;
         fillBoard(s.board);
-        RowSetModel* const sources[] = { &s.board.state().DataSource1, &s.board.state().DataSource2,
-            &s.board.state().DataSource4, &s.board.state().DataSource5 };
+        RowSetModel* const sources[]
+            = { &s.board.session().state().DataSource1, &s.board.session().state().DataSource2,
+                  &s.board.session().state().DataSource4, &s.board.session().state().DataSource5 };
 
         clickLabel(s.board, label);
         QVERIFY(s.list.isVisible());
@@ -284,7 +267,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             shown += qobject_cast<TForm2*>(w) && w->isVisible();
         QCOMPARE(shown, 1);
-        QCOMPARE(s.list.DBGrid1->model(), &s.board.state().DataSource1);
+        QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource1);
         QCOMPARE(s.list.windowTitle(), QStringLiteral("会议签到数据-应到人数"));
         QVERIFY(!s.list.Button2->isVisible());
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
@@ -292,13 +275,13 @@ private slots:
 
         // The first list's set no longer moves the grid; the second one's does.
         // (The search put the absent set on 李四, row 1.)
-        QCOMPARE(s.board.state().ads_result3.currentRow(), 1);
-        s.board.state().ads_source.setCurrentRow(3);
-        s.board.state().ads_result3.setCurrentRow(2);
+        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 1);
+        s.board.session().state().ads_source.setCurrentRow(3);
+        s.board.session().state().ads_result3.setCurrentRow(2);
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), 3);
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(4, 0));
-        QCOMPARE(s.board.state().ads_source.currentRow(), 4);
-        QCOMPARE(s.board.state().ads_result3.currentRow(), 2);
+        QCOMPARE(s.board.session().state().ads_source.currentRow(), 4);
+        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 2);
     }
 
     void boardTimer_data()
@@ -353,7 +336,7 @@ private slots:
             QVERIFY(!s.list.isVisible());
             s.board.LB_WDRSClick();
             QVERIFY(s.list.isVisible());
-            QCOMPARE(s.list.DBGrid1->model(), &s.board.state().DataSource4);
+            QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource4);
         }
     }
 
@@ -385,7 +368,7 @@ private slots:
         fillBoard(s.board);
         s.board.LB_YDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
-        RowSet& set = s.board.state().ads_source;
+        RowSet& set = s.board.session().state().ads_source;
 
         set.setCurrentRow(2);
         QCOMPARE(grid->currentIndex().row(), 2);
@@ -413,7 +396,7 @@ private slots:
         // The list window carries the board's emblem too.
         QVERIFY(!s.list.windowIcon().isNull());
         QCOMPARE(s.list.windowIcon().cacheKey(), s.board.windowIcon().cacheKey());
-        fill(s.board.state().ads_source,
+        fill(s.board.session().state().ads_source,
             { Expected.at(0), { QStringLiteral("777"), QString(), QString() } });
         s.board.LB_YDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
@@ -425,7 +408,7 @@ private slots:
             names->shownText(grid->model()->index(1, nameColumn)), QStringLiteral("777（未登记）"));
         // Display only: the set and the model keep the empty name, and so does an editor.
         QCOMPARE(grid->model()->index(1, nameColumn).data().toString(), QString());
-        QCOMPARE(textAt(s.board.state().ads_source, 1, NameField), QString());
+        QCOMPARE(textAt(s.board.session().state().ads_source, 1, NameField), QString());
         grid->setCurrentIndex(grid->model()->index(1, nameColumn));
         QTest::keyClick(grid, Qt::Key_F2);
         auto* editor = grid->viewport()->findChild<QLineEdit*>();
@@ -449,7 +432,8 @@ private slots:
         editor->setText(QStringLiteral("李思远"));
         // The delegate commits on Return from the event loop.
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(textAt(s.board.state().ads_source, 1, NameField), QStringLiteral("李思远"));
+        QTRY_COMPARE(
+            textAt(s.board.session().state().ads_source, 1, NameField), QStringLiteral("李思远"));
         QCOMPARE(cell.data().toString(), QStringLiteral("李思远"));
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -472,7 +456,8 @@ private slots:
         QTRY_COMPARE(MessageBox::history().size(), 1);
         QCOMPARE(MessageBox::history().at(0).icon, QMessageBox::Critical);
         QVERIFY(MessageBox::history().at(0).text.contains(QStringLiteral("工号")));
-        QCOMPARE(textAt(s.board.state().ads_source, 0, NumberField), QStringLiteral("1001"));
+        QCOMPARE(
+            textAt(s.board.session().state().ads_source, 0, NumberField), QStringLiteral("1001"));
     }
 
     void addRow_data()
@@ -503,7 +488,7 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.state().ads_result3;
+        RowSet& set = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
         set.setCurrentRow(startRow);
         const QString movedDown = textAt(set, startRow, NumberField);
@@ -541,7 +526,7 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.state().ads_result3;
+        RowSet& set = s.board.session().state().ads_result3;
         set.setCurrentRow(1);
 
         // Delete alone deletes nothing and asks nothing.
@@ -576,9 +561,10 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, Expected));
         QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
         Station s;
-        QVERIFY(chooseMeeting(s.board));
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.stopRefresh(); // the test drives the tally itself
         s.board.LB_WDRSClick();
-        RowSet& absent = s.board.state().ads_result3;
+        RowSet& absent = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
         QCOMPARE(absent.recordCount(), 4);
 
@@ -588,9 +574,9 @@ private slots:
         // Someone listed after the current row arrives.
         const QString arriving = textAt(absent, 3, NumberField);
         QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
-        QVERIFY(tally(s.board));
+        QVERIFY(runTally(s.board));
 
-        QVERIFY(!s.board.state().tallyFailed);
+        QVERIFY(!s.board.session().stale());
         QCOMPARE(absent.recordCount(), 3);
         QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(absent.currentRow(), 2);
@@ -612,9 +598,10 @@ private slots:
         QVERIFY2(db.setUp(&error), qPrintable(error));
         QVERIFY(addMeetingWithPeople(db, Expected));
         Station s;
-        QVERIFY(chooseMeeting(s.board));
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.stopRefresh(); // the test drives the tally itself
         s.board.LB_WDRSClick();
-        RowSet& absent = s.board.state().ads_result3;
+        RowSet& absent = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
         QCOMPARE(absent.recordCount(), 5);
 
@@ -639,7 +626,7 @@ private slots:
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
 
         // The next tally rebuilds the list from the database as it was.
-        QVERIFY(tally(s.board));
+        QVERIFY(runTally(s.board));
         QCOMPARE(absent.recordCount(), 5);
         QVERIFY(absent.locate(NumberField, deleted));
         QVERIFY(absent.locate(NumberField, edited));
@@ -658,7 +645,7 @@ private slots:
 
         // The export writes a snapshot: the list's own set, which a tally may rebuild meanwhile,
         // is neither sorted nor walked, and its views never stop.
-        RowSet& leave = s.board.state().ads_result4;
+        RowSet& leave = s.board.session().state().ads_result4;
         leave.setCurrentRow(1);
         int resets = 0;
         connect(&leave, &RowSet::aboutToReset, &s.list, [&resets] { ++resets; });
@@ -680,7 +667,7 @@ private slots:
         QCOMPARE(
             shown.captions, (QStringList { QStringLiteral("确定"), QStringLiteral("打开文件夹") }));
         // The export walks the whole list, not a search's part of it.
-        QCOMPARE(s.board.state().ads_result4.recordCount(), 2);
+        QCOMPARE(s.board.session().state().ads_result4.recordCount(), 2);
     }
 
     void exportFailureIsReported()
@@ -735,10 +722,11 @@ private slots:
                 QVERIFY(db.addSwipe(p.at(0), duringMeeting(), Reader));
         }
         Station s;
-        QVERIFY(chooseMeeting(s.board));
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.stopRefresh(); // the test drives the tally itself
         s.board.LB_WDRSClick();
         QVERIFY(s.list.Button2->isVisible());
-        RowSet& absent = s.board.state().ads_result3;
+        RowSet& absent = s.board.session().state().ads_result3;
         QCOMPARE(absent.recordCount(), emptyList ? 0 : 3);
         const QString absentCount = child<ShadedLabel>(s.board, "LB_WDRS")->text();
         if (!emptyList)
@@ -784,7 +772,8 @@ private slots:
         if (written) {
             QCOMPARE(shown.at(1).icon, QMessageBox::Information);
             QCOMPARE(shown.at(1).text, QStringLiteral("已为“%1”签到").arg(name));
-            QCOMPARE(s.board.state()
+            QCOMPARE(s.board.session()
+                         .state()
                          .DataSource4.headerData(row, Qt::Vertical, Qt::ToolTipRole)
                          .toString(),
                 QStringLiteral("已手动签到"));
@@ -802,12 +791,12 @@ private slots:
         }
         // Only a reader's swipe counts: after a tally the person is still absent, and still
         // marked as signed in by hand.
-        QVERIFY(tally(s.board));
-        QVERIFY(!s.board.state().tallyFailed);
+        QVERIFY(runTally(s.board));
+        QVERIFY(!s.board.session().stale());
         QCOMPARE(child<ShadedLabel>(s.board, "LB_WDRS")->text(), absentCount);
         if (!emptyList) {
             QVERIFY(absent.locate(NumberField, number));
-            QCOMPARE(s.board.state().manualSignIns.contains(number), written == 1);
+            QCOMPARE(s.board.session().manualSignIns().contains(number), written == 1);
         }
     }
 
@@ -831,9 +820,10 @@ private slots:
         for (const QString& sql : AttendanceSchema::cardSystemStatements(dialect))
             QVERIFY2(db.exec(sql), qPrintable(sql));
         Station s;
-        QVERIFY(chooseMeeting(s.board));
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.stopRefresh(); // the test drives the tally itself
         s.board.LB_WDRSClick();
-        RowSet& absent = s.board.state().ads_result3;
+        RowSet& absent = s.board.session().state().ads_result3;
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
         const QString number = absent.fieldText(NumberField);
         const QString name = absent.fieldText(NameField);
@@ -841,19 +831,21 @@ private slots:
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
         QCOMPARE(MessageBox::history().last().text, QStringLiteral("已为“%1”签到").arg(name));
-        QCOMPARE(
-            s.board.state().DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
+        QCOMPARE(s.board.session()
+                     .state()
+                     .DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole)
+                     .toString(),
             QStringLiteral("已手动签到"));
         // The card system's copy, at the meeting's reader.
         QCOMPARE(db.count(QStringLiteral("T_KQ_SJCJ"), QStringLiteral("GH = ? and SBDZ = ?"),
                      { number, Reader }),
             1);
 
-        QVERIFY(tally(s.board));
+        QVERIFY(runTally(s.board));
         QCOMPARE(absent.recordCount(), 2);
         QVERIFY(!absent.locate(NumberField, number));
-        QVERIFY(s.board.state().ads_result2.locate(NumberField, number));
-        QVERIFY(s.board.state().manualSignIns.isEmpty());
+        QVERIFY(s.board.session().state().ads_result2.locate(NumberField, number));
+        QVERIFY(s.board.session().manualSignIns().isEmpty());
         QCOMPARE(child<ShadedLabel>(s.board, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
     }
 
@@ -862,7 +854,7 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_YDRSClick();
-        RowSet& set = s.board.state().ads_source;
+        RowSet& set = s.board.session().state().ads_source;
         QLineEdit* search = s.list.EdSearch;
         const QColor plain = search->palette().color(QPalette::Base);
         QVERIFY(plain != TForm2::noMatchColor());

@@ -1,0 +1,184 @@
+// The board's conversation with its database, without a widget: the catalogue, the selection of a
+// meeting, the tally and its schedule, manual sign-ins and whether what is shown is stale.
+#pragma once
+
+#include "data/Connection.h"
+#include "logic/BoardDatabase.h"
+#include "logic/BoardState.h"
+#include "logic/CatalogueLoad.h"
+#include "logic/MeetingSelection.h"
+#include "logic/SelectionLoad.h"
+#include "logic/StartupMeeting.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <memory>
+
+class QTimer;
+
+// Work goes out on the board's worker (BoardDatabase) and comes back as finished values: the
+// signals below, and the getters they leave behind. A window shows them; nothing here waits for
+// the server. Work given up on (its statement passed the deadline) is answered with a failure of
+// its own: nothing the stuck worker may still write is read.
+class BoardSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The counts on the board. Away is the leave list's length after the last tally.
+    struct Counts
+    {
+        int expected = 0;
+        int arrived = 0;
+        int absent = 0;
+        int away = 0;
+    };
+
+    // What a tally (or a selection's first tally) gives the board to show.
+    struct Tally
+    {
+        Counts counts;
+        QStringList absentLines;
+        QStringList leaveLines;
+    };
+
+    explicit BoardSession(QObject* parent = nullptr);
+    ~BoardSession() override;
+
+    BoardState& state() { return m_state; }
+    const BoardState& state() const { return m_state; }
+    // The way to the database: the connection Rs1 lives on the worker thread behind it.
+    BoardDatabase& database() { return m_database; }
+    // True while no work of the session is out.
+    bool idle() const { return m_database.idle(); }
+
+    // The catalogue. start() is the board being shown: the refresh counter goes to 0, the
+    // refresh stops and the catalogue loads (read again every 10 s until it loads).
+    void start();
+    // Reads the catalogue again (the drop-down opening); the list read earlier stays when it
+    // cannot be read now.
+    void reloadCatalogue();
+    bool catalogueLoaded() const { return m_catalogueLoaded; }
+    // The selector's items as last read, one per row of cds_hy.
+    const QStringList& catalogueItems() const { return m_items; }
+    // The index of a meeting's item; -1 when the catalogue has none.
+    int itemOfMeeting(int meetingNo) const;
+    // The item a reloaded catalogue keeps selected for the selector's text: the item of the
+    // text's meeting number when the text is that item or the meeting on the board (shownText,
+    // empty before the first); -1 when the text stays as it is (being typed).
+    static int keptItem(const QStringList& items, const QString& text, const QString& shownText);
+    // The meeting to select by itself, once, when the catalogue is read (the command line's).
+    void setStartupMeeting(const StartupMeeting& meeting) { m_startupMeeting = meeting; }
+
+    // Selects the meeting of a selector text ("17; ..." or "17;"). Raises a StationError when
+    // it is refused at once (catalogue not read, number unknown or not a number, a catalogue
+    // value that cannot be read); otherwise the load goes out and meetingSelected() or
+    // selectionRefused() follows. A later selection supersedes one still out.
+    void select(const QString& selectorText);
+    bool selectionOut() const { return m_selectionTicket != 0; }
+    // Counts up with every meeting applied; a result of older work is dropped.
+    quint64 generation() const { return m_generation; }
+
+    // The tally: skipped without devices, while one runs, or while a selection is out.
+    void tally();
+    // Timer1's tick: the clock, then the tally every tenth tick.
+    void tick();
+    // Timer1, which runs the ticks: started by a selection, stopped while the person list
+    // window is active.
+    QTimer* refreshTimer() const { return Timer1; }
+    void stopRefresh();
+    void startRefresh();
+
+    // Writes a manual sign-in for the employee number on the worker; manualSignInFinished()
+    // follows. A written one is marked on the absent list until a tally finds the swipe.
+    void requestManualSignIn(const QString& gh, const QString& name);
+    const QSet<QString>& manualSignIns() const { return m_manualSignIns; }
+    static QString manualSignInNote() { return QStringLiteral("已手动签到"); }
+
+    // Stale: the last tally or selection could not be read; failure() says whether the
+    // connection broke or a statement was refused.
+    bool stale() const { return m_stale; }
+    Connection::Failure failure() const { return m_failure; }
+    // When the last tally that completed finished; null before the first.
+    QDateTime lastGoodTally() const { return m_lastGoodTally; }
+    // The meeting on the board has no devices: nobody can arrive.
+    bool noDevices() const { return m_noDevices; }
+    // The status line's words for the state above, and whether they warn (shown red).
+    QString statusText() const;
+    bool statusWarns() const { return m_stale || m_noDevices; }
+    Counts counts() const;
+
+signals:
+    // The catalogue was read: one selector item per meeting. keepSelection: a reload, where the
+    // operator's text and the meeting shown stay.
+    void catalogueArrived(const QStringList& items, bool keepSelection);
+    // The startup meeting is at this row of the catalogue (and of its items).
+    void startupMeetingFound(int row);
+    // A text for the error report: the catalogue could not be read (once until it loads),
+    // catalogue rows were left out, a selection failed, the startup meeting is unknown.
+    void errorReported(const QString& text);
+    // A selection loaded whole and replaced the meeting; its tally follows at once.
+    void meetingSelected(int meetingNo, const MeetingHeader& header);
+    // A selection failed after it went out: the previous meeting stays whole.
+    void selectionRefused();
+    // The sets of a tally (or a selection) are in place.
+    void tallyShown(const BoardSession::Tally& tally);
+    // stale(), failure(), lastGoodTally() or noDevices() may have changed.
+    void connectionStateChanged();
+    void manualSignInFinished(
+        const QString& gh, const QString& name, bool written, const QString& reason);
+    // Timer1 ticked (the clock's moment).
+    void ticked();
+    // A selection or a catalogue load finished (applied or refused).
+    void selectionSettled();
+    // A tally's result was shown, or its failure marked.
+    void tallySettled();
+
+private:
+    void loadCatalogue(bool firstLoad);
+    void catalogueFailed(const QString& error, bool firstLoad);
+    void catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad);
+    void reportSkippedRows(const CatalogueLoad::Result& result);
+    void selectStartupMeeting();
+    void selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
+        const MeetingHeader& header, SelectionLoad::Result* result);
+    void applySelection(const SelectionLoad::Request& request, const MeetingHeader& header,
+        SelectionLoad::Result& result);
+    void tallyArrived(quint64 generation, TallyResult* result, Connection::Failure failure);
+    // Puts a tally's sets in place and gives its lines out.
+    void takeTally(TallyResult& result);
+    void markStale(Connection::Failure failure);
+    void markFresh();
+    QString noAnswerText() const;
+    // The expected and leave sets as the tally is to see them, grid edits included; taken
+    // again only after they changed.
+    std::shared_ptr<const RowSet> snapshot(RowSet& set, std::shared_ptr<const RowSet>& cache);
+
+    // The state outlives the database, so no answer can arrive at a set already gone.
+    BoardState m_state;
+    BoardDatabase m_database;
+    QTimer* Timer1 = nullptr;
+    // Reads the catalogue again every 10 s while it could not be read.
+    QTimer* m_catalogueRetry = nullptr;
+    bool m_catalogueLoaded = false;
+    bool m_catalogueLoading = false;
+    bool m_catalogueErrorShown = false;
+    QSet<QString> m_reportedBadRows;
+    QStringList m_items;
+    StartupMeeting m_startupMeeting;
+    quint64 m_selectionTicket = 0; // the selection whose load is out; 0 for none
+    quint64 m_nextSelectionTicket = 1;
+    quint64 m_generation = 0;
+    bool m_tallyRunning = false;
+    bool m_noDevices = false;
+    bool m_stale = false;
+    Connection::Failure m_failure = Connection::Failure::None;
+    QDateTime m_lastGoodTally;
+    int m_awayCount = 0;
+    // Employee numbers signed in by hand whose swipe no tally has found yet.
+    QSet<QString> m_manualSignIns;
+    std::shared_ptr<const RowSet> m_expectedSnapshot;
+    std::shared_ptr<const RowSet> m_leaveSnapshot;
+};

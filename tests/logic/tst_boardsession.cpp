@@ -1,0 +1,519 @@
+// Tests of the board's session without a window: catalogue, selection, tally and its schedule,
+// manual sign-in, on SQLite, PostgreSQL and the SQL Server-protocol (TDS) server.
+#include "data/DB_Common.h"
+#include "data/StationError.h"
+#include "logic/BoardSession.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDate Day = QDate::currentDate();
+QDateTime noon()
+{
+    return QDateTime(Day, QTime(12, 0));
+}
+
+// Meeting 17 (all day, reader 3): 张三 and 李四 expected, 王小五 away. Meeting 12 (09:00 to
+// 11:00, reader 5): 欧阳明月 expected, 陈镕 away.
+bool addFixture(TestDatabase& db)
+{
+    return db.addMeeting(17, QStringLiteral("年度总结大会"), Day, QStringLiteral("00:01"),
+               QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"),
+               QString(), 6)
+        && db.addDevice(6, 3)
+        && db.addMeeting(12, QStringLiteral("教学工作会议"), Day, QStringLiteral("09:00"),
+            QStringLiteral("11:00"), QStringLiteral("00:30"), QStringLiteral("报告厅"), QString(),
+            2)
+        && db.addDevice(2, 5)
+        && db.addEmployee(QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("办公室"))
+        && db.addEmployee(QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("财务处"))
+        && db.addEmployee(QStringLiteral("003"), QStringLiteral("王小五"), QStringLiteral("人事处"))
+        && db.addEmployee(
+            QStringLiteral("004"), QStringLiteral("欧阳明月"), QStringLiteral("镕喆研究室"))
+        && db.addEmployee(QStringLiteral("005"), QStringLiteral("陈镕"), QStringLiteral("后勤处"))
+        && db.addAttendee(17, QStringLiteral("001")) && db.addAttendee(17, QStringLiteral("002"))
+        && db.addAttendee(17, QStringLiteral("003"), true)
+        && db.addAttendee(12, QStringLiteral("004"))
+        && db.addAttendee(12, QStringLiteral("005"), true);
+}
+
+bool settle(BoardSession& session)
+{
+    return QTest::qWaitFor([&session] { return session.idle(); }, 20000);
+}
+
+// The catalogue read, then the meeting selected; true when it was applied.
+bool open(BoardSession& session, int meeting)
+{
+    session.start();
+    if (!settle(session) || !session.catalogueLoaded())
+        return false;
+    session.select(QString::number(meeting) + QLatin1Char(';'));
+    return settle(session) && session.state().MeetingNo == meeting;
+}
+
+QStringList numbers(const RowSet& set)
+{
+    QStringList out;
+    if (!set.isOpen())
+        return out;
+    const int gh = set.fieldIndex(QStringLiteral("GH"));
+    for (int r = 0; r < set.recordCount(); ++r)
+        out << set.text(r, gh);
+    out.sort();
+    return out;
+}
+
+BoardSession::Tally lastTally(const QSignalSpy& spy)
+{
+    return spy.isEmpty() ? BoardSession::Tally() : spy.last().at(0).value<BoardSession::Tally>();
+}
+
+// What a refused selection must leave as it was.
+struct Shown
+{
+    int meetingNo;
+    QString deviceList;
+    QDateTime start;
+    QStringList expected;
+    QStringList arrived;
+    QStringList absent;
+    QStringList leave;
+    quint64 generation;
+    QString catalogueRow;
+
+    explicit Shown(const BoardSession& s)
+        : meetingNo(s.state().MeetingNo)
+        , deviceList(s.state().DeviceList)
+        , start(s.state().SignInStart)
+        , expected(numbers(s.state().ads_source))
+        , arrived(numbers(s.state().ads_result2))
+        , absent(numbers(s.state().ads_result3))
+        , leave(numbers(s.state().ads_result4))
+        , generation(s.generation())
+        , catalogueRow(s.state().cds_hy.fieldText(QStringLiteral("HYBH")))
+    {
+    }
+    bool operator==(const Shown& o) const
+    {
+        return meetingNo == o.meetingNo && deviceList == o.deviceList && start == o.start
+            && expected == o.expected && arrived == o.arrived && absent == o.absent
+            && leave == o.leave && generation == o.generation && catalogueRow == o.catalogueRow;
+    }
+};
+
+} // namespace
+
+class TestBoardSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(30000)); }
+
+    void keptItem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("kept");
+        const QString old17 = QStringLiteral("17; 年度总结大会; 2026/5/20;09:00~11:00");
+        QTest::newRow("the item itself")
+            << QStringLiteral("12; 教学工作会议; 2026/5/20;14:00~15:00") << old17 << 1;
+        QTest::newRow("the meeting shown, its item changed") << old17 << old17 << 0;
+        QTest::newRow("typed, not an item") << QStringLiteral("17;") << old17 << -1;
+        QTest::newRow("being typed") << QStringLiteral("1") << QString() << -1;
+        QTest::newRow("a number no longer there")
+            << QStringLiteral("5; 消防演练; 2026/4/20;14:00~15:00")
+            << QStringLiteral("5; 消防演练; 2026/4/20;14:00~15:00") << -1;
+        QTest::newRow("nothing shown yet") << old17 << QString() << -1;
+    }
+    void keptItem()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, kept);
+        const QStringList items = { QStringLiteral("17; 年度总结大会; 2026/5/20;09:30~11:00"),
+            QStringLiteral("12; 教学工作会议; 2026/5/20;14:00~15:00") };
+        QCOMPARE(BoardSession::keptItem(items, text, shown), kept);
+    }
+
+    void catalogue_data() { TestDatabase::addBackendRows("catalogue"); }
+    void catalogue()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QSignalSpy items(&session, &BoardSession::catalogueArrived);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        session.start();
+        QVERIFY(settle(session));
+        QCOMPARE(items.size(), 1);
+        const QStringList first = items.at(0).at(0).toStringList();
+        QCOMPARE(first.size(), 2);
+        QVERIFY2(
+            first.at(0).startsWith(QStringLiteral("17; 年度总结大会; ")), qPrintable(first.at(0)));
+        QCOMPARE(items.at(0).at(1).toBool(), false);
+        // Nothing is selected by reading the catalogue; its current row is its last.
+        QCOMPARE(session.state().MeetingNo, 0);
+        QCOMPARE(session.state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("12"));
+        QVERIFY(!session.refreshTimer()->isActive());
+
+        // The drop-down opening reads it again, keeping the selection.
+        QVERIFY(db.addMeeting(30, QStringLiteral("新增会议"), Day, QStringLiteral("16:00"),
+            QStringLiteral("17:00"), QStringLiteral("00:10"), QStringLiteral("会议室"), QString(),
+            2));
+        session.reloadCatalogue();
+        QVERIFY(settle(session));
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(1).at(0).toStringList().size(), 3);
+        QCOMPARE(items.at(1).at(1).toBool(), true);
+        QVERIFY(errors.isEmpty());
+    }
+
+    // The catalogue cannot be read: one report, read again every 10 s; a reload says nothing.
+    void catalogueUnreadable_data() { TestDatabase::addBackendRows("unreadable"); }
+    void catalogueUnreadable()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_HYDJ")));
+        BoardSession session;
+        QSignalSpy items(&session, &BoardSession::catalogueArrived);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        session.start();
+        QVERIFY(settle(session));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().startsWith(QStringLiteral("无法读取会议列表：")),
+            qPrintable(errors.at(0).at(0).toString()));
+        QVERIFY(!session.catalogueLoaded());
+        QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
+        QVERIFY(retry && retry->isActive());
+        QCOMPARE(retry->interval(), 10000);
+        QMetaObject::invokeMethod(retry, "timeout"); // the 10 s timer, without the wait
+        QVERIFY(settle(session));
+        session.reloadCatalogue();
+        QVERIFY(settle(session));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(items.isEmpty());
+        // Selecting before the catalogue is read is refused at once.
+        QVERIFY_THROWS_EXCEPTION(StationError, session.select(QStringLiteral("17;")));
+    }
+
+    void selection_data() { TestDatabase::addBackendRows("selection"); }
+    void selection()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QSignalSpy selected(&session, &BoardSession::meetingSelected);
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        QVERIFY(open(session, 12));
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.at(0).at(0).toInt(), 12);
+        const MeetingHeader header = selected.at(0).at(1).value<MeetingHeader>();
+        QCOMPARE(header.nameLine1, QStringLiteral("教学工作会议"));
+        QCOMPARE(header.nameLine2, QString());
+        QCOMPARE(header.place, QStringLiteral("会议地点：报告厅"));
+        QCOMPARE(header.time, QStringLiteral("开始时间：09:00"));
+        QCOMPARE(session.state().SignInStart, QDateTime(Day, QTime(8, 30)));
+        QCOMPARE(session.state().SignInEnd, QDateTime(Day, QTime(11, 0)));
+        QCOMPARE(session.state().DeviceList, QStringLiteral("5"));
+        QCOMPARE(numbers(session.state().ads_source), (QStringList { "004", "005" }));
+        QCOMPARE(numbers(session.state().ads_result4), QStringList { "005" });
+        QCOMPARE(session.state().cds_hy.fieldText(QStringLiteral("HYBH")), QStringLiteral("12"));
+
+        // The first tally comes with the selection.
+        QCOMPARE(tallies.size(), 1);
+        const BoardSession::Tally tally = lastTally(tallies);
+        QCOMPARE(tally.counts.expected, 2);
+        QCOMPARE(tally.counts.arrived, 0);
+        QCOMPARE(tally.counts.absent, 1);
+        QCOMPARE(tally.counts.away, 1);
+        QCOMPARE(tally.leaveLines, QStringList { QStringLiteral("陈镕/后勤处") });
+        QCOMPARE(tally.absentLines.size(), 1);
+        QVERIFY(tally.absentLines.first().contains(QStringLiteral("欧阳明月")));
+        QCOMPARE(session.generation(), quint64(1));
+        QVERIFY(!session.stale());
+        QVERIFY(session.lastGoodTally().isValid());
+        QCOMPARE(session.statusText(), QStringLiteral("正在签到..."));
+        QVERIFY(session.refreshTimer()->isActive());
+    }
+
+    // Two selections out at once: only the later one is applied.
+    void laterSelectionSupersedes_data() { TestDatabase::addBackendRows("supersede"); }
+    void laterSelectionSupersedes()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QSignalSpy selected(&session, &BoardSession::meetingSelected);
+        QSignalSpy refused(&session, &BoardSession::selectionRefused);
+        session.start();
+        QVERIFY(settle(session));
+        session.select(QStringLiteral("12;"));
+        QVERIFY(session.selectionOut());
+        session.select(QStringLiteral("17;"));
+        QVERIFY(settle(session));
+        QVERIFY(!session.selectionOut());
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.at(0).at(0).toInt(), 17);
+        QVERIFY(refused.isEmpty());
+        QCOMPARE(session.state().MeetingNo, 17);
+        QCOMPARE(session.generation(), quint64(1));
+        QCOMPARE(numbers(session.state().ads_source), (QStringList { "001", "002", "003" }));
+        QCOMPARE(numbers(session.state().ads_result4), QStringList { "003" });
+    }
+
+    // Refused at once (not in the catalogue, not a number) or by the server: the meeting on
+    // the board stays whole.
+    void refusedSelectionKeepsMeeting_data() { TestDatabase::addBackendRows("refused"); }
+    void refusedSelectionKeepsMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        const Shown before(session);
+        QSignalSpy selected(&session, &BoardSession::meetingSelected);
+        QSignalSpy refused(&session, &BoardSession::selectionRefused);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+
+        QVERIFY_THROWS_EXCEPTION(StationError, session.select(QStringLiteral("99;")));
+        QVERIFY_THROWS_EXCEPTION(StationError, session.select(QStringLiteral("abc;")));
+        QVERIFY(!session.selectionOut());
+        QVERIFY(Shown(session) == before);
+
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_YHRYDJ")));
+        session.select(QStringLiteral("12;"));
+        QVERIFY(settle(session));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY(selected.isEmpty());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().startsWith(
+                     QStringLiteral("无法打开会议“教学工作会议”：")),
+            qPrintable(errors.at(0).at(0).toString()));
+        QVERIFY(Shown(session) == before);
+        // The server answered and refused: the connection is not broken.
+        QVERIFY(!session.stale());
+        QVERIFY(session.refreshTimer()->isActive());
+    }
+
+    // A swipe is counted at the next tally, not before.
+    void tallyCountsSwipe_data() { TestDatabase::addBackendRows("tally"); }
+    void tallyCountsSwipe()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        QVERIFY(open(session, 17));
+        QCOMPARE(lastTally(tallies).counts.arrived, 0);
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("002"), noon(), 9)); // not a reader of the meeting
+        QCOMPARE(numbers(session.state().ads_result2), QStringList());
+
+        session.tally();
+        QVERIFY(settle(session));
+        QCOMPARE(tallies.size(), 2);
+        const BoardSession::Tally tally = lastTally(tallies);
+        QCOMPARE(tally.counts.arrived, 1);
+        QCOMPARE(tally.counts.absent, 1);
+        QCOMPARE(tally.leaveLines, QStringList { QStringLiteral("王小五/人事处") });
+        QCOMPARE(numbers(session.state().ads_result2), QStringList { "001" });
+        QCOMPARE(numbers(session.state().ads_result3), QStringList { "002" });
+        QVERIFY(!session.stale());
+    }
+
+    // A tally still out when another meeting is selected: its counts never replace the new
+    // meeting's, whatever order the answers come back in.
+    void tallyOfPreviousMeeting_data() { TestDatabase::addBackendRows("previous meeting"); }
+    void tallyOfPreviousMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        QSignalSpy settled(&session, &BoardSession::tallySettled);
+        session.tally();
+        QVERIFY(!session.idle());
+        session.select(QStringLiteral("12;"));
+        QVERIFY(settle(session));
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(session.state().MeetingNo, 12);
+        QCOMPARE(session.generation(), quint64(2));
+        const BoardSession::Tally shown = lastTally(tallies);
+        QCOMPARE(shown.counts.expected, 2);
+        QCOMPARE(shown.counts.arrived, 0);
+        QCOMPARE(numbers(session.state().ads_result2), QStringList());
+        QCOMPARE(numbers(session.state().ads_result3), QStringList { "004" });
+    }
+
+    // Timer1's ticks: the tally every tenth, skipped while a selection is out.
+    void schedule_data() { TestDatabase::addBackendRows("schedule"); }
+    void schedule()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        QCOMPARE(session.refreshTimer()->interval(), 1000);
+        QSignalSpy ticked(&session, &BoardSession::ticked);
+        QSignalSpy settled(&session, &BoardSession::tallySettled);
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        // The counter went to 0 at start: the first periodic tally is the 11th tick.
+        for (int tick = 1; tick <= 10; ++tick)
+            session.tick();
+        QVERIFY(session.idle());
+        QCOMPARE(settled.size(), 0);
+        session.tick();
+        QVERIFY(settle(session));
+        QCOMPARE(ticked.size(), 11);
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(session.state().RefreshTicks, 1);
+        QCOMPARE(numbers(session.state().ads_result2), QStringList { "001" });
+
+        // A selection out: the tally is skipped, nothing goes out for it.
+        session.select(QStringLiteral("12;"));
+        session.tally();
+        QVERIFY(settle(session));
+        QCOMPARE(settled.size(), 1);
+        QCOMPARE(session.state().MeetingNo, 12);
+
+        // Stopped and started by the person list window.
+        session.stopRefresh();
+        QVERIFY(!session.refreshTimer()->isActive());
+        session.startRefresh();
+        QVERIFY(session.refreshTimer()->isActive());
+    }
+
+    void manualSignIn_data()
+    {
+        QTest::addColumn<bool>("rejected");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": written") << false;
+            QTest::newRow(tag + ": rejected") << true;
+        }
+    }
+    void manualSignIn()
+    {
+        QFETCH(bool, rejected);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        if (rejected)
+            QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
+        QSignalSpy finished(&session, &BoardSession::manualSignInFinished);
+        session.requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
+        QVERIFY(settle(session));
+        QCOMPARE(finished.size(), 1);
+        const QList<QVariant> outcome = finished.at(0);
+        QCOMPARE(outcome.at(0).toString(), QStringLiteral("002"));
+        QCOMPARE(outcome.at(1).toString(), QStringLiteral("李四"));
+        QCOMPARE(outcome.at(2).toBool(), !rejected);
+        RowSet& absent = session.state().ads_result3;
+        QVERIFY(absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
+        const QString note
+            = session.state()
+                  .DataSource4.headerData(absent.currentRow(), Qt::Vertical, Qt::ToolTipRole)
+                  .toString();
+        if (rejected) {
+            // The database's own reason, and no mark.
+            QVERIFY(!outcome.at(3).toString().isEmpty());
+            QVERIFY(session.manualSignIns().isEmpty());
+            QCOMPARE(note, QString());
+            return;
+        }
+        QCOMPARE(outcome.at(3).toString(), QString());
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
+                     { QStringLiteral("002") }),
+            1);
+        QCOMPARE(note, BoardSession::manualSignInNote());
+
+        // Only a reader's swipe counts: still absent and marked after a tally.
+        session.tally();
+        QVERIFY(settle(session));
+        QVERIFY(absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
+        QVERIFY(session.manualSignIns().contains(QStringLiteral("002")));
+        // The swipe arrives: the mark goes with the person.
+        QVERIFY(db.addSwipe(QStringLiteral("002"), noon(), 3));
+        session.tally();
+        QVERIFY(settle(session));
+        QVERIFY(!absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
+        QVERIFY(session.manualSignIns().isEmpty());
+    }
+
+    // Work given up on at the deadline is answered with a failure of its own: the tally marks
+    // the board stale, the sign-in says the server did not answer, a selection or a first
+    // catalogue load is refused with the deadline in its words, and what is shown stays whole.
+    // The statement held up is one SQLite takes seconds over.
+    void givenUpWork()
+    {
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        const Shown before(session);
+        session.database().setDeadline(1000);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        QSignalSpy refused(&session, &BoardSession::selectionRefused);
+        QSignalSpy finished(&session, &BoardSession::manualSignInFinished);
+        QSignalSpy tallies(&session, &BoardSession::tallySettled);
+        auto holdUp = [&session] {
+            session.database().post(
+                [](Connection& c) {
+                    RowSet r(QStringLiteral("slow"));
+                    OpenSql(c, r,
+                        QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
+                                       "from r where n < 20000000) select count(*) from r"));
+                },
+                {});
+        };
+
+        holdUp();
+        session.tally();
+        session.requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
+        session.reloadCatalogue();
+        QVERIFY(settle(session));
+        QCOMPARE(tallies.size(), 1);
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Connection);
+        QVERIFY2(session.statusText().startsWith(QStringLiteral("连接中断 ")),
+            qPrintable(session.statusText()));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(2).toBool(), false);
+        QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("数据库服务器没有及时应答"));
+        QVERIFY(session.manualSignIns().isEmpty());
+        // A reload that cannot be read keeps the list read earlier, and says nothing.
+        QVERIFY(errors.isEmpty());
+        QVERIFY(Shown(session) == before);
+
+        holdUp();
+        session.select(QStringLiteral("12;"));
+        QVERIFY(settle(session));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(),
+            QStringLiteral("无法打开会议“教学工作会议”：数据库服务器在 1 秒内没有应答"));
+        QVERIFY(Shown(session) == before);
+
+        holdUp();
+        session.start();
+        QVERIFY(settle(session));
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors.at(1).at(0).toString(),
+            QStringLiteral("无法读取会议列表：数据库服务器在 1 秒内没有应答"));
+        QVERIFY(session.findChild<QTimer*>(QStringLiteral("catalogueRetry"))->isActive());
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBoardSession)
+#include "tst_boardsession.moc"
