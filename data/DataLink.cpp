@@ -1,6 +1,7 @@
 // Reader of the data-link file ado.udl: decoding, init-string parsing and the driver mapping.
 #include "data/DataLink.h"
 
+#include "data/FreeTdsConfig.h"
 #include "data/Gbk.h"
 
 #include <QDir>
@@ -231,6 +232,15 @@ QString DataLinkTarget::maskedConnectionString() const
     }
     // Also catches the password where it stands elsewhere, e.g. inside another value.
     return DataLink::scrub(masked, password);
+}
+
+QString DataLinkTarget::openFailureHint() const
+{
+    if (!encryptionRequired)
+        return QString();
+    return QStringLiteral("数据链接要求加密连接，可能是服务器的证书不受信任：请让这台计算机信任签发"
+                          "该证书的证书机构，或在确认服务器无误后在数据链接中设置 Trust Server "
+                          "Certificate=True");
 }
 
 QString DataLink::defaultPath()
@@ -478,6 +488,10 @@ struct SqlServerChoice
     bool tcp = true; // no network library, or TCP/IP
     Switch encrypt = Switch::Unset;
     Switch trust = Switch::Unset;
+    // FreeTDS: encryption required with the server's certificate checked (Strict always, True
+    // unless the certificate is trusted as it is).
+    bool checkCertificate = false;
+    QString freeTdsConf; // the section that then carries the server and the CA file
 };
 
 SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
@@ -505,9 +519,10 @@ SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
                             encryptBad ? o.useEncryption : o.trustServerCertificate);
         return c;
     }
-    // SQLOLEDB and SQLNCLI never encrypted unless told to. Newer drivers do by default (Driver
-    // 18 also checks the certificate, which a self-signed server fails), so say it. MSOLEDBSQL
-    // keeps the driver's own defaults, as that provider does.
+    // SQLOLEDB and SQLNCLI required no encryption unless told to (the login alone was still
+    // encrypted where the server could). Newer drivers require it by default (Driver 18 also
+    // checks the certificate, which a self-signed server fails), so say no. MSOLEDBSQL keeps
+    // the driver's own defaults, as that provider does.
     if (c.encrypt == Switch::Unset
         && !o.provider.startsWith(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive))
         c.encrypt = Switch::No;
@@ -518,6 +533,14 @@ SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
     // DBMSSOCN is TCP/IP; the other network libraries exist only on Windows.
     c.tcp = o.networkLibrary.isEmpty()
         || o.networkLibrary.compare(QLatin1String("dbmssocn"), Qt::CaseInsensitive) == 0;
+    c.checkCertificate = c.freeTds
+        && (c.encrypt == Switch::Strict || (c.encrypt == Switch::Yes && c.trust != Switch::Yes));
+    if (c.checkCertificate) {
+        const QString host = freeTdsHost(c.host);
+        const int slash = int(host.indexOf(QLatin1Char('\\')));
+        c.freeTdsConf = FreeTdsConfig::section(host.left(slash < 0 ? host.size() : slash), c.port,
+            slash < 0 ? QString() : host.mid(slash + 1));
+    }
     if (c.integrated && c.freeTds) {
         c.failure
             = QStringLiteral("数据链接文件“%1”使用 Windows 身份验证（Integrated Security=SSPI），"
@@ -528,6 +551,10 @@ SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
         c.failure = QStringLiteral("数据链接文件“%1”中的网络库“%2”只能在 Windows 上使用；"
                                    "在这台计算机上只能通过 TCP/IP（DBMSSOCN）连接")
                         .arg(o.file, o.networkLibrary);
+    } else if (c.checkCertificate && c.freeTdsConf.isEmpty()) {
+        c.failure = QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无法用于检查服务器证书："
+                                   "其中有主机名里不会出现的字符")
+                        .arg(o.file, o.server);
     }
     return c;
 }
@@ -537,7 +564,10 @@ QStringList sqlServerAddressParts(const SqlServerOptions& o, const SqlServerChoi
 {
     QStringList parts;
     parts << QLatin1String("Driver=") + odbcValue(o.driver, true);
-    if (c.freeTds) {
+    if (c.checkCertificate) {
+        // The server's address stands in the section, beside the CA file.
+        parts << QLatin1String("Servername=") + odbcValue(FreeTdsConfig::sectionName());
+    } else if (c.freeTds) {
         // FreeTDS takes the port separately and knows no "tcp:" prefix.
         parts << QLatin1String("Server=") + odbcValue(freeTdsHost(c.host));
         if (!c.port.isEmpty())
@@ -568,15 +598,18 @@ QStringList sqlServerLoginParts(const SqlServerOptions& o, const SqlServerChoice
     return parts;
 }
 
-// FreeTDS names the setting Encryption; it checks a server certificate only when freetds.conf
-// names a CA file, so there is no certificate switch to pass on.
+// FreeTDS names the setting Encryption. Without encryption required, the login is still
+// encrypted wherever the server offers TLS ("request"), as the providers do whenever the server
+// can: otherwise the login name would cross the network as it is and the password only
+// scrambled. MSOLEDBSQL left unset keeps FreeTDS's default, which is the same. The certificate
+// is checked through the section of the choice, not by a switch here.
 QStringList freeTdsEncryptionParts(const SqlServerChoice& c)
 {
     QStringList parts;
     if (c.encrypt == Switch::Yes || c.encrypt == Switch::Strict)
         parts << QStringLiteral("Encryption=require");
     else if (c.encrypt == Switch::No)
-        parts << QStringLiteral("Encryption=off");
+        parts << QStringLiteral("Encryption=request");
     parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
     return parts;
 }
@@ -610,7 +643,27 @@ Mapping mapSqlServer(const SqlServerOptions& options)
     Mapping mapping;
     mapping.target.driver = QStringLiteral("QODBC");
     mapping.target.connectionString = parts.join(QLatin1Char(';'));
+    mapping.target.freeTdsConf = choice.freeTdsConf;
+    mapping.target.encryptionRequired
+        = choice.encrypt == Switch::Yes || choice.encrypt == Switch::Strict;
     return mapping;
+}
+
+// Whether an ODBC connection string of its own asks for encryption (FreeTDS's Encryption,
+// Microsoft's Encrypt).
+bool asksForEncryption(const QList<OdbcPart>& parts)
+{
+    for (const OdbcPart& part : parts) {
+        const QString value = part.value.trimmed().toLower();
+        if (part.key.compare(QLatin1String("Encryption"), Qt::CaseInsensitive) == 0
+            && value == QLatin1String("require"))
+            return true;
+        if (part.key.compare(QLatin1String("Encrypt"), Qt::CaseInsensitive) == 0
+            && (value == QLatin1String("yes") || value == QLatin1String("true")
+                || value == QLatin1String("mandatory") || value == QLatin1String("strict")))
+            return true;
+    }
+    return false;
 }
 
 // MSDASQL: an ODBC connection string or a DSN. *password becomes the one inside the ODBC
@@ -664,6 +717,7 @@ bool mapOdbc(const LinkValues& values, const QString& userId, QString* password,
         parts << odbcPasswordPart(*password);
     result->driver = QStringLiteral("QODBC");
     result->connectionString = parts.join(QLatin1Char(';'));
+    result->encryptionRequired = asksForEncryption(given);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
+#include "data/FreeTdsConfig.h"
 
 #include "demo/AttendanceSchema.h"
 #include "demo/SeededRandom.h"
@@ -958,6 +959,8 @@ bool DemoDatabase::resolveServer(const QString& connection, ServerTarget* target
             return false;
         result.odbc = mapped.connectionString;
         result.password = mapped.password;
+        result.freeTdsConf = mapped.freeTdsConf;
+        result.openFailureHint = mapped.openFailureHint();
         result.initString = connection.trimmed();
     } else {
         // An ODBC connection string, passed on as it is.
@@ -983,6 +986,8 @@ bool DemoDatabase::createOnServer(
     ServerTarget target;
     if (!resolveServer(connection, &target, error))
         return false;
+    if (!FreeTdsConfig::use(target.freeTdsConf, error))
+        return false;
     QDir folder(dir);
     if (!dir.isEmpty() && !folder.mkpath(QStringLiteral(".")))
         return fail(error, u("无法创建目录 %1。").arg(QDir::toNativeSeparators(dir)));
@@ -999,7 +1004,8 @@ bool DemoDatabase::createOnServer(
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(Connection::odbcConnectionString(target.odbc));
         if (!db.open()) {
-            failure = u("无法连接 SQL Server：%1").arg(db.lastError().text());
+            failure = u("无法连接 SQL Server：%1").arg(db.lastError().text())
+                + (target.openFailureHint.isEmpty() ? QString() : u("。") + target.openFailureHint);
         } else {
             bool checked = false;
             const QStringList existing = existingTables(db, &checked);
