@@ -494,6 +494,39 @@ struct SqlServerChoice
     QString freeTdsConf; // the section that then carries the server and the CA file
 };
 
+// The freetds.conf section for a choice that checks the certificate: the host as FreeTDS
+// takes it, with its port or instance.
+QString freeTdsSection(const SqlServerChoice& c)
+{
+    const QString host = freeTdsHost(c.host);
+    const int slash = int(host.indexOf(QLatin1Char('\\')));
+    if (slash < 0)
+        return FreeTdsConfig::section(host, c.port, QString());
+    return FreeTdsConfig::section(host.left(slash), c.port, host.mid(slash + 1));
+}
+
+// Why a choice cannot be used with this machine's driver; empty when it can.
+QString unusableHere(const SqlServerOptions& o, const SqlServerChoice& c)
+{
+    if (c.integrated && c.freeTds) {
+        return QStringLiteral("数据链接文件“%1”使用 Windows 身份验证（Integrated Security=SSPI），"
+                              "这只能在 Windows 上使用；在这台计算机上请改用 SQL Server 的"
+                              "登录名和密码（User ID 和 Password）")
+            .arg(o.file);
+    }
+    if (!c.tcp && c.freeTds) {
+        return QStringLiteral("数据链接文件“%1”中的网络库“%2”只能在 Windows 上使用；"
+                              "在这台计算机上只能通过 TCP/IP（DBMSSOCN）连接")
+            .arg(o.file, o.networkLibrary);
+    }
+    if (c.checkCertificate && c.freeTdsConf.isEmpty()) {
+        return QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无法用于检查服务器证书："
+                              "其中有主机名里不会出现的字符")
+            .arg(o.file, o.server);
+    }
+    return QString();
+}
+
 SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
 {
     SqlServerChoice c;
@@ -535,27 +568,9 @@ SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
         || o.networkLibrary.compare(QLatin1String("dbmssocn"), Qt::CaseInsensitive) == 0;
     c.checkCertificate = c.freeTds
         && (c.encrypt == Switch::Strict || (c.encrypt == Switch::Yes && c.trust != Switch::Yes));
-    if (c.checkCertificate) {
-        const QString host = freeTdsHost(c.host);
-        const int slash = int(host.indexOf(QLatin1Char('\\')));
-        c.freeTdsConf = FreeTdsConfig::section(host.left(slash < 0 ? host.size() : slash), c.port,
-            slash < 0 ? QString() : host.mid(slash + 1));
-    }
-    if (c.integrated && c.freeTds) {
-        c.failure
-            = QStringLiteral("数据链接文件“%1”使用 Windows 身份验证（Integrated Security=SSPI），"
-                             "这只能在 Windows 上使用；在这台计算机上请改用 SQL Server 的"
-                             "登录名和密码（User ID 和 Password）")
-                  .arg(o.file);
-    } else if (!c.tcp && c.freeTds) {
-        c.failure = QStringLiteral("数据链接文件“%1”中的网络库“%2”只能在 Windows 上使用；"
-                                   "在这台计算机上只能通过 TCP/IP（DBMSSOCN）连接")
-                        .arg(o.file, o.networkLibrary);
-    } else if (c.checkCertificate && c.freeTdsConf.isEmpty()) {
-        c.failure = QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无法用于检查服务器证书："
-                                   "其中有主机名里不会出现的字符")
-                        .arg(o.file, o.server);
-    }
+    if (c.checkCertificate)
+        c.freeTdsConf = freeTdsSection(c);
+    c.failure = unusableHere(o, c);
     return c;
 }
 

@@ -77,7 +77,7 @@ bool FreeTdsConfig::use(const QString& text, QString* error)
     if (!folder->isValid())
         return failed(folder->errorString());
     const QString path = folder->filePath(QStringLiteral("freetds.conf"));
-    if (text != written) {
+    if (text != written || !QFile::exists(path)) {
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
             return failed(
