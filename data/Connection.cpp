@@ -3,6 +3,7 @@
 
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
+#include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
 #include "data/StatementWatch.h"
 
@@ -94,6 +95,12 @@ bool Connection::open()
     m_password = target.password;
     m_driver = target.driver;
 
+    // The freetds.conf section of a link whose server certificate FreeTDS checks.
+    if (!FreeTdsConfig::use(target.freeTdsConf, &error)) {
+        setLastError(error);
+        return false;
+    }
+
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
@@ -111,7 +118,10 @@ bool Connection::open()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     }
     if (!db.open()) {
-        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text()));
+        // FreeTDS says only that it could not connect, also when it refused the certificate.
+        const QString hint = target.openFailureHint();
+        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text())
+            + (hint.isEmpty() ? QString() : QStringLiteral("。") + hint));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         return false;
