@@ -31,6 +31,12 @@ public:
 
     const StatementWatch& watch() const { return m_watch; }
 
+    // Inside a job, on its worker's thread: the worker running it and the job's ticket (null
+    // and 0 anywhere else). A job of several statements can ask running()->givenUp() between
+    // them and stop early.
+    static BoardWorker* running();
+    static quint64 runningTicket();
+
 signals:
     void done(quint64 ticket);
 
