@@ -2,6 +2,8 @@
 // the user-interface thread, and a statement the server holds up is given up on in time.
 #include "logic/BoardDatabase.h"
 
+#include "logic/QueuedHandOff.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -61,7 +63,10 @@ bool BoardDatabase::startWorker()
     m_worker->moveToThread(m_thread);
     // The worker and its connection end in their own thread, whenever it finishes.
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &BoardWorker::done, this, &BoardDatabase::finished);
+    connect(m_worker, &BoardWorker::done, this, [this, worker = m_worker](quint64 ticket) {
+        QueuedHandOff::received(worker);
+        finished(ticket);
+    });
     m_thread->start();
     if (!m_thread->isRunning()) {
         // No thread could be created: the work fails as with too many stuck workers.
@@ -82,11 +87,9 @@ void BoardDatabase::post(const Work& work, const Then& then)
     }
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, then);
-    BoardWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, ticket, work] { worker->run(ticket, work); }, Qt::QueuedConnection);
+    m_worker->queue(ticket, work);
     if (!m_deadline.watching())
-        m_deadline.watch(&worker->watch());
+        m_deadline.watch(&m_worker->watch());
 }
 
 void BoardDatabase::freeLater(const std::function<void()>& drop)
@@ -95,8 +98,7 @@ void BoardDatabase::freeLater(const std::function<void()>& drop)
         drop();
         return;
     }
-    QMetaObject::invokeMethod(
-        m_worker, [drop] { drop(); }, Qt::QueuedConnection);
+    m_worker->queueDrop(drop);
 }
 
 void BoardDatabase::finished(quint64 ticket)
