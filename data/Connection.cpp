@@ -5,6 +5,7 @@
 #include "data/DateTimeText.h"
 #include "data/SecretText.h"
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -89,6 +90,8 @@ bool Connection::open()
     if (!DataLink::readFile(DataLink::defaultPath(), &target, &error)) {
         m_password.clear();
         setLastError(error);
+        qCWarning(lcStationDatabase, "connection %s cannot read its data link: %s",
+            qPrintable(m_name), qPrintable(m_lastError));
         return false;
     }
     m_password = target.password;
@@ -114,6 +117,8 @@ bool Connection::open()
         setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text()));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qPrintable(m_name),
+            qPrintable(m_driver), qPrintable(m_lastError));
         return false;
     }
     m_failure = Failure::None;
@@ -154,6 +159,12 @@ bool Connection::probe()
 void Connection::checkAlive()
 {
     m_failure = probe() ? Failure::Statement : Failure::Connection;
+    // SQLite's "database is locked" lands here as a refused statement; only a probe that fails
+    // too makes it the connection's.
+    qCWarning(lcStationDatabase, "statement failed on connection %s (%s), counted as %s: %s",
+        qPrintable(m_name), qPrintable(m_driver),
+        m_failure == Failure::Statement ? "refused statement" : "broken connection",
+        qPrintable(m_lastError));
 }
 
 QVariant Connection::bindValue(const QVariant& value) const

@@ -2,6 +2,7 @@
 #include "logic/StatementDeadline.h"
 
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 StatementDeadline::StatementDeadline(QObject* parent)
     : QObject(parent)
@@ -27,7 +28,15 @@ void StatementDeadline::stop()
 void StatementDeadline::check()
 {
     // Opening a connection takes several round trips: it gets three times the limit.
-    if (m_watch && m_watch->runningFor() > (m_watch->opening() ? 3 * m_limit : m_limit)) {
+    if (!m_watch)
+        return;
+    const qint64 running = m_watch->runningFor();
+    const bool opening = m_watch->opening();
+    if (running > (opening ? 3 * m_limit : m_limit)) {
+        // The board shows "连接中断" for this; the log says what was held up and for how long.
+        qCWarning(lcStationDatabase, "%s given up after %lld ms (deadline %d ms)",
+            opening ? "opening the connection" : "statement", running,
+            opening ? 3 * m_limit : m_limit);
         stop();
         emit passed();
     }
