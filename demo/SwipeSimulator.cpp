@@ -180,17 +180,22 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
     q.addBindValue(m_meeting);
     if (!q.exec())
         return queryFailed("参会人员登记表");
+    // Each number once, in the order read. A set answers "seen before?": a search of the list
+    // made this loop quadratic, and on SQLite the open read keeps its lock meanwhile, so for a
+    // meeting of 70,000 people every writer of the file (the board's manual sign-in) waited
+    // seconds and ran into its busy timeout.
     QStringList registered;
+    QSet<QString> registeredSet;
     QSet<QString> away;
     while (q.next()) {
         const QString number = q.value(0).toString().trimmed();
-        if (number.isEmpty() || registered.contains(number))
+        if (number.isEmpty() || registeredSet.contains(number))
             continue;
         registered << number;
+        registeredSet.insert(number);
         if (q.value(1).toInt() == 1)
             away.insert(number);
     }
-    const QSet<QString> registeredSet(registered.cbegin(), registered.cend());
 
     if (!q.exec(QStringLiteral("select GH, XM from T_GLZX_YGWH")))
         return queryFailed("员工表");
