@@ -110,9 +110,12 @@ private slots:
             QStringLiteral("visible=true minimised=false title=会议签到数据-未到人数 rows=1"));
 
         // During the outage: two tallies, and a manual sign-in from the list window. The log
-        // says why the board shows "连接中断".
+        // says why the board shows "连接中断": a silent PostgreSQL session is given up at the
+        // board's deadline, FreeTDS ends a silent statement itself with its timeout.
+        const bool givenUp
+            = outage == Outage::Silent && db.backend() == TestDatabase::Backend::PostgreSQL;
         QTest::ignoreMessage(QtWarningMsg,
-            QRegularExpression(outage == Outage::Silent
+            QRegularExpression(givenUp
                     ? QStringLiteral("^statement given up after \\d+ ms \\(deadline 2000 ms\\)$")
                     : QStringLiteral("^statement failed on connection .* counted as broken "
                                      "connection: ")));
