@@ -51,6 +51,6 @@ void ListWindowWatch::report(const QWidget& list, const char* what) const
     qCWarning(lcStationListWindow,
         "person list window \"%s\" %s without being closed; board visible %d, minimised %d, "
         "database work out %d, stuck workers %d",
-        qPrintable(list.windowTitle()), what, int(m_board.isVisible()), int(m_board.isMinimized()),
-        int(!m_board.idle()), BoardDatabase::stuckWorkers());
+        qUtf8Printable(list.windowTitle()), what, int(m_board.isVisible()),
+        int(m_board.isMinimized()), int(!m_board.idle()), BoardDatabase::stuckWorkers());
 }

@@ -91,7 +91,7 @@ bool Connection::open()
         m_password.clear();
         setLastError(error);
         qCWarning(lcStationDatabase, "connection %s cannot read its data link: %s",
-            qPrintable(m_name), qPrintable(m_lastError));
+            qUtf8Printable(m_name), qUtf8Printable(m_lastError));
         return false;
     }
     m_password = target.password;
@@ -117,8 +117,8 @@ bool Connection::open()
         setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text()));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qPrintable(m_name),
-            qPrintable(m_driver), qPrintable(m_lastError));
+        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qUtf8Printable(m_name),
+            qUtf8Printable(m_driver), qUtf8Printable(m_lastError));
         return false;
     }
     m_failure = Failure::None;
@@ -162,9 +162,9 @@ void Connection::checkAlive()
     // SQLite's "database is locked" lands here as a refused statement; only a probe that fails
     // too makes it the connection's.
     qCWarning(lcStationDatabase, "statement failed on connection %s (%s), counted as %s: %s",
-        qPrintable(m_name), qPrintable(m_driver),
+        qUtf8Printable(m_name), qUtf8Printable(m_driver),
         m_failure == Failure::Statement ? "refused statement" : "broken connection",
-        qPrintable(m_lastError));
+        qUtf8Printable(m_lastError));
 }
 
 QVariant Connection::bindValue(const QVariant& value) const
