@@ -1,6 +1,7 @@
 // Joins the person list window to the board: the count labels, the board's timer and its session.
 #include "board/PersonListWiring.h"
 
+#include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
 #include "person_list/Unit2.h"
 
@@ -15,4 +16,5 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
     QObject::connect(&board, &TForm1::listRequested, &list, &TForm2::showList);
     QObject::connect(&list, &TForm2::boardTimerStop, &board, &TForm1::stopRefresh);
     QObject::connect(&list, &TForm2::boardTimerStart, &board, &TForm1::startRefresh);
+    new ListWindowWatch(board, list);
 }

@@ -6,6 +6,7 @@
 #include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -90,6 +91,8 @@ bool Connection::open()
     if (!DataLink::readFile(DataLink::defaultPath(), &target, &error)) {
         m_password.clear();
         setLastError(error);
+        qCWarning(lcStationDatabase, "connection %s cannot read its data link: %s",
+            qUtf8Printable(m_name), qUtf8Printable(m_lastError));
         return false;
     }
     m_password = target.password;
@@ -124,6 +127,8 @@ bool Connection::open()
             + (hint.isEmpty() ? QString() : QStringLiteral("。") + hint));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qUtf8Printable(m_name),
+            qUtf8Printable(m_driver), qUtf8Printable(m_lastError));
         return false;
     }
     m_failure = Failure::None;
@@ -164,6 +169,12 @@ bool Connection::probe()
 void Connection::checkAlive()
 {
     m_failure = probe() ? Failure::Statement : Failure::Connection;
+    // SQLite's "database is locked" lands here as a refused statement; only a probe that fails
+    // too makes it the connection's.
+    qCWarning(lcStationDatabase, "statement failed on connection %s (%s), counted as %s: %s",
+        qUtf8Printable(m_name), qUtf8Printable(m_driver),
+        m_failure == Failure::Statement ? "refused statement" : "broken connection",
+        qUtf8Printable(m_lastError));
 }
 
 QVariant Connection::bindValue(const QVariant& value) const

@@ -2,6 +2,8 @@
 // the user-interface thread, and a statement the server holds up is given up on in time.
 #include "logic/BoardDatabase.h"
 
+#include "data/StationLog.h"
+
 #include "logic/QueuedHandOff.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,8 @@ void BoardDatabase::post(const Work& work, const Then& then)
 {
     if (!m_worker && !startWorker()) {
         // Too many connections still hang on a silent server: fail at once, without a thread.
+        qCWarning(lcStationDatabase,
+            "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
         if (then)
             then(false);
         return;
@@ -127,7 +131,9 @@ void BoardDatabase::endWhenFinished(QThread* thread)
     // Connected before the thread is asked to quit, so its end cannot come first and be
     // missed. The count drops on the worker's thread as it finishes; the thread object goes
     // on this one.
-    ++g_stuck;
+    const int stuck = ++g_stuck;
+    qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
+        qUtf8Printable(thread->objectName()), stuck, MaxStuckWorkers);
     connect(
         thread, &QThread::finished, thread, [] { --g_stuck; }, Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
