@@ -25,7 +25,7 @@ BoardSession::BoardSession(QObject* parent)
 
     // The snapshots the tally reads are taken again after the grid changed a set.
     for (RowSet* set : { &m_state.ads_source, &m_state.ads_result4 }) {
-        std::shared_ptr<const RowSet>* cache
+        std::shared_ptr<const RowTable>* cache
             = set == &m_state.ads_source ? &m_expectedSnapshot : &m_leaveSnapshot;
         auto drop = [cache] { cache->reset(); };
         connect(set, &RowSet::valueChanged, this, drop);
@@ -217,9 +217,9 @@ void BoardSession::select(const QString& selectorText, int row)
     try {
         request.meetingNo = number;
         request.meetingDeviceText = catalogue.fieldText(QStringLiteral("SBDZ"));
-        request.deviceGroup = MeetingSelection::deviceGroupValue(catalogue);
-        request.window = MeetingSelection::meetingWindow(catalogue);
-        header = MeetingSelection::header(catalogue);
+        request.deviceGroup = MeetingSelection::deviceGroupValue(catalogue.table());
+        request.window = MeetingSelection::meetingWindow(catalogue.table());
+        header = MeetingSelection::header(catalogue.table());
     } catch (...) {
         // Refused: the catalogue's current row stays the meeting on the board.
         catalogue.setCurrentRow(shownRow);
@@ -296,14 +296,11 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     Timer1->start();
 }
 
-std::shared_ptr<const RowSet> BoardSession::snapshot(
-    RowSet& set, std::shared_ptr<const RowSet>& cache)
+std::shared_ptr<const RowTable> BoardSession::snapshot(
+    const RowSet& set, std::shared_ptr<const RowTable>& cache)
 {
-    if (!cache) {
-        auto copy = std::make_shared<RowSet>(set.name());
-        copy->assign(set);
-        cache = std::move(copy);
-    }
+    if (!cache)
+        cache = std::make_shared<const RowTable>(set.table());
     return cache;
 }
 
@@ -317,8 +314,9 @@ void BoardSession::tally()
     if (!m_state.ads_source.isOpen() || !m_state.ads_result4.isOpen())
         return;
     m_tallyRunning = true;
-    const std::shared_ptr<const RowSet> expected = snapshot(m_state.ads_source, m_expectedSnapshot);
-    const std::shared_ptr<const RowSet> leave = snapshot(m_state.ads_result4, m_leaveSnapshot);
+    const std::shared_ptr<const RowTable> expected
+        = snapshot(m_state.ads_source, m_expectedSnapshot);
+    const std::shared_ptr<const RowTable> leave = snapshot(m_state.ads_result4, m_leaveSnapshot);
     const QString devices = m_state.DeviceList;
     const QDateTime start = m_state.SignInStart;
     const QDateTime end = m_state.SignInEnd;

@@ -168,7 +168,8 @@ private:
     QString noAnswerText() const;
     // The expected and leave sets as the tally is to see them, grid edits included; taken
     // again only after they changed.
-    std::shared_ptr<const RowSet> snapshot(RowSet& set, std::shared_ptr<const RowSet>& cache);
+    std::shared_ptr<const RowTable> snapshot(
+        const RowSet& set, std::shared_ptr<const RowTable>& cache);
 
     // The state outlives the database, so no answer can arrive at a set already gone.
     BoardState m_state;
@@ -196,6 +197,6 @@ private:
     int m_awayCount = 0;
     // Employee numbers signed in by hand whose swipe no tally has found yet.
     QSet<QString> m_manualSignIns;
-    std::shared_ptr<const RowSet> m_expectedSnapshot;
-    std::shared_ptr<const RowSet> m_leaveSnapshot;
+    std::shared_ptr<const RowTable> m_expectedSnapshot;
+    std::shared_ptr<const RowTable> m_leaveSnapshot;
 };

@@ -19,7 +19,7 @@ void CatalogueLoad::run(Connection& connection, Result& result)
 
 void CatalogueLoad::buildItems(Result& result)
 {
-    RowSet& set = result.catalogue;
+    RowTable& set = result.catalogue;
     result.items.clear();
     int row = 0;
     while (row < set.recordCount()) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/Connection.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "logic/CatalogueRows.h"
 
 #include <QString>
@@ -16,7 +16,7 @@ public:
         bool ok = false;
         QString error; // why the register could not be read
         Connection::Failure failure = Connection::Failure::None;
-        RowSet catalogue { QStringLiteral("cds_hy") }; // the readable rows, highest number first
+        RowTable catalogue { QStringLiteral("cds_hy") }; // the readable rows, highest number first
         QStringList items; // one selector item per row of catalogue
         // The rows left out: their meeting numbers, and one text naming each and its fault.
         QStringList skippedNumbers;

@@ -2,7 +2,7 @@
 // that more than one row of the register carries.
 #include "logic/CatalogueRows.h"
 
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "logic/MeetingSelection.h"
 
 #include <QHash>
@@ -15,7 +15,7 @@ QString CatalogueRows::numberKey(const QString& hybhText)
     return ok ? QString::number(n) : text;
 }
 
-QList<CatalogueRows::Duplicate> CatalogueRows::duplicates(const RowSet& catalogue)
+QList<CatalogueRows::Duplicate> CatalogueRows::duplicates(const RowTable& catalogue)
 {
     QList<Duplicate> out;
     if (!catalogue.isOpen())
@@ -37,7 +37,7 @@ QList<CatalogueRows::Duplicate> CatalogueRows::duplicates(const RowSet& catalogu
     return out;
 }
 
-int CatalogueRows::rowsOfNumber(const RowSet& catalogue, int number)
+int CatalogueRows::rowsOfNumber(const RowTable& catalogue, int number)
 {
     if (!catalogue.isOpen())
         return 0;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class RowSet;
+class RowTable;
 
 class CatalogueRows
 {
@@ -23,9 +23,9 @@ public:
     static QString numberKey(const QString& hybhText);
 
     // The numbers (HYBH) that more than one row of the catalogue carries, in catalogue order.
-    static QList<Duplicate> duplicates(const RowSet& catalogue);
+    static QList<Duplicate> duplicates(const RowTable& catalogue);
     // The rows of the catalogue that carry a meeting number.
-    static int rowsOfNumber(const RowSet& catalogue, int number);
+    static int rowsOfNumber(const RowTable& catalogue, int number);
 
     // The row of an item: preferred when its item is that text, else the first item that is;
     // -1 when none is.

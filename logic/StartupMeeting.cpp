@@ -70,7 +70,7 @@ StartupMeeting::Lookup StartupMeeting::lookUp(Connection& connection, int hybh, 
     RowSet catalogue(QStringLiteral("startupCatalogue"));
     if (!OpenSql(connection, catalogue, BoardQueries::catalogue()))
         return Lookup::Unreadable;
-    const int found = CatalogueRows::rowsOfNumber(catalogue, hybh);
+    const int found = CatalogueRows::rowsOfNumber(catalogue.table(), hybh);
     if (rows)
         *rows = found;
     if (found > 1)

@@ -3,7 +3,7 @@
 #include "board/Unit1.h"
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/MeetingSelection.h"
 #include "tests/support/BoardDriver.h"
@@ -587,7 +587,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, line1);
         QFETCH(QString, line2);
-        RowSet set;
+        RowTable set;
         set.createInMemory({ { QStringLiteral("HYMC"), 200 }, { QStringLiteral("HYDD"), 100 },
             { QStringLiteral("RQ"), 0 }, { QStringLiteral("KSSJ"), 5 } });
         set.appendValues({ name, QStringLiteral("大礼堂"),

@@ -4,6 +4,7 @@
 #include "board/ScreenKeeper.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
+#include "data/RowSet.h"
 #include "logic/CatalogueLoad.h"
 #include "logic/StartupMeeting.h"
 #include "logic/StartupOptions.h"
@@ -262,7 +263,9 @@ private slots:
         CatalogueLoad::run(connection, catalogue);
         QVERIFY2(catalogue.ok, qPrintable(catalogue.error));
         QCOMPARE(catalogue.items, DuplicateRegister::items());
-        QCOMPARE(StartupMeeting::today().find(catalogue.catalogue, QDateTime(Day, now)), row);
+        RowSet set;
+        set.take(catalogue.catalogue);
+        QCOMPARE(StartupMeeting::today().find(set, QDateTime(Day, now)), row);
     }
 
     // On the board: the running meeting is the second row of its number, and the board shows

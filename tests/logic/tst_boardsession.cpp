@@ -1,6 +1,7 @@
 // Tests of the board's session without a window: catalogue, selection, tally and its schedule,
 // manual sign-in, on SQLite, PostgreSQL and the SQL Server-protocol (TDS) server.
 #include "data/DB_Common.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/BoardSession.h"
 #include "tests/support/TestDatabase.h"
@@ -469,7 +470,7 @@ private slots:
         auto holdUp = [&session] {
             session.database().post(
                 [](Connection& c) {
-                    RowSet r(QStringLiteral("slow"));
+                    RowTable r(QStringLiteral("slow"));
                     OpenSql(c, r,
                         QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
                                        "from r where n < 20000000) select count(*) from r"));

@@ -69,7 +69,7 @@ private slots:
         set.createInMemory({ { QStringLiteral("HYBH"), 10 } });
         for (const QString& n : numbers)
             set.appendValues({ n });
-        const QList<CatalogueRows::Duplicate> found = CatalogueRows::duplicates(set);
+        const QList<CatalogueRows::Duplicate> found = CatalogueRows::duplicates(set.table());
         QStringList foundNumbers;
         QList<int> foundRows;
         for (const CatalogueRows::Duplicate& d : found) {
@@ -86,10 +86,10 @@ private slots:
         set.createInMemory({ { QStringLiteral("HYBH"), 10 } });
         for (const char* n : { "61", "60", " 60", "8", "x" })
             set.appendValues({ QString::fromLatin1(n) });
-        QCOMPARE(CatalogueRows::rowsOfNumber(set, 60), 2);
-        QCOMPARE(CatalogueRows::rowsOfNumber(set, 8), 1);
-        QCOMPARE(CatalogueRows::rowsOfNumber(set, 0), 0);
-        QCOMPARE(CatalogueRows::rowsOfNumber(RowSet(), 60), 0);
+        QCOMPARE(CatalogueRows::rowsOfNumber(set.table(), 60), 2);
+        QCOMPARE(CatalogueRows::rowsOfNumber(set.table(), 8), 1);
+        QCOMPARE(CatalogueRows::rowsOfNumber(set.table(), 0), 0);
+        QCOMPARE(CatalogueRows::rowsOfNumber(RowTable(), 60), 0);
     }
 
     void report()
