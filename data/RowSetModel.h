@@ -31,6 +31,7 @@ public:
     // header draws beside its marker); empty for none.
     using RowNote = std::function<QString(const RowSet& set, int row)>;
     void setRowNote(const RowNote& note) { m_rowNote = note; }
+    const RowNote& rowNoteFunction() const { return m_rowNote; }
     QString rowNote(int row) const;
     // Tells the views that the notes changed.
     void notesChanged();
