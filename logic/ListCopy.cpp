@@ -25,12 +25,9 @@ void ListCopy::follow(RowSetModel* source)
     m_source = source;
     if (!source)
         return;
-    // The board marks rows (a manual sign-in) through its view's header; a tally resets it.
-    m_links << connect(
-        source, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation) {
-            if (orientation == Qt::Vertical)
-                keepNotes();
-        });
+    // The board marks rows (a manual sign-in) through its view's notes, also for a person no
+    // longer on its list; a tally resets the view.
+    m_links << connect(source, &RowSetModel::rowNotesChanged, this, &ListCopy::keepNotes);
     m_links << connect(source, &QAbstractItemModel::modelReset, this, &ListCopy::keepNotes);
 }
 
