@@ -745,7 +745,7 @@ private:
         QVERIFY(selectMeeting(s.board, 17));
         s.board.LB_WDRSClick();
         QTest::keyClick(s.list.DBGrid1, Qt::Key_Insert);
-        QVERIFY(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")).isEmpty());
+        QVERIFY(s.list.rowSet()->fieldText(QStringLiteral("GH")).isEmpty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
