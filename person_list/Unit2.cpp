@@ -133,7 +133,7 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
     EdSearch->clear();
     m_source = source;
     m_holding = rows == Rows::Held && source;
-    // Unbound first: the copy's rows are replaced under no grid.
+    // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
     DBGrid1->setModel(nullptr);
     if (m_holding)
         m_copy->take(source, QDateTime::currentDateTime());
