@@ -1,6 +1,7 @@
 // Joins the person list window to the board: the count labels and the board's session.
 #include "board/PersonListWiring.h"
 
+#include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
 #include "person_list/Unit2.h"
 
@@ -21,4 +22,5 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             list.showList(
                 source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
         });
+    new ListWindowWatch(board, list);
 }

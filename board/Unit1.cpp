@@ -314,7 +314,9 @@ void TForm1::fillSelector(const QStringList& items, bool keepSelection)
         CBName->setItemData(CBName->count() - 1, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
     }
     m_textChangedSincePick = false;
-    const int kept = keepSelection ? BoardSession::keptItem(items, text, m_shownMeetingText) : 0;
+    const int kept = keepSelection
+        ? BoardSession::keptItem(items, text, m_shownMeetingText, m_session->shownRow())
+        : 0;
     if (kept >= 0 && kept < CBName->count()) {
         if (keepSelection && text == m_shownMeetingText)
             m_shownMeetingText = items.at(kept); // the meeting's item may have changed
@@ -331,13 +333,26 @@ void TForm1::CBNameChange()
     // Without a ";" the operator is still typing: nothing happens yet.
     if (!text.contains(QLatin1Char(';')))
         return;
-    m_session->select(text);
+    m_session->select(text, selectorRow(text));
 }
 
 void TForm1::CBNameEnter()
 {
     const QString text = CBName->currentText();
-    m_session->select(text.contains(QLatin1Char(';')) ? text : text + QLatin1Char(';'));
+    if (text.contains(QLatin1Char(';')))
+        m_session->select(text, selectorRow(text));
+    else
+        m_session->select(text + QLatin1Char(';'));
+}
+
+int TForm1::selectorRow(const QString& text) const
+{
+    // The item picked is the catalogue row of the same index; several items may share a
+    // number, and even their whole text.
+    const int current = CBName->currentIndex();
+    if (current >= 0 && CBName->itemText(current) == text)
+        return current;
+    return CBName->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TForm1::selectStartupRow(int row)
@@ -354,7 +369,11 @@ void TForm1::selectStartupRow(int row)
 void TForm1::restoreSelectorText()
 {
     const QSignalBlocker blocker(CBName);
-    const int index = CBName->findText(m_shownMeetingText);
+    const int shown = m_session->shownRow();
+    const int index
+        = shown >= 0 && shown < CBName->count() && CBName->itemText(shown) == m_shownMeetingText
+        ? shown
+        : CBName->findText(m_shownMeetingText);
     if (index >= 0 && !m_shownMeetingText.isEmpty())
         CBName->setCurrentIndex(index);
     else
@@ -372,9 +391,11 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     LB_WD->setPlaceholderText(QString());
     LB_YDRS->setText(QStringLiteral("应到人数：") + QString::number(m_session->counts().expected));
     {
-        // The selector shows the meeting's own catalogue entry, however it was chosen.
+        // The selector shows the meeting's own catalogue entry, however it was chosen: the
+        // item of the row selected, not only one of its number.
         const QSignalBlocker blocker(CBName);
-        const int item = m_session->itemOfMeeting(meetingNo);
+        const int item = m_session->shownRow() >= 0 ? m_session->shownRow()
+                                                    : m_session->itemOfMeeting(meetingNo);
         if (item >= 0 && item < CBName->count())
             CBName->setCurrentIndex(item);
         m_textChangedSincePick = false;

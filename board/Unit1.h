@@ -73,6 +73,9 @@ private:
     void applyLayout();
     void fillSelector(const QStringList& items, bool keepSelection);
     void restoreSelectorText();
+    // The catalogue row of a selector text: the item picked when the text is its item, else
+    // the first item that is the text; -1 for a text typed.
+    int selectorRow(const QString& text) const;
     // What the session gives out, shown.
     void showMeeting(int meetingNo, const MeetingHeader& header);
     void showTally(const BoardSession::Tally& tally);

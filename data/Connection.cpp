@@ -3,8 +3,10 @@
 
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
+#include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -89,10 +91,18 @@ bool Connection::open()
     if (!DataLink::readFile(DataLink::defaultPath(), &target, &error)) {
         m_password.clear();
         setLastError(error);
+        qCWarning(lcStationDatabase, "connection %s cannot read its data link: %s",
+            qUtf8Printable(m_name), qUtf8Printable(m_lastError));
         return false;
     }
     m_password = target.password;
     m_driver = target.driver;
+
+    // The freetds.conf section of a link whose server certificate FreeTDS checks.
+    if (!FreeTdsConfig::use(target.freeTdsConf, &error)) {
+        setLastError(error);
+        return false;
+    }
 
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
@@ -111,9 +121,14 @@ bool Connection::open()
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     }
     if (!db.open()) {
-        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text()));
+        // FreeTDS says only that it could not connect, also when it refused the certificate.
+        const QString hint = target.openFailureHint();
+        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text())
+            + (hint.isEmpty() ? QString() : QStringLiteral("。") + hint));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qUtf8Printable(m_name),
+            qUtf8Printable(m_driver), qUtf8Printable(m_lastError));
         return false;
     }
     m_failure = Failure::None;
@@ -154,6 +169,12 @@ bool Connection::probe()
 void Connection::checkAlive()
 {
     m_failure = probe() ? Failure::Statement : Failure::Connection;
+    // SQLite's "database is locked" lands here as a refused statement; only a probe that fails
+    // too makes it the connection's.
+    qCWarning(lcStationDatabase, "statement failed on connection %s (%s), counted as %s: %s",
+        qUtf8Printable(m_name), qUtf8Printable(m_driver),
+        m_failure == Failure::Statement ? "refused statement" : "broken connection",
+        qUtf8Printable(m_lastError));
 }
 
 QVariant Connection::bindValue(const QVariant& value) const

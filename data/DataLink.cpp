@@ -1,6 +1,7 @@
 // Reader of the data-link file ado.udl: decoding, init-string parsing and the driver mapping.
 #include "data/DataLink.h"
 
+#include "data/FreeTdsConfig.h"
 #include "data/Gbk.h"
 
 #include <QDir>
@@ -233,6 +234,15 @@ QString DataLinkTarget::maskedConnectionString() const
     return DataLink::scrub(masked, password);
 }
 
+QString DataLinkTarget::openFailureHint() const
+{
+    if (!encryptionRequired)
+        return QString();
+    return QStringLiteral("数据链接要求加密连接，可能是服务器的证书不受信任：请让这台计算机信任签发"
+                          "该证书的证书机构，或在确认服务器无误后在数据链接中设置 Trust Server "
+                          "Certificate=True");
+}
+
 QString DataLink::defaultPath()
 {
     return QDir::current().absoluteFilePath(QStringLiteral("ado.udl"));
@@ -404,119 +414,271 @@ QString valueOf(const LinkValues& values, const char* key)
     return values.value(QLatin1String(key)).trimmed();
 }
 
-// The SQL Server providers, mapped to the given SQL Server ODBC driver.
-bool mapSqlServer(const LinkValues& values, const QString& provider, const QString& userId,
-    const QString& password, const QString& driverName, const QString& file, DataLinkTarget* result,
-    QString* failure)
+// What a data link for one of the SQL Server providers says, as written, and where it goes.
+struct SqlServerOptions
 {
-    // Network Address, where given, is where the server is reached; Data Source then only
-    // names it.
-    const QString networkAddress = valueOf(values, "network address");
-    const QString dataSource
-        = networkAddress.isEmpty() ? valueOf(values, "data source") : networkAddress;
-    if (dataSource.isEmpty()) {
-        return setError(failure,
-            QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）").arg(file));
-    }
-    // Without Initial Catalog the login's default database applies.
-    const QString database = valueOf(values, "initial catalog");
-    QString host;
-    QString port;
-    if (!splitServer(dataSource, &host, &port)) {
-        return setError(failure,
-            QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字")
-                .arg(file, dataSource));
-    }
-    const QString encryptText = valueOf(values, "use encryption for data");
-    const QString trustText = valueOf(values, "trust server certificate");
-    Switch encrypt = readSwitch(encryptText, true);
-    const Switch trust = readSwitch(trustText, false);
-    if (encrypt == Switch::Invalid || trust == Switch::Invalid) {
-        const bool encryptBad = encrypt == Switch::Invalid;
-        return setError(failure,
-            QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False")
-                .arg(file,
-                    encryptBad ? QStringLiteral("Use Encryption for Data")
-                               : QStringLiteral("Trust Server Certificate"),
-                    encryptBad ? encryptText : trustText));
-    }
-    // SQLOLEDB and SQLNCLI never encrypted unless told to. Newer drivers do by default (Driver
-    // 18 also checks the certificate, which a self-signed server fails), so say it. MSOLEDBSQL
-    // keeps the driver's own defaults, as that provider does.
-    if (encrypt == Switch::Unset
-        && !provider.startsWith(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive))
-        encrypt = Switch::No;
-    const QString integrated = valueOf(values, "integrated security").toLower();
-    const bool trusted = integrated == QLatin1String("sspi") || integrated == QLatin1String("true")
-        || integrated == QLatin1String("yes");
-    const bool freeTds = driverName.compare(kFreeTds, Qt::CaseInsensitive) == 0;
-    if (trusted && freeTds) {
-        return setError(failure,
-            QStringLiteral("数据链接文件“%1”使用 Windows 身份验证（Integrated Security=SSPI），"
-                           "这只能在 Windows 上使用；在这台计算机上请改用 SQL Server 的登录名和"
-                           "密码（User ID 和 Password）")
-                .arg(file));
-    }
-    // DBMSSOCN is TCP/IP; the other network libraries exist only on Windows.
-    const QString library = valueOf(values, "network library");
-    const bool tcp
-        = library.isEmpty() || library.compare(QLatin1String("dbmssocn"), Qt::CaseInsensitive) == 0;
-    if (!tcp && freeTds) {
-        return setError(failure,
-            QStringLiteral("数据链接文件“%1”中的网络库“%2”只能在 Windows 上使用；"
-                           "在这台计算机上只能通过 TCP/IP（DBMSSOCN）连接")
-                .arg(file, library));
-    }
+    QString provider; // SQLOLEDB.1, SQLNCLI11, MSOLEDBSQL, ...
+    QString driver; // the SQL Server ODBC driver it is mapped to
+    QString file; // the data-link file, as error texts name it
+    QString server; // Network Address when given (where the server is reached), else Data Source
+    QString database; // Initial Catalog; empty: the login's default database
+    QString userId;
+    QString password;
+    QString integratedSecurity;
+    QString networkLibrary;
+    QString useEncryption; // Use Encryption for Data
+    QString trustServerCertificate;
+};
 
+// The login of a data link: Password (or PWD) and User ID (or UID).
+QString linkPassword(const LinkValues& values)
+{
+    return values.contains(QStringLiteral("password")) ? values.value(QStringLiteral("password"))
+                                                       : values.value(QStringLiteral("pwd"));
+}
+
+QString linkUserId(const LinkValues& values)
+{
+    return values.contains(QStringLiteral("user id")) ? valueOf(values, "user id")
+                                                      : valueOf(values, "uid");
+}
+
+SqlServerOptions sqlServerOptions(
+    const LinkValues& values, const QString& driver, const QString& file)
+{
+    SqlServerOptions o;
+    o.provider = valueOf(values, "provider");
+    o.driver = driver;
+    o.file = file;
+    const QString networkAddress = valueOf(values, "network address");
+    o.server = networkAddress.isEmpty() ? valueOf(values, "data source") : networkAddress;
+    o.database = valueOf(values, "initial catalog");
+    o.userId = linkUserId(values);
+    o.password = linkPassword(values);
+    o.integratedSecurity = valueOf(values, "integrated security");
+    o.networkLibrary = valueOf(values, "network library");
+    o.useEncryption = valueOf(values, "use encryption for data");
+    o.trustServerCertificate = valueOf(values, "trust server certificate");
+    return o;
+}
+
+// The outcome of a mapping: the target, or a Chinese text that says why there is none.
+struct Mapping
+{
+    DataLinkTarget target;
+    QString failure;
+    bool ok() const { return failure.isEmpty(); }
+};
+
+Mapping mappingFailed(const QString& text)
+{
+    Mapping mapping;
+    mapping.failure = text;
+    return mapping;
+}
+
+// The options, checked and interpreted.
+struct SqlServerChoice
+{
+    QString failure; // empty when the options can be used
+    QString host; // with its instance, if any
+    QString port; // empty for the default
+    bool freeTds = false;
+    bool integrated = false; // a Windows login
+    bool tcp = true; // no network library, or TCP/IP
+    Switch encrypt = Switch::Unset;
+    Switch trust = Switch::Unset;
+    // FreeTDS: encryption required with the server's certificate checked (Strict always, True
+    // unless the certificate is trusted as it is).
+    bool checkCertificate = false;
+    QString freeTdsConf; // the section that then carries the server and the CA file
+};
+
+// The freetds.conf section for a choice that checks the certificate: the host as FreeTDS
+// takes it, with its port or instance.
+QString freeTdsSection(const SqlServerChoice& c)
+{
+    const QString host = freeTdsHost(c.host);
+    const int slash = int(host.indexOf(QLatin1Char('\\')));
+    if (slash < 0)
+        return FreeTdsConfig::section(host, c.port, QString());
+    return FreeTdsConfig::section(host.left(slash), c.port, host.mid(slash + 1));
+}
+
+// Why a choice cannot be used with this machine's driver; empty when it can.
+QString unusableHere(const SqlServerOptions& o, const SqlServerChoice& c)
+{
+    if (c.integrated && c.freeTds) {
+        return QStringLiteral("数据链接文件“%1”使用 Windows 身份验证（Integrated Security=SSPI），"
+                              "这只能在 Windows 上使用；在这台计算机上请改用 SQL Server 的"
+                              "登录名和密码（User ID 和 Password）")
+            .arg(o.file);
+    }
+    if (!c.tcp && c.freeTds) {
+        return QStringLiteral("数据链接文件“%1”中的网络库“%2”只能在 Windows 上使用；"
+                              "在这台计算机上只能通过 TCP/IP（DBMSSOCN）连接")
+            .arg(o.file, o.networkLibrary);
+    }
+    if (c.checkCertificate && c.freeTdsConf.isEmpty()) {
+        return QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无法用于检查服务器证书："
+                              "其中有主机名里不会出现的字符")
+            .arg(o.file, o.server);
+    }
+    return QString();
+}
+
+SqlServerChoice chooseSqlServer(const SqlServerOptions& o)
+{
+    SqlServerChoice c;
+    if (o.server.isEmpty()) {
+        c.failure = QStringLiteral("数据链接文件“%1”没有指定 SQL Server 服务器（Data Source）")
+                        .arg(o.file);
+        return c;
+    }
+    if (!splitServer(o.server, &c.host, &c.port)) {
+        c.failure
+            = QStringLiteral("数据链接文件“%1”中的服务器地址“%2”无效：端口应是 1 到 65535 的数字")
+                  .arg(o.file, o.server);
+        return c;
+    }
+    c.encrypt = readSwitch(o.useEncryption, true);
+    c.trust = readSwitch(o.trustServerCertificate, false);
+    if (c.encrypt == Switch::Invalid || c.trust == Switch::Invalid) {
+        const bool encryptBad = c.encrypt == Switch::Invalid;
+        c.failure = QStringLiteral("数据链接文件“%1”中“%2”的值“%3”无效，应为 True 或 False")
+                        .arg(o.file,
+                            encryptBad ? QStringLiteral("Use Encryption for Data")
+                                       : QStringLiteral("Trust Server Certificate"),
+                            encryptBad ? o.useEncryption : o.trustServerCertificate);
+        return c;
+    }
+    // SQLOLEDB and SQLNCLI required no encryption unless told to (the login alone was still
+    // encrypted where the server could). Newer drivers require it by default (Driver 18 also
+    // checks the certificate, which a self-signed server fails), so say no. MSOLEDBSQL keeps
+    // the driver's own defaults, as that provider does.
+    if (c.encrypt == Switch::Unset
+        && !o.provider.startsWith(QLatin1String("MSOLEDBSQL"), Qt::CaseInsensitive))
+        c.encrypt = Switch::No;
+    const QString integrated = o.integratedSecurity.toLower();
+    c.integrated = integrated == QLatin1String("sspi") || integrated == QLatin1String("true")
+        || integrated == QLatin1String("yes");
+    c.freeTds = o.driver.compare(kFreeTds, Qt::CaseInsensitive) == 0;
+    // DBMSSOCN is TCP/IP; the other network libraries exist only on Windows.
+    c.tcp = o.networkLibrary.isEmpty()
+        || o.networkLibrary.compare(QLatin1String("dbmssocn"), Qt::CaseInsensitive) == 0;
+    c.checkCertificate = c.freeTds
+        && (c.encrypt == Switch::Strict || (c.encrypt == Switch::Yes && c.trust != Switch::Yes));
+    if (c.checkCertificate)
+        c.freeTdsConf = freeTdsSection(c);
+    c.failure = unusableHere(o, c);
+    return c;
+}
+
+// Driver, server and database.
+QStringList sqlServerAddressParts(const SqlServerOptions& o, const SqlServerChoice& c)
+{
     QStringList parts;
-    parts << QLatin1String("Driver=") + odbcValue(driverName, true);
-    if (freeTds) {
+    parts << QLatin1String("Driver=") + odbcValue(o.driver, true);
+    if (c.checkCertificate) {
+        // The server's address stands in the section, beside the CA file.
+        parts << QLatin1String("Servername=") + odbcValue(FreeTdsConfig::sectionName());
+    } else if (c.freeTds) {
         // FreeTDS takes the port separately and knows no "tcp:" prefix.
-        parts << QLatin1String("Server=") + odbcValue(freeTdsHost(host));
-        if (!port.isEmpty())
-            parts << QLatin1String("Port=") + port;
-    } else if (!library.isEmpty() && tcp) {
+        parts << QLatin1String("Server=") + odbcValue(freeTdsHost(c.host));
+        if (!c.port.isEmpty())
+            parts << QLatin1String("Port=") + c.port;
+    } else if (!o.networkLibrary.isEmpty() && c.tcp) {
         parts << QLatin1String("Server=")
-                + odbcValue(QLatin1String("tcp:") + host
-                    + (port.isEmpty() ? QString() : QLatin1Char(',') + port));
+                + odbcValue(QLatin1String("tcp:") + c.host
+                    + (c.port.isEmpty() ? QString() : QLatin1Char(',') + c.port));
     } else {
-        parts << QLatin1String("Server=") + odbcValue(dataSource);
-        if (!library.isEmpty())
-            parts << QLatin1String("Network=") + odbcValue(library);
+        parts << QLatin1String("Server=") + odbcValue(o.server);
+        if (!o.networkLibrary.isEmpty())
+            parts << QLatin1String("Network=") + odbcValue(o.networkLibrary);
     }
-    if (!database.isEmpty())
-        parts << QLatin1String("Database=") + odbcValue(database);
-    if (trusted) {
-        parts << QStringLiteral("Trusted_Connection=yes");
-    } else {
-        if (!userId.isEmpty())
-            parts << QLatin1String("UID=") + odbcValue(userId);
-        if (!userId.isEmpty() || !password.isEmpty())
-            parts << odbcPasswordPart(password);
+    if (!o.database.isEmpty())
+        parts << QLatin1String("Database=") + odbcValue(o.database);
+    return parts;
+}
+
+QStringList sqlServerLoginParts(const SqlServerOptions& o, const SqlServerChoice& c)
+{
+    if (c.integrated)
+        return { QStringLiteral("Trusted_Connection=yes") };
+    QStringList parts;
+    if (!o.userId.isEmpty())
+        parts << QLatin1String("UID=") + odbcValue(o.userId);
+    if (!o.userId.isEmpty() || !o.password.isEmpty())
+        parts << odbcPasswordPart(o.password);
+    return parts;
+}
+
+// FreeTDS names the setting Encryption. Without encryption required, the login is still
+// encrypted wherever the server offers TLS ("request"), as the providers do whenever the server
+// can: otherwise the login name would cross the network as it is and the password only
+// scrambled. MSOLEDBSQL left unset keeps FreeTDS's default, which is the same. The certificate
+// is checked through the section of the choice, not by a switch here.
+QStringList freeTdsEncryptionParts(const SqlServerChoice& c)
+{
+    QStringList parts;
+    if (c.encrypt == Switch::Yes || c.encrypt == Switch::Strict)
+        parts << QStringLiteral("Encryption=require");
+    else if (c.encrypt == Switch::No)
+        parts << QStringLiteral("Encryption=request");
+    parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    return parts;
+}
+
+QStringList microsoftEncryptionParts(const SqlServerOptions& o, const SqlServerChoice& c)
+{
+    QStringList parts;
+    if (c.encrypt == Switch::Strict)
+        parts << (o.driver == kOdbc18 ? QStringLiteral("Encrypt=strict")
+                                      : QStringLiteral("Encrypt=yes"));
+    else if (c.encrypt != Switch::Unset)
+        parts << (c.encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes")
+                                           : QStringLiteral("Encrypt=no"));
+    if (c.trust != Switch::Unset) {
+        parts << (c.trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
+                                         : QStringLiteral("TrustServerCertificate=no"));
     }
-    if (freeTds) {
-        // FreeTDS names the setting Encryption; it checks a server certificate only when
-        // freetds.conf names a CA file, so there is no certificate switch to pass on.
-        if (encrypt == Switch::Yes || encrypt == Switch::Strict)
-            parts << QStringLiteral("Encryption=require");
-        else if (encrypt == Switch::No)
-            parts << QStringLiteral("Encryption=off");
-        parts << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
-    } else {
-        if (encrypt == Switch::Strict)
-            parts << (driverName == kOdbc18 ? QStringLiteral("Encrypt=strict")
-                                            : QStringLiteral("Encrypt=yes"));
-        else if (encrypt != Switch::Unset)
-            parts << (encrypt == Switch::Yes ? QStringLiteral("Encrypt=yes")
-                                             : QStringLiteral("Encrypt=no"));
-        if (trust != Switch::Unset) {
-            parts << (trust == Switch::Yes ? QStringLiteral("TrustServerCertificate=yes")
-                                           : QStringLiteral("TrustServerCertificate=no"));
-        }
+    return parts;
+}
+
+// The SQL Server providers, mapped to the SQL Server ODBC driver of the options.
+Mapping mapSqlServer(const SqlServerOptions& options)
+{
+    const SqlServerChoice choice = chooseSqlServer(options);
+    if (!choice.failure.isEmpty())
+        return mappingFailed(choice.failure);
+    const QStringList parts = sqlServerAddressParts(options, choice)
+        + sqlServerLoginParts(options, choice)
+        + (choice.freeTds ? freeTdsEncryptionParts(choice)
+                          : microsoftEncryptionParts(options, choice));
+    Mapping mapping;
+    mapping.target.driver = QStringLiteral("QODBC");
+    mapping.target.connectionString = parts.join(QLatin1Char(';'));
+    mapping.target.freeTdsConf = choice.freeTdsConf;
+    mapping.target.encryptionRequired
+        = choice.encrypt == Switch::Yes || choice.encrypt == Switch::Strict;
+    return mapping;
+}
+
+// Whether an ODBC connection string of its own asks for encryption (FreeTDS's Encryption,
+// Microsoft's Encrypt).
+bool asksForEncryption(const QList<OdbcPart>& parts)
+{
+    for (const OdbcPart& part : parts) {
+        const QString value = part.value.trimmed().toLower();
+        if (part.key.compare(QLatin1String("Encryption"), Qt::CaseInsensitive) == 0
+            && value == QLatin1String("require"))
+            return true;
+        if (part.key.compare(QLatin1String("Encrypt"), Qt::CaseInsensitive) == 0
+            && (value == QLatin1String("yes") || value == QLatin1String("true")
+                || value == QLatin1String("mandatory") || value == QLatin1String("strict")))
+            return true;
     }
-    result->driver = QStringLiteral("QODBC");
-    result->connectionString = parts.join(QLatin1Char(';'));
-    return true;
+    return false;
 }
 
 // MSDASQL: an ODBC connection string or a DSN. *password becomes the one inside the ODBC
@@ -570,6 +732,7 @@ bool mapOdbc(const LinkValues& values, const QString& userId, QString* password,
         parts << odbcPasswordPart(*password);
     result->driver = QStringLiteral("QODBC");
     result->connectionString = parts.join(QLatin1Char(';'));
+    result->encryptionRequired = asksForEncryption(given);
     return true;
 }
 
@@ -619,11 +782,8 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
     for (const auto& pair : pairs)
         values.insert(pair.first.simplified().toLower(), pair.second);
 
-    QString password = values.contains(QStringLiteral("password"))
-        ? values.value(QStringLiteral("password"))
-        : values.value(QStringLiteral("pwd"));
-    const QString userId = values.contains(QStringLiteral("user id")) ? valueOf(values, "user id")
-                                                                      : valueOf(values, "uid");
+    QString password = linkPassword(values);
+    const QString userId = linkUserId(values);
     const QString provider = valueOf(values, "provider");
 
     static const QRegularExpression sqlServerProvider(
@@ -638,8 +798,10 @@ bool DataLink::mapToTarget(const QList<QPair<QString, QString>>& pairs, const QS
     if (provider.isEmpty()) {
         failure = QStringLiteral("数据链接文件“%1”没有指定数据提供程序（Provider）").arg(file);
     } else if (sqlServerProvider.match(provider).hasMatch()) {
-        ok = mapSqlServer(
-            values, provider, userId, password, sqlServerDriver, file, &result, &failure);
+        const Mapping mapping = mapSqlServer(sqlServerOptions(values, sqlServerDriver, file));
+        ok = mapping.ok();
+        result = mapping.target;
+        failure = mapping.failure;
     } else if (odbcProvider.match(provider).hasMatch()) {
         ok = mapOdbc(values, userId, &password, file, &result, &failure);
     } else if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {

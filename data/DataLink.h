@@ -12,6 +12,16 @@ struct DataLinkTarget
     QString driver; // "QODBC" or "QSQLITE"
     QString connectionString; // the ODBC connection string (with UID/PWD) or the SQLite file path
     QString password; // the password as read (empty if none), to scrub it out of driver texts
+    // FreeTDS with the server's certificate checked: the freetds.conf section that the
+    // connection string names (FreeTdsConfig::use writes it before the connection opens).
+    QString freeTdsConf;
+    // The link asks for an encrypted connection, so a failure to connect may be the server's
+    // certificate.
+    bool encryptionRequired = false;
+
+    // What the text of a failed connection adds for this target: for a link that asks for
+    // encryption, that the server's certificate may not be trusted; empty otherwise.
+    QString openFailureHint() const;
 
     // The connection string with the password replaced by "***", safe to log or show.
     QString maskedConnectionString() const;

@@ -15,20 +15,23 @@ qint64 nowMs()
 
 void StatementWatch::begin(bool opening)
 {
-    // A statement inside another (the probe after a failure) starts the clock again.
+    // A statement inside another (the probe after a failure) starts the clock again. The
+    // steady clock counts from a point before the process started, so the start is never
+    // negative and never meets Idle.
     ++m_depth;
-    m_opening.store(opening);
-    m_startedAt.store(nowMs());
+    m_state.store((nowMs() << 1) | (opening ? 1 : 0));
 }
 
 void StatementWatch::end()
 {
     if (m_depth > 0 && --m_depth == 0)
-        m_startedAt.store(-1);
+        m_state.store(Idle);
 }
 
-qint64 StatementWatch::runningFor() const
+StatementWatch::Reading StatementWatch::read() const
 {
-    const qint64 started = m_startedAt.load();
-    return started < 0 ? -1 : nowMs() - started;
+    const qint64 state = m_state.load();
+    if (state < 0)
+        return {};
+    return { nowMs() - (state >> 1), (state & 1) != 0 };
 }

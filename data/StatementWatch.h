@@ -10,13 +10,23 @@
 class StatementWatch
 {
 public:
-    // opening: the call opens the connection (a login takes several round trips).
+    // What another thread sees of the call running now, read at one instant.
+    struct Reading
+    {
+        qint64 runningFor = -1; // milliseconds; -1 when no statement is running
+        bool opening = false; // the call opens the connection (a login takes several round trips)
+    };
+
+    // opening: the call opens the connection.
     void begin(bool opening = false);
     void end();
+    // The running call's age and kind together, from one load: never the age of one call with
+    // the kind of another.
+    Reading read() const;
     // Milliseconds the current statement has been running; -1 when none is.
-    qint64 runningFor() const;
+    qint64 runningFor() const { return read().runningFor; }
     // Whether the call running now opens the connection.
-    bool opening() const { return m_opening.load(); }
+    bool opening() const { return read().opening; }
 
     // Marks one statement for as long as it lives.
     class Scope
@@ -41,7 +51,10 @@ public:
     };
 
 private:
-    std::atomic<qint64> m_startedAt { -1 }; // steady clock, milliseconds
-    std::atomic<bool> m_opening { false };
+    // The start (steady clock, milliseconds) shifted left by one, with the opening flag in the
+    // lowest bit; Idle when no statement runs. One value, so a reader never pairs the start of
+    // one call with the flag of the next.
+    static constexpr qint64 Idle = -1;
+    std::atomic<qint64> m_state { Idle };
     int m_depth = 0; // touched only by the connection's thread
 };

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
+#include "data/FreeTdsConfig.h"
 
 #include "demo/AttendanceSchema.h"
 #include "demo/SeededRandom.h"
@@ -164,6 +165,36 @@ struct Swipe
     int device;
 };
 
+// The meetings before today's, in the order of their numbers.
+struct MeetingPlan
+{
+    int number;
+    const char* name;
+    const char* place;
+    int dayOffset; // from today; a weekend day moves away from today to the nearest weekday
+    int start;
+    int end;
+    int lead;
+    int group;
+    int attendPerMille;
+    const char* remark;
+};
+const MeetingPlan meetingPlans[] = {
+    { 11, "第十二届教职工代表大会第三次会议", "大礼堂", -27, 14 * 60 + 30, 16 * 60 + 30, 30, 1, 930,
+        "请代表提前十分钟入场" },
+    { 12, "本科教学工作审核评估推进会", "学术报告厅", -20, 9 * 60, 11 * 60 + 30, 20, 2, 900,
+        nullptr },
+    { 13, "冬季安全生产与消防安全培训会", "体育馆", -15, 15 * 60, 17 * 60, 30, 3, 860,
+        "培训结束后进行消防演练" },
+    { 14, "关于深入推进继续教育与国际交流合作高质量发展的专题工作推进会", "行政楼三楼第一会议室",
+        -11, 9 * 60 + 30, 11 * 60 + 30, 15, unlistedGroup, 920, nullptr },
+    { 15, "财务报销与科研经费管理政策解读会", "学术报告厅", -7, 14 * 60, 16 * 60, 30, 2, 880,
+        nullptr },
+    { 16, "学生工作例会暨心理健康教育培训", "体育馆", -3, 19 * 60, 20 * 60 + 30, 30, 3, 840,
+        "晚间会议，请合理安排时间" },
+    { 17, "校园安全工作部署会", "学术报告厅", 4, 8 * 60 + 30, 10 * 60, 60, 2, 900, nullptr },
+};
+
 // Builds the whole demo data set in memory, then writes it in one transaction.
 struct DemoData
 {
@@ -186,6 +217,10 @@ struct DemoData
     void makeEmployees();
     void shareNames();
     void makeMeetings();
+    Meeting plannedMeeting(const MeetingPlan& p) const;
+    Meeting makeTodaysMeeting() const;
+    void equipAndRecord(Meeting& m);
+    void registerEveryMeeting();
     void registerAttendees(
         Meeting& m, const QStringList& wholeDepartments, const QList<QPair<QString, int>>& someOf);
     void swipePastMeeting(const Meeting& m);
@@ -382,88 +417,71 @@ void DemoData::registerAttendees(
 
 void DemoData::makeMeetings()
 {
-    static const QString office = u("办公室");
-    const QList<int>& officeMembers = membersOf.value(office);
-    const QDate today = now.date();
+    for (const MeetingPlan& p : meetingPlans)
+        meetings << plannedMeeting(p);
+    meetings << makeTodaysMeeting();
+    for (Meeting& m : meetings)
+        equipAndRecord(m);
+    registerEveryMeeting();
+}
 
-    struct Plan
-    {
-        int number;
-        const char* name;
-        const char* place;
-        int dayOffset;
-        int start;
-        int end;
-        int lead;
-        int group;
-        int attendPerMille;
-        const char* remark;
-    };
-    const Plan plans[] = {
-        { 11, "第十二届教职工代表大会第三次会议", "大礼堂", -27, 14 * 60 + 30, 16 * 60 + 30, 30, 1,
-            930, "请代表提前十分钟入场" },
-        { 12, "本科教学工作审核评估推进会", "学术报告厅", -20, 9 * 60, 11 * 60 + 30, 20, 2, 900,
-            nullptr },
-        { 13, "冬季安全生产与消防安全培训会", "体育馆", -15, 15 * 60, 17 * 60, 30, 3, 860,
-            "培训结束后进行消防演练" },
-        { 14, "关于深入推进继续教育与国际交流合作高质量发展的专题工作推进会",
-            "行政楼三楼第一会议室", -11, 9 * 60 + 30, 11 * 60 + 30, 15, unlistedGroup, 920,
-            nullptr },
-        { 15, "财务报销与科研经费管理政策解读会", "学术报告厅", -7, 14 * 60, 16 * 60, 30, 2, 880,
-            nullptr },
-        { 16, "学生工作例会暨心理健康教育培训", "体育馆", -3, 19 * 60, 20 * 60 + 30, 30, 3, 840,
-            "晚间会议，请合理安排时间" },
-        { 17, "校园安全工作部署会", "学术报告厅", 4, 8 * 60 + 30, 10 * 60, 60, 2, 900, nullptr },
-    };
+Meeting DemoData::plannedMeeting(const MeetingPlan& p) const
+{
+    Meeting m;
+    m.number = p.number;
+    m.name = u(p.name);
+    m.place = u(p.place);
+    // Meetings are held on weekdays.
+    m.date = now.date().addDays(p.dayOffset);
+    while (m.date.dayOfWeek() > 5)
+        m.date = m.date.addDays(p.dayOffset < 0 ? -1 : 1);
+    m.startMinute = p.start;
+    m.endMinute = p.end;
+    m.leadMinutes = p.lead;
+    m.group = p.group;
+    m.attendPerMille = p.attendPerMille;
+    if (p.remark)
+        m.remark = u(p.remark);
+    return m;
+}
 
-    for (const Plan& p : plans) {
-        Meeting m;
-        m.number = p.number;
-        m.name = u(p.name);
-        m.place = u(p.place);
-        // Meetings are held on weekdays.
-        m.date = today.addDays(p.dayOffset);
-        while (m.date.dayOfWeek() > 5)
-            m.date = m.date.addDays(p.dayOffset < 0 ? -1 : 1);
-        m.startMinute = p.start;
-        m.endMinute = p.end;
-        m.leadMinutes = p.lead;
-        m.group = p.group;
-        m.attendPerMille = p.attendPerMille;
-        if (p.remark)
-            m.remark = u(p.remark);
-        meetings << m;
-    }
-
-    // Today's meeting: started a few minutes ago and lasts two hours, kept inside today.
+Meeting DemoData::makeTodaysMeeting() const
+{
+    // Started a few minutes ago and lasts two hours, kept inside today.
     Meeting t;
     t.number = todaysMeeting;
     t.name = u("年度工作总结暨先进集体表彰大会");
     t.place = u("大礼堂");
-    t.date = today;
+    t.date = now.date();
     const int nowMinute = now.time().hour() * 60 + now.time().minute();
     t.startMinute = std::max(0, nowMinute - nowMinute % 5 - 10);
     t.endMinute = std::min(23 * 60 + 59, t.startMinute + 120);
     t.leadMinutes = 30;
     t.group = 1;
     t.remark = u("请各单位按指定区域就座");
-    meetings << t;
+    return t;
+}
 
-    for (Meeting& m : meetings) {
-        for (const Reader& r : readers)
-            if (r.group == m.group)
-                m.devices << r.address;
-        if (m.devices.isEmpty())
-            for (const QString& d : u(unlistedGroupDevices).split(QLatin1Char(',')))
-                m.devices << d.toInt();
-        m.registrar = employees[officeMembers[random.range(2, int(officeMembers.size()) - 1)]].name;
-        // Registered a few days ahead, and never after `now`.
-        m.registeredAt = QDateTime(m.date.addDays(-random.range(2, 6)),
-            QTime(random.range(8, 17), random.range(0, 59), random.range(0, 59)));
-        if (m.registeredAt > now)
-            m.registeredAt = now.addSecs(-random.range(3600, 3 * 86400));
-    }
+void DemoData::equipAndRecord(Meeting& m)
+{
+    // The readers of its device group, or its own list when the group has none.
+    for (const Reader& r : readers)
+        if (r.group == m.group)
+            m.devices << r.address;
+    if (m.devices.isEmpty())
+        for (const QString& d : u(unlistedGroupDevices).split(QLatin1Char(',')))
+            m.devices << d.toInt();
+    // Registered by someone of the office (not its heads) a few days ahead, never after `now`.
+    const QList<int>& officeMembers = membersOf.value(u("办公室"));
+    m.registrar = employees[officeMembers[random.range(2, int(officeMembers.size()) - 1)]].name;
+    m.registeredAt = QDateTime(m.date.addDays(-random.range(2, 6)),
+        QTime(random.range(8, 17), random.range(0, 59), random.range(0, 59)));
+    if (m.registeredAt > now)
+        m.registeredAt = now.addSecs(-random.range(3600, 3 * 86400));
+}
 
+void DemoData::registerEveryMeeting()
+{
     const auto d = [](const char* name) { return u(name); };
     registerAttendees(meetings[0],
         { d("办公室"), d("人事处"), d("财务处"), d("教务处"), d("学生处"), d("后勤保障处"),
@@ -484,6 +502,7 @@ void DemoData::makeMeetings()
     registerAttendees(
         meetings[7], { d("文学院"), d("理学院"), d("经济管理学院") }, { { d("办公室"), 4 } });
 
+    // People who have left the register but are still registered.
     meetings[7].attendees << Attendee { orphans[0] };
     meetings[3].attendees << Attendee { orphans[1] };
     meetings[5].attendees << Attendee { orphans[1] };
@@ -654,93 +673,117 @@ bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
     return true;
 }
 
-// Inserts the demo rows. SQLite takes date-times as its own text; a server gets date-time
-// values, which no language or date-format setting of the server can misread.
+// Inserts the demo rows, one table after the other. SQLite takes date-times as its own text; a
+// server gets date-time values, which no language or date-format setting of the server can
+// misread.
+class DemoRowWriter
+{
+public:
+    DemoRowWriter(QSqlDatabase& db, AttendanceSchema::Dialect dialect, QString* error)
+        : m_q(db)
+        , m_asText(dialect == AttendanceSchema::Dialect::SQLite)
+        , m_error(error)
+    {
+        m_q.setForwardOnly(true);
+    }
+
+    bool writeEmployees(const QList<Employee>& employees)
+    {
+        m_q.prepare(QStringLiteral(
+            "insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
+        for (const Employee& e : employees) {
+            if (!run({ e.number, e.name, e.department, e.sex, textOrNull(e.title) }))
+                return false;
+        }
+        return true;
+    }
+
+    bool writeReaders()
+    {
+        m_q.prepare(QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ, SBMC) values (?, ?, ?)"));
+        for (const Reader& r : readers) {
+            if (!run({ r.group, r.address, u(r.name) }))
+                return false;
+        }
+        return true;
+    }
+
+    bool writeMeetings(const QList<Meeting>& meetings)
+    {
+        m_q.prepare(QStringLiteral("insert into T_KQ_HYDJ (HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, HYDD, "
+                                   "SBDZ, HYSBH, DJR, DJSJ, BZ) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const Meeting& m : meetings) {
+            QStringList devices;
+            for (const int d : m.devices)
+                devices << QString::number(d);
+            const QVariant date = m_asText ? QVariant(midnightText(m.date))
+                                           : QVariant(QDateTime(m.date, QTime(0, 0)));
+            if (!run({ m.number, m.name, date, clockText(m.startMinute), clockText(m.endMinute),
+                    clockText(m.leadMinutes), m.place, devices.join(QLatin1Char(',')), m.group,
+                    m.registrar, when(m.registeredAt), textOrNull(m.remark) }))
+                return false;
+        }
+        return true;
+    }
+
+    bool writeAttendees(const QList<Meeting>& meetings)
+    {
+        m_q.prepare(
+            QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC, BZ) values (?, ?, ?, ?)"));
+        for (const Meeting& m : meetings) {
+            for (const Attendee& a : m.attendees) {
+                if (!run({ m.number, a.number, a.away ? 1 : 0, textOrNull(a.remark) }))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    bool writeSwipes(const QList<Swipe>& swipes)
+    {
+        m_q.prepare(QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ, SXBZT, SFHMD, SJLX) "
+                                   "values (?, ?, ?, 0, 0, 0)"));
+        for (const Swipe& s : swipes) {
+            if (!run({ s.number, when(s.time), s.device }))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QVariant when(const QDateTime& t) const
+    {
+        return m_asText ? QVariant(DateTimeText::stored(t)) : QVariant(t);
+    }
+
+    static QVariant textOrNull(const QString& s)
+    {
+        return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+    }
+
+    bool run(const QVariantList& values)
+    {
+        for (const QVariant& v : values)
+            m_q.addBindValue(v);
+        if (m_q.exec())
+            return true;
+        fail(m_error, u("写入演示数据时出错：%1").arg(m_q.lastError().text()));
+        return false;
+    }
+
+    QSqlQuery m_q;
+    bool m_asText;
+    QString* m_error;
+};
+
 bool writeData(
     QSqlDatabase& db, const DemoData& data, AttendanceSchema::Dialect dialect, QString* error)
 {
-    const bool asText = dialect == AttendanceSchema::Dialect::SQLite;
-    auto when = [asText](const QDateTime& t) {
-        return asText ? QVariant(DateTimeText::stored(t)) : QVariant(t);
-    };
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    auto run = [&]() {
-        if (q.exec())
-            return true;
-        fail(error, u("写入演示数据时出错：%1").arg(q.lastError().text()));
-        return false;
-    };
-    auto textOrNull = [](const QString& s) {
-        return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
-    };
-
-    q.prepare(
-        QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC, XB, ZW) values (?, ?, ?, ?, ?)"));
-    for (const Employee& e : data.employees) {
-        q.addBindValue(e.number);
-        q.addBindValue(e.name);
-        q.addBindValue(e.department);
-        q.addBindValue(e.sex);
-        q.addBindValue(textOrNull(e.title));
-        if (!run())
-            return false;
-    }
-
-    q.prepare(QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ, SBMC) values (?, ?, ?)"));
-    for (const Reader& r : readers) {
-        q.addBindValue(r.group);
-        q.addBindValue(r.address);
-        q.addBindValue(u(r.name));
-        if (!run())
-            return false;
-    }
-
-    q.prepare(QStringLiteral("insert into T_KQ_HYDJ (HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, HYDD, SBDZ, "
-                             "HYSBH, DJR, DJSJ, BZ) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const Meeting& m : data.meetings) {
-        QStringList devices;
-        for (const int d : m.devices)
-            devices << QString::number(d);
-        q.addBindValue(m.number);
-        q.addBindValue(m.name);
-        q.addBindValue(
-            asText ? QVariant(midnightText(m.date)) : QVariant(QDateTime(m.date, QTime(0, 0))));
-        q.addBindValue(clockText(m.startMinute));
-        q.addBindValue(clockText(m.endMinute));
-        q.addBindValue(clockText(m.leadMinutes));
-        q.addBindValue(m.place);
-        q.addBindValue(devices.join(QLatin1Char(',')));
-        q.addBindValue(m.group);
-        q.addBindValue(m.registrar);
-        q.addBindValue(when(m.registeredAt));
-        q.addBindValue(textOrNull(m.remark));
-        if (!run())
-            return false;
-    }
-
-    q.prepare(QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC, BZ) values (?, ?, ?, ?)"));
-    for (const Meeting& m : data.meetings) {
-        for (const Attendee& a : m.attendees) {
-            q.addBindValue(m.number);
-            q.addBindValue(a.number);
-            q.addBindValue(a.away ? 1 : 0);
-            q.addBindValue(textOrNull(a.remark));
-            if (!run())
-                return false;
-        }
-    }
-
-    q.prepare(QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ, SXBZT, SFHMD, SJLX) "
-                             "values (?, ?, ?, 0, 0, 0)"));
-    for (const Swipe& s : data.swipes) {
-        q.addBindValue(s.number);
-        q.addBindValue(when(s.time));
-        q.addBindValue(s.device);
-        if (!run())
-            return false;
-    }
-    return true;
+    DemoRowWriter writer(db, dialect, error);
+    return writer.writeEmployees(data.employees) && writer.writeReaders()
+        && writer.writeMeetings(data.meetings) && writer.writeAttendees(data.meetings)
+        && writer.writeSwipes(data.swipes);
 }
 
 // Creates the tables and writes the rows in one transaction: a failure leaves no half database.
@@ -916,6 +959,8 @@ bool DemoDatabase::resolveServer(const QString& connection, ServerTarget* target
             return false;
         result.odbc = mapped.connectionString;
         result.password = mapped.password;
+        result.freeTdsConf = mapped.freeTdsConf;
+        result.openFailureHint = mapped.openFailureHint();
         result.initString = connection.trimmed();
     } else {
         // An ODBC connection string, passed on as it is.
@@ -941,6 +986,8 @@ bool DemoDatabase::createOnServer(
     ServerTarget target;
     if (!resolveServer(connection, &target, error))
         return false;
+    if (!FreeTdsConfig::use(target.freeTdsConf, error))
+        return false;
     QDir folder(dir);
     if (!dir.isEmpty() && !folder.mkpath(QStringLiteral(".")))
         return fail(error, u("无法创建目录 %1。").arg(QDir::toNativeSeparators(dir)));
@@ -957,7 +1004,8 @@ bool DemoDatabase::createOnServer(
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
         db.setDatabaseName(Connection::odbcConnectionString(target.odbc));
         if (!db.open()) {
-            failure = u("无法连接 SQL Server：%1").arg(db.lastError().text());
+            failure = u("无法连接 SQL Server：%1").arg(db.lastError().text())
+                + (target.openFailureHint.isEmpty() ? QString() : u("。") + target.openFailureHint);
         } else {
             bool checked = false;
             const QStringList existing = existingTables(db, &checked);

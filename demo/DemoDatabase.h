@@ -24,6 +24,10 @@ public:
         QString odbc;
         QString password;
         QString initString;
+        // From the data link: the FreeTDS section of a link that checks the server's
+        // certificate, and what a failed connection's text adds.
+        QString freeTdsConf;
+        QString openFailureHint;
     };
     // Reads a --server argument: a data link's init string (Provider=SQLOLEDB.1;...) or an ODBC
     // connection string.

@@ -93,6 +93,37 @@ SwipeSimulator::SwipeSimulator(QSqlDatabase db, quint32 seed)
 {
 }
 
+// Today's meeting as the meeting register has it (the highest number dated today), and every
+// reader that any meeting names in its own SBDZ list.
+struct SwipeSimulator::MeetingRow
+{
+    bool found = false;
+    int number = 0;
+    QString name;
+    QString startText;
+    QString endText;
+    QString leadText;
+    QString ownDevices;
+    int group = 0;
+    QList<int> namedDevices;
+};
+
+// The people registered for the meeting, each once, in the register's order.
+struct SwipeSimulator::Registration
+{
+    QStringList numbers;
+    QSet<QString> away;
+};
+
+namespace {
+
+bool queryFailed(QString* error, const QSqlQuery& q, const char* what)
+{
+    return fail(error, u("读取%1时出错：%2").arg(u(what), q.lastError().text()));
+}
+
+} // namespace
+
 bool SwipeSimulator::prepare(const QDate& today, QString* error)
 {
     m_prepared = false;
@@ -105,62 +136,87 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
         return fail(error, u("考勤数据库没有打开。"));
 
     QSqlQuery q(m_db);
-    auto queryFailed = [&](const char* what) {
-        return fail(error, u("读取%1时出错：%2").arg(u(what), q.lastError().text()));
-    };
-
-    // Today's meeting, and every reader named by any meeting.
-    if (!q.exec(
-            QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, SBDZ, HYSBH from T_KQ_HYDJ")))
-        return queryFailed("会议登记表");
-    int group = 0;
-    QString ownDevices;
-    QString startText;
-    QString endText;
-    QString leadText;
-    QList<int> named;
-    bool found = false;
-    while (q.next()) {
-        for (const int d : devicesOf(q.value(6).toString()))
-            named << d;
-        const int number = q.value(0).toInt();
-        if (dateOf(q.value(2)) != today || (found && number < m_meeting))
-            continue;
-        found = true;
-        m_meeting = number;
-        m_meetingName = q.value(1).toString().trimmed();
-        startText = q.value(3).toString();
-        endText = q.value(4).toString();
-        leadText = q.value(5).toString();
-        ownDevices = q.value(6).toString();
-        group = q.value(7).toInt();
-    }
-    if (!found) {
+    MeetingRow meeting;
+    if (!readTodaysMeeting(q, today, &meeting))
+        return queryFailed(error, q, "会议登记表");
+    if (!meeting.found) {
         return fail(error,
             u("数据库中没有 %1 的会议。请先运行“signin-demo create 目录”重新生成演示数据库。")
                 .arg(today.toString(QStringLiteral("yyyy-MM-dd"))));
     }
+    m_meeting = meeting.number;
+    m_meetingName = meeting.name;
+    if (!setTimes(today, meeting, error))
+        return false;
+    if (!readDevices(q, meeting, error))
+        return false;
 
-    const int start = minutesOf(startText);
-    const int end = minutesOf(endText);
-    const int lead = leadText.trimmed().isEmpty() ? 0 : minutesOf(leadText);
+    Registration registration;
+    if (!readRegistration(q, &registration))
+        return queryFailed(error, q, "参会人员登记表");
+    QStringList employees;
+    if (!readEmployees(q, &employees))
+        return queryFailed(error, q, "员工表");
+    QSet<QString> signedIn;
+    if (!readTodaysSwipes(q, today, &signedIn))
+        return queryFailed(error, q, "刷卡记录");
+    chooseWhoComes(registration, signedIn, employees);
+
+    m_error.clear();
+    m_prepared = true;
+    return true;
+}
+
+bool SwipeSimulator::readTodaysMeeting(QSqlQuery& q, const QDate& today, MeetingRow* meeting)
+{
+    if (!q.exec(
+            QStringLiteral("select HYBH, HYMC, RQ, KSSJ, JSSJ, FSJ, SBDZ, HYSBH from T_KQ_HYDJ")))
+        return false;
+    while (q.next()) {
+        for (const int d : devicesOf(q.value(6).toString()))
+            meeting->namedDevices << d;
+        const int number = q.value(0).toInt();
+        if (dateOf(q.value(2)) != today || (meeting->found && number < meeting->number))
+            continue;
+        meeting->found = true;
+        meeting->number = number;
+        meeting->name = q.value(1).toString().trimmed();
+        meeting->startText = q.value(3).toString();
+        meeting->endText = q.value(4).toString();
+        meeting->leadText = q.value(5).toString();
+        meeting->ownDevices = q.value(6).toString();
+        meeting->group = q.value(7).toInt();
+    }
+    return true;
+}
+
+bool SwipeSimulator::setTimes(const QDate& today, const MeetingRow& meeting, QString* error)
+{
+    const int start = minutesOf(meeting.startText);
+    const int end = minutesOf(meeting.endText);
+    const int lead = meeting.leadText.trimmed().isEmpty() ? 0 : minutesOf(meeting.leadText);
     if (start < 0 || end < 0 || lead < 0 || end < start) {
         return fail(error,
             u("会议 %1 的时间无法识别：开始“%2”，结束“%3”，提前“%4”。")
                 .arg(m_meeting)
-                .arg(startText, endText, leadText));
+                .arg(meeting.startText, meeting.endText, meeting.leadText));
     }
     const QDateTime midnight(today, QTime(0, 0));
     m_start = midnight.addSecs(qint64(start) * 60);
     m_end = midnight.addSecs(qint64(end) * 60);
     m_opens = m_start.addSecs(-qint64(lead) * 60);
+    return true;
+}
 
+bool SwipeSimulator::readDevices(QSqlQuery& q, const MeetingRow& meeting, QString* error)
+{
     // Readers: the device group's rows, or the meeting's own list when the group has none.
     if (!q.exec(QStringLiteral("select HYSBH, SBDZ from T_KQ_HYSSB")))
-        return queryFailed("会议设备表");
+        return queryFailed(error, q, "会议设备表");
+    QList<int> named = meeting.namedDevices;
     while (q.next()) {
         const int device = q.value(1).toInt();
-        if (q.value(0).toInt() == group) {
+        if (q.value(0).toInt() == meeting.group) {
             if (!m_devices.contains(device))
                 m_devices << device;
         } else {
@@ -168,73 +224,89 @@ bool SwipeSimulator::prepare(const QDate& today, QString* error)
         }
     }
     if (m_devices.isEmpty())
-        m_devices = devicesOf(ownDevices);
+        m_devices = devicesOf(meeting.ownDevices);
     if (m_devices.isEmpty())
         return fail(error, u("会议 %1 没有配置读卡器，无法模拟刷卡。").arg(m_meeting));
     for (const int d : std::as_const(named))
         if (!m_devices.contains(d) && !m_otherDevices.contains(d))
             m_otherDevices << d;
     std::sort(m_otherDevices.begin(), m_otherDevices.end());
+    return true;
+}
 
+bool SwipeSimulator::readRegistration(QSqlQuery& q, Registration* registration) const
+{
     q.prepare(QStringLiteral("select RYGH, SFGC from T_KQ_YHRYDJ where HYBH = ?"));
     q.addBindValue(m_meeting);
     if (!q.exec())
-        return queryFailed("参会人员登记表");
-    QStringList registered;
-    QSet<QString> away;
+        return false;
+    QSet<QString> seen;
     while (q.next()) {
         const QString number = q.value(0).toString().trimmed();
-        if (number.isEmpty() || registered.contains(number))
+        // A set answers "seen before?": a search of the list made this loop quadratic, and on
+        // SQLite the open read keeps its lock meanwhile, so for a meeting of 70,000 people every
+        // writer of the file (the board's manual sign-in) waited seconds for its busy timeout.
+        if (number.isEmpty() || seen.contains(number))
             continue;
-        registered << number;
+        seen.insert(number);
+        registration->numbers << number;
         if (q.value(1).toInt() == 1)
-            away.insert(number);
+            registration->away.insert(number);
     }
-    const QSet<QString> registeredSet(registered.cbegin(), registered.cend());
+    return true;
+}
 
+bool SwipeSimulator::readEmployees(QSqlQuery& q, QStringList* employees)
+{
     if (!q.exec(QStringLiteral("select GH, XM from T_GLZX_YGWH")))
-        return queryFailed("员工表");
-    QStringList employees;
+        return false;
     while (q.next()) {
         const QString number = q.value(0).toString().trimmed();
         if (!m_names.contains(number))
-            employees << number;
+            *employees << number;
         m_names.insert(number, q.value(1).toString().trimmed());
     }
+    return true;
+}
 
-    // Today's swipes so far: who has signed in, and how many swipes each person has today.
+bool SwipeSimulator::readTodaysSwipes(QSqlQuery& q, const QDate& today, QSet<QString>* signedIn)
+{
+    // Who has signed in, and how many swipes each person has today.
+    const QDateTime midnight(today, QTime(0, 0));
     q.prepare(QStringLiteral("select GH, SKSJ, SBDZ from T_KQ_SJCJ where SKSJ >= ? and SKSJ < ?"));
     q.addBindValue(DateTimeText::stored(midnight));
     q.addBindValue(DateTimeText::stored(midnight.addDays(1)));
     if (!q.exec())
-        return queryFailed("刷卡记录");
-    QSet<QString> signedIn;
+        return false;
     while (q.next()) {
         const QString number = q.value(0).toString().trimmed();
         ++m_state.swipesToday[number];
         const QDateTime at = dateTimeOf(q.value(1));
         if (m_devices.contains(q.value(2).toInt()) && at >= m_opens && at <= m_end)
-            signedIn.insert(number);
+            signedIn->insert(number);
     }
+    return true;
+}
 
+void SwipeSimulator::chooseWhoComes(
+    const Registration& registration, const QSet<QString>& signedIn, const QStringList& employees)
+{
     // Who of the rest will come: not those on leave, not numbers missing from the employee
     // register (people who have left), and most of the others.
-    for (const QString& number : std::as_const(registered)) {
-        if (signedIn.contains(number) || away.contains(number) || !m_names.contains(number)
-            || m_state.swipesToday.value(number) >= 2)
+    for (const QString& number : registration.numbers) {
+        if (signedIn.contains(number) || registration.away.contains(number)
+            || !m_names.contains(number) || m_state.swipesToday.value(number) >= 2)
             continue;
         if (m_state.random.chance(comePerMille))
             m_state.pending << number;
     }
     m_state.random.shuffle(m_state.pending);
-    for (const QString& number : std::as_const(employees))
-        if (!registeredSet.contains(number) && m_state.swipesToday.value(number) == 0)
+    // Employees not registered who have not swiped today: passers-by at the meeting's readers.
+    const QSet<QString> registered(registration.numbers.cbegin(), registration.numbers.cend());
+    for (const QString& number : employees)
+        if (!registered.contains(number) && m_state.swipesToday.value(number) == 0)
             m_state.outsiders << number;
     m_state.random.shuffle(m_state.outsiders);
-
-    m_error.clear();
-    m_prepared = true;
-    return true;
 }
 
 bool SwipeSimulator::isFinished() const

@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+class QSqlQuery;
 
 // Plays the card readers of today's meeting: a rush while sign-in is open before the start
 // (about four swipes per 10 s), then stragglers that thin out, now and then someone who is not
@@ -92,6 +95,20 @@ private:
         QDateTime nextEvent;
         bool over = false;
     };
+
+    struct MeetingRow;
+    struct Registration;
+
+    // The steps of prepare(), in this order. The readers return false when their statement
+    // fails (the query then holds the error).
+    static bool readTodaysMeeting(QSqlQuery& q, const QDate& today, MeetingRow* meeting);
+    bool setTimes(const QDate& today, const MeetingRow& meeting, QString* error);
+    bool readDevices(QSqlQuery& q, const MeetingRow& meeting, QString* error);
+    bool readRegistration(QSqlQuery& q, Registration* registration) const;
+    bool readEmployees(QSqlQuery& q, QStringList* employees);
+    bool readTodaysSwipes(QSqlQuery& q, const QDate& today, QSet<QString>* signedIn);
+    void chooseWhoComes(const Registration& registration, const QSet<QString>& signedIn,
+        const QStringList& employees);
 
     void addEvent(State& s, const QDateTime& at, QList<Swipe>& batch) const;
     void addSwipe(State& s, const QString& number, int device, const QDateTime& at, Kind kind,

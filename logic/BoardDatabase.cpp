@@ -2,12 +2,15 @@
 // the user-interface thread, and a statement the server holds up is given up on in time.
 #include "logic/BoardDatabase.h"
 
+#include "data/StationLog.h"
+
+#include "logic/QueuedHandOff.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -27,7 +30,7 @@ BoardDatabase::~BoardDatabase()
 {
     // Nothing is announced any more; a worker in a blocked call is left to end by itself.
     m_pending.clear();
-    release(true);
+    releaseAndWait();
 }
 
 void BoardDatabase::setDeadline(int milliseconds)
@@ -62,8 +65,17 @@ bool BoardDatabase::startWorker()
     m_worker->moveToThread(m_thread);
     // The worker and its connection end in their own thread, whenever it finishes.
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    connect(m_worker, &BoardWorker::done, this, &BoardDatabase::finished);
+    connect(m_worker, &BoardWorker::done, this, [this, worker = m_worker](quint64 ticket) {
+        QueuedHandOff::received(worker);
+        finished(ticket);
+    });
     m_thread->start();
+    if (!m_thread->isRunning()) {
+        // No thread could be created: the work fails as with too many stuck workers.
+        delete std::exchange(m_worker, nullptr);
+        delete std::exchange(m_thread, nullptr);
+        return false;
+    }
     return true;
 }
 
@@ -71,17 +83,17 @@ void BoardDatabase::post(const Work& work, const Then& then)
 {
     if (!m_worker && !startWorker()) {
         // Too many connections still hang on a silent server: fail at once, without a thread.
+        qCWarning(lcStationDatabase,
+            "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
         if (then)
             then(false);
         return;
     }
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, then);
-    BoardWorker* worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker, [worker, ticket, work] { worker->run(ticket, work); }, Qt::QueuedConnection);
+    m_worker->queue(ticket, work);
     if (!m_deadline.watching())
-        m_deadline.watch(&worker->watch());
+        m_deadline.watch(&m_worker->watch());
 }
 
 void BoardDatabase::freeLater(const std::function<void()>& drop)
@@ -90,8 +102,7 @@ void BoardDatabase::freeLater(const std::function<void()>& drop)
         drop();
         return;
     }
-    QMetaObject::invokeMethod(
-        m_worker, [drop] { drop(); }, Qt::QueuedConnection);
+    m_worker->queueDrop(drop);
 }
 
 void BoardDatabase::finished(quint64 ticket)
@@ -103,41 +114,55 @@ void BoardDatabase::finished(quint64 ticket)
         then(true);
 }
 
-void BoardDatabase::release(bool wait)
+QThread* BoardDatabase::detachWorker()
 {
     if (!m_worker)
-        return;
+        return nullptr;
     m_deadline.stop();
     disconnect(m_worker, nullptr, this, nullptr);
-    QThread* thread = m_thread;
-    BoardWorker* worker = m_worker;
-    m_thread = nullptr;
+    m_worker->giveUp();
+    QThread* thread = std::exchange(m_thread, nullptr);
     m_worker = nullptr;
-    const bool busy = worker->watch().runningFor() >= 0;
-    worker->giveUp();
-    thread->quit();
-    if (wait && !busy && thread->wait(2000)) {
-        delete thread;
-        return;
-    }
-    // Blocked in a driver call: it ends by itself when the call returns, then cleans up.
-    ++g_stuck;
-    auto counted = std::make_shared<std::atomic<bool>>(true);
-    auto ended = [counted] {
-        if (counted->exchange(false))
-            --g_stuck;
-    };
-    connect(thread, &QThread::finished, thread, ended, Qt::DirectConnection);
+    return thread;
+}
+
+void BoardDatabase::endWhenFinished(QThread* thread)
+{
+    // Connected before the thread is asked to quit, so its end cannot come first and be
+    // missed. The count drops on the worker's thread as it finishes; the thread object goes
+    // on this one.
+    const int stuck = ++g_stuck;
+    qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
+        qUtf8Printable(thread->objectName()), stuck, MaxStuckWorkers);
+    connect(
+        thread, &QThread::finished, thread, [] { --g_stuck; }, Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished()) {
-        ended();
-        thread->deleteLater();
-    }
+    thread->quit();
+}
+
+void BoardDatabase::releaseAndWait()
+{
+    const bool busy = m_worker && m_worker->watch().runningFor() >= 0;
+    QThread* thread = detachWorker();
+    if (!thread)
+        return;
+    endWhenFinished(thread);
+    // Between statements the worker ends as soon as its event loop sees the quit; in a blocked
+    // driver call it is not waited for, it ends by itself when the call returns.
+    if (!busy && thread->wait(2000))
+        delete thread; // finished already counted it off; this also drops its deleteLater
+}
+
+void BoardDatabase::abandonWorker()
+{
+    QThread* thread = detachWorker();
+    if (thread)
+        endWhenFinished(thread);
 }
 
 void BoardDatabase::abandon()
 {
-    release(false);
+    abandonWorker();
     const QMap<quint64, Then> pending = std::exchange(m_pending, {});
     emit gaveUp();
     for (const Then& then : pending) {

@@ -19,6 +19,9 @@ public:
     using Work = BoardWorker::Job;
     // Called on the user-interface thread: true when the work ran to its end, false when it
     // was given up on (a statement passed the deadline, or no worker could be started).
+    // Given up on, the work may still be running on its abandoned worker, or may never have
+    // started: a callback told completed=false touches nothing the work was given (its result
+    // is still being written, or was never filled in); it builds its own failure value.
     using Then = std::function<void(bool completed)>;
 
     explicit BoardDatabase(QObject* parent = nullptr);
@@ -56,7 +59,17 @@ private:
     bool startWorker();
     void finished(quint64 ticket);
     void abandon();
-    void release(bool wait);
+    // Takes the worker off this object: nothing it announces arrives any more, nothing queued
+    // on it runs, the deadline stops. Returns its thread (null when there was no worker).
+    QThread* detachWorker();
+    // For the destructor: a worker between statements is ended and waited for (2 s at most);
+    // one in a blocked call is left to end by itself.
+    void releaseAndWait();
+    // For the deadline: the worker is left to end by itself when its blocked call returns.
+    void abandonWorker();
+    // Counts the thread among the stuck workers until it finishes, deletes it then, and asks
+    // it to quit.
+    static void endWhenFinished(QThread* thread);
 
     StatementDeadline m_deadline;
     QThread* m_thread = nullptr;

@@ -7,6 +7,7 @@
 #include "data/SuspendViews.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
+#include "logic/CatalogueRows.h"
 
 #include <QTimer>
 
@@ -100,41 +101,62 @@ void BoardSession::catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad
     // Read again when the list opens: the operator's text and the selection stay.
     const bool keep = !firstLoad && m_catalogueLoaded;
     m_state.cds_hy.take(result.catalogue);
+    m_items = result.items;
     // The catalogue's current row is the meeting on the board, or else its last row.
     if (!m_state.cds_hy.isEmpty())
         m_state.cds_hy.last();
-    if (m_generation > 0)
-        m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(m_state.MeetingNo));
+    if (m_generation > 0) {
+        m_shownRow = rowOfShownMeeting();
+        if (m_shownRow >= 0) {
+            m_state.cds_hy.setCurrentRow(m_shownRow);
+            m_shownItem = m_items.at(m_shownRow);
+        }
+    }
     m_catalogueLoaded = true;
-    m_items = result.items;
     emit catalogueArrived(m_items, keep);
     reportSkippedRows(result);
+    // The attendee and leave lists are keyed by the number: meetings that share one share
+    // them. Said once, when the register is first read.
+    if (!m_duplicatesReported) {
+        m_duplicatesReported = true;
+        if (!result.duplicates.isEmpty())
+            emit errorReported(CatalogueRows::duplicateReport(result.duplicates));
+    }
     // The command line's meeting, once the register is read.
     selectStartupMeeting();
 }
 
 int BoardSession::itemOfMeeting(int meetingNo) const
 {
-    const QString number = QString::number(meetingNo);
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (MeetingSelection::numberText(m_items.at(i)).trimmed() == number)
-            return i;
-    }
-    return -1;
+    return CatalogueRows::firstOfNumber(m_items, QString::number(meetingNo));
 }
 
-int BoardSession::keptItem(const QStringList& items, const QString& text, const QString& shownText)
+int BoardSession::rowOfShownMeeting() const
 {
-    const QString number = MeetingSelection::numberText(text).trimmed();
-    int index = -1;
-    for (int i = 0; i < items.size() && !number.isEmpty(); ++i) {
-        if (MeetingSelection::numberText(items.at(i)).trimmed() == number)
-            index = i;
-    }
-    // The meeting on the board keeps its item (which may have changed); text being typed
+    // The same item, at the row it had when one of several is; else the meeting's item changed:
+    // its old row when that still carries its number, else the number's first row.
+    const int same = CatalogueRows::rowOfItem(m_items, m_shownItem, m_shownRow);
+    if (same >= 0)
+        return same;
+    const QString number = QString::number(m_state.MeetingNo);
+    if (m_shownRow >= 0 && m_shownRow < m_items.size()
+        && MeetingSelection::numberText(m_items.at(m_shownRow)).trimmed() == number)
+        return m_shownRow;
+    return CatalogueRows::firstOfNumber(m_items, number);
+}
+
+int BoardSession::keptItem(
+    const QStringList& items, const QString& text, const QString& shownText, int shownRow)
+{
+    // The meeting on the board keeps its row, whose item may have changed; text being typed
     // stays as it is.
     const bool shown = !shownText.isEmpty() && text == shownText;
-    return index >= 0 && (items.at(index) == text || shown) ? index : -1;
+    if (shown && shownRow >= 0 && shownRow < items.size())
+        return shownRow;
+    const int exact = CatalogueRows::rowOfItem(items, text);
+    if (exact >= 0 || !shown)
+        return exact;
+    return CatalogueRows::firstOfNumber(items, MeetingSelection::numberText(text));
 }
 
 void BoardSession::reportSkippedRows(const CatalogueLoad::Result& result)
@@ -171,7 +193,7 @@ void BoardSession::selectStartupMeeting()
     emit startupMeetingFound(row);
 }
 
-void BoardSession::select(const QString& selectorText)
+void BoardSession::select(const QString& selectorText, int row)
 {
     const int number = MeetingSelection::meetingNumber(selectorText);
     const QString numberText = MeetingSelection::numberText(selectorText);
@@ -179,9 +201,17 @@ void BoardSession::select(const QString& selectorText)
     if (!catalogue.isOpen())
         throw StationError(QStringLiteral("会议列表还没有读出，请稍候再选择会议"));
     const int shownRow = catalogue.currentRow();
-    if (!catalogue.locate(QStringLiteral("hybh"), numberText))
+    // A picked item is its own row, also where other rows carry its number; a typed number is
+    // the first row that carries it.
+    const bool picked = row >= 0 && row < m_items.size() && row < catalogue.recordCount()
+        && m_items.at(row) == selectorText;
+    if (picked)
+        catalogue.setCurrentRow(row);
+    else if (!catalogue.locate(QStringLiteral("hybh"), numberText))
         throw StationError(
             QStringLiteral("会议编号“%1”不在会议列表中，请从列表中选择会议").arg(numberText));
+    const int chosenRow = catalogue.currentRow();
+    const QString chosenItem = chosenRow < m_items.size() ? m_items.at(chosenRow) : QString();
     SelectionLoad::Request request;
     MeetingHeader header;
     try {
@@ -201,15 +231,16 @@ void BoardSession::select(const QString& selectorText)
     m_selectionTicket = ticket;
     auto result = std::make_shared<SelectionLoad::Result>();
     m_database.post([result, request](Connection& c) { SelectionLoad::run(c, request, *result); },
-        [this, ticket, request, header, result](bool completed) {
+        [this, ticket, request, header, chosenRow, chosenItem, result](bool completed) {
             // Given up on: the result may still be written by the stuck worker.
-            selectionArrived(ticket, request, header, completed ? result.get() : nullptr);
+            selectionArrived(
+                ticket, request, header, chosenRow, chosenItem, completed ? result.get() : nullptr);
             emit selectionSettled();
         });
 }
 
 void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-    const MeetingHeader& header, SelectionLoad::Result* result)
+    const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result* result)
 {
     if (ticket != m_selectionTicket)
         return; // a later selection took its place
@@ -225,11 +256,11 @@ void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request
             QStringLiteral("无法打开会议“%1”：%2").arg(header.nameLine1 + header.nameLine2, error));
         return;
     }
-    applySelection(request, header, *result);
+    applySelection(request, header, row, item, *result);
 }
 
 void BoardSession::applySelection(const SelectionLoad::Request& request,
-    const MeetingHeader& header, SelectionLoad::Result& result)
+    const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result& result)
 {
     // All of it loaded: the new meeting replaces the previous one at once.
     ++m_generation;
@@ -238,7 +269,13 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     m_state.SignInStart = request.window.start;
     m_state.SignInEnd = request.window.end;
     m_state.DeviceList = result.deviceList;
-    m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(request.meetingNo));
+    // The chosen row, found by its item should the catalogue have been read again meanwhile.
+    m_shownRow = CatalogueRows::rowOfItem(m_items, item, row);
+    if (m_shownRow >= 0)
+        m_state.cds_hy.setCurrentRow(m_shownRow);
+    else if (m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(request.meetingNo)))
+        m_shownRow = m_state.cds_hy.currentRow();
+    m_shownItem = m_shownRow >= 0 ? m_items.at(m_shownRow) : item;
     m_manualSignIns.clear();
     {
         SuspendViews suspended({ &m_state.ads_source, &m_state.ads_result4 });

@@ -63,20 +63,30 @@ public:
     bool catalogueLoaded() const { return m_catalogueLoaded; }
     // The selector's items as last read, one per row of cds_hy.
     const QStringList& catalogueItems() const { return m_items; }
-    // The index of a meeting's item; -1 when the catalogue has none.
+    // The index of a meeting's first item; -1 when the catalogue has none.
     int itemOfMeeting(int meetingNo) const;
-    // The item a reloaded catalogue keeps selected for the selector's text: the item of the
-    // text's meeting number when the text is that item or the meeting on the board (shownText,
-    // empty before the first); -1 when the text stays as it is (being typed).
-    static int keptItem(const QStringList& items, const QString& text, const QString& shownText);
+    // The row of cds_hy (and the index of its item) of the meeting on the board: the row its
+    // selection chose, followed through catalogue reloads by its whole item; -1 before the
+    // first selection and when a reload no longer has the meeting.
+    int shownRow() const { return m_shownRow; }
+    // The item a reloaded catalogue keeps selected for the selector's text: for the meeting on
+    // the board (the text is shownText, empty before the first), its row shownRow when given,
+    // else the item that is the text, else the first item of the text's number (its item
+    // changed); for any other text the item that is the text; -1 when the text stays as it is
+    // (being typed).
+    static int keptItem(
+        const QStringList& items, const QString& text, const QString& shownText, int shownRow = -1);
     // The meeting to select by itself, once, when the catalogue is read (the command line's).
     void setStartupMeeting(const StartupMeeting& meeting) { m_startupMeeting = meeting; }
 
-    // Selects the meeting of a selector text ("17; ..." or "17;"). Raises a StationError when
-    // it is refused at once (catalogue not read, number unknown or not a number, a catalogue
-    // value that cannot be read); otherwise the load goes out and meetingSelected() or
-    // selectionRefused() follows. A later selection supersedes one still out.
-    void select(const QString& selectorText);
+    // Selects the meeting of a selector text ("17; ..." or "17;"). row: the item picked, which
+    // is that row of cds_hy and is selected itself when its item is the text (several rows may
+    // carry one number); otherwise (typed, or -1) the first row of the text's number. Raises a
+    // StationError when it is refused at once (catalogue not read, number unknown or not a
+    // number, a catalogue value that cannot be read); otherwise the load goes out and
+    // meetingSelected() or selectionRefused() follows. A later selection supersedes one still
+    // out.
+    void select(const QString& selectorText, int row = -1);
     bool selectionOut() const { return m_selectionTicket != 0; }
     // Counts up with every meeting applied; a result of older work is dropped.
     quint64 generation() const { return m_generation; }
@@ -115,7 +125,8 @@ signals:
     // The startup meeting is at this row of the catalogue (and of its items).
     void startupMeetingFound(int row);
     // A text for the error report: the catalogue could not be read (once until it loads),
-    // catalogue rows were left out, a selection failed, the startup meeting is unknown.
+    // catalogue rows were left out, several meetings carry one number (once, at the first
+    // load), a selection failed, the startup meeting is unknown.
     void errorReported(const QString& text);
     // A selection loaded whole and replaced the meeting; its tally follows at once.
     void meetingSelected(int meetingNo, const MeetingHeader& header);
@@ -140,10 +151,13 @@ private:
     void catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad);
     void reportSkippedRows(const CatalogueLoad::Result& result);
     void selectStartupMeeting();
+    // row and item: the catalogue row the selection chose, and its item then.
     void selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-        const MeetingHeader& header, SelectionLoad::Result* result);
-    void applySelection(const SelectionLoad::Request& request, const MeetingHeader& header,
-        SelectionLoad::Result& result);
+        const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result* result);
+    void applySelection(const SelectionLoad::Request& request, const MeetingHeader& header, int row,
+        const QString& item, SelectionLoad::Result& result);
+    // The row of the meeting on the board in a catalogue just read; -1 when it has gone.
+    int rowOfShownMeeting() const;
     void tallyArrived(quint64 generation, TallyResult* result, Connection::Failure failure);
     // Puts a tally's sets in place and gives its lines out.
     void takeTally(TallyResult& result);
@@ -164,7 +178,10 @@ private:
     bool m_catalogueLoading = false;
     bool m_catalogueErrorShown = false;
     QSet<QString> m_reportedBadRows;
+    bool m_duplicatesReported = false;
     QStringList m_items;
+    int m_shownRow = -1;
+    QString m_shownItem; // the item of m_shownRow when it was last read
     StartupMeeting m_startupMeeting;
     quint64 m_selectionTicket = 0; // the selection whose load is out; 0 for none
     quint64 m_nextSelectionTicket = 1;

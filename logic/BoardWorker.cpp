@@ -1,6 +1,49 @@
 // The thread-side end of the board's database work: one connection, jobs run one after another.
 #include "logic/BoardWorker.h"
 
+#include "logic/QueuedHandOff.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// One queued piece of work: a job with its ticket, or something to free.
+class WorkEvent : public QEvent
+{
+public:
+    static QEvent::Type kind()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    WorkEvent(quint64 ticket, const BoardWorker::Job& job, const std::function<void()>& drop)
+        : QEvent(kind())
+        , ticket(ticket)
+        , job(job)
+        , drop(drop)
+    {
+    }
+
+    const quint64 ticket;
+    const BoardWorker::Job job;
+    const std::function<void()> drop;
+};
+
+// The event is built here and posted by Qt, so the whole of it is marked as handed over.
+void post(BoardWorker* worker, WorkEvent* event)
+{
+    QueuedHandOff::sent(event);
+    QCoreApplication::postEvent(worker, event);
+}
+
+// The job running on this thread; plain values, so a thread's end has nothing to destroy.
+thread_local BoardWorker* t_worker = nullptr;
+thread_local quint64 t_ticket = 0;
+
+} // namespace
+
 BoardWorker::BoardWorker(const QString& connectionName, int queryTimeoutSeconds)
     : m_connection(connectionName)
 {
@@ -14,11 +57,51 @@ BoardWorker::~BoardWorker()
     m_connection.close();
 }
 
+void BoardWorker::queue(quint64 ticket, const Job& job)
+{
+    post(this, new WorkEvent(ticket, job, {}));
+}
+
+void BoardWorker::queueDrop(const std::function<void()>& drop)
+{
+    post(this, new WorkEvent(0, {}, drop));
+}
+
+bool BoardWorker::event(QEvent* event)
+{
+    // Marked before the type is read: the type is part of what was handed over.
+    QueuedHandOff::received(event);
+    if (event->type() != WorkEvent::kind())
+        return QObject::event(event);
+    const auto* work = static_cast<const WorkEvent*>(event);
+    if (work->drop)
+        work->drop();
+    else
+        run(work->ticket, work->job);
+    return true;
+}
+
 void BoardWorker::run(quint64 ticket, const Job& job)
 {
     if (givenUp())
         return;
+    t_worker = this;
+    t_ticket = ticket;
     job(m_connection);
-    if (!givenUp())
+    t_worker = nullptr;
+    t_ticket = 0;
+    if (!givenUp()) {
+        QueuedHandOff::sent(this);
         emit done(ticket);
+    }
+}
+
+BoardWorker* BoardWorker::running()
+{
+    return t_worker;
+}
+
+quint64 BoardWorker::runningTicket()
+{
+    return t_ticket;
 }

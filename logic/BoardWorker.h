@@ -22,6 +22,13 @@ public:
     BoardWorker(const QString& connectionName, int queryTimeoutSeconds);
     ~BoardWorker() override; // closes the connection, in the worker's thread
 
+    // From the board's thread: the job runs on the worker's thread after what is queued
+    // there (see run).
+    void queue(quint64 ticket, const Job& job);
+    // From the board's thread: drop runs on the worker's thread after what is queued there
+    // (on a worker given up on it may never run; what it holds is freed all the same).
+    void queueDrop(const std::function<void()>& drop);
+
     // Runs in the worker's thread; emits done(ticket) afterwards unless given up.
     void run(quint64 ticket, const Job& job);
 
@@ -31,8 +38,19 @@ public:
 
     const StatementWatch& watch() const { return m_watch; }
 
+    // Inside a job, on its worker's thread: the worker running it and the job's ticket (null
+    // and 0 anywhere else). A job of several statements can ask running()->givenUp() between
+    // them and stop early.
+    static BoardWorker* running();
+    static quint64 runningTicket();
+
 signals:
+    // After the job's last write: a receiver on another thread marks
+    // QueuedHandOff::received(worker) before it reads what the job left.
     void done(quint64 ticket);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     StatementWatch m_watch;

@@ -36,6 +36,7 @@ void CatalogueLoad::buildItems(Result& result)
             set.deleteRow(row);
         }
     }
+    result.duplicates = CatalogueRows::duplicates(set);
     // The current row after the load is the last one, the lowest meeting number.
     if (!set.isEmpty())
         set.last();

@@ -26,9 +26,8 @@ void ListCopy::follow(RowSetModel* source)
     if (!source)
         return;
     // The board marks rows (a manual sign-in) through its view's notes, also for a person no
-    // longer on its list; a tally resets the view.
+    // longer on its list. (A tally only takes marks away, which the copy keeps anyway.)
     m_links << connect(source, &RowSetModel::rowNotesChanged, this, &ListCopy::keepNotes);
-    m_links << connect(source, &QAbstractItemModel::modelReset, this, &ListCopy::keepNotes);
 }
 
 void ListCopy::take(RowSetModel* source, const QDateTime& when)

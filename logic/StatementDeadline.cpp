@@ -2,6 +2,7 @@
 #include "logic/StatementDeadline.h"
 
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 StatementDeadline::StatementDeadline(QObject* parent)
     : QObject(parent)
@@ -26,8 +27,16 @@ void StatementDeadline::stop()
 
 void StatementDeadline::check()
 {
-    // Opening a connection takes several round trips: it gets three times the limit.
-    if (m_watch && m_watch->runningFor() > (m_watch->opening() ? 3 * m_limit : m_limit)) {
+    if (!m_watch)
+        return;
+    // One reading: the age and the kind of the same call. Opening a connection takes several
+    // round trips: it gets three times the limit.
+    const StatementWatch::Reading running = m_watch->read();
+    if (running.runningFor > (running.opening ? 3 * qint64(m_limit) : qint64(m_limit))) {
+        // The board marks itself stale for this; the log says what was held up and for how long.
+        qCWarning(lcStationDatabase, "%s given up after %lld ms (deadline %d ms)",
+            running.opening ? "opening the connection" : "statement", running.runningFor,
+            running.opening ? 3 * m_limit : m_limit);
         stop();
         emit passed();
     }

@@ -59,6 +59,118 @@ void putDirectoryEntry(
     putU64(entry + 120, size);
 }
 
+// Where everything goes: the stream's sectors, then the directory, the FAT and the DIFAT
+// sectors.
+struct SectorLayout
+{
+    qint64 streamSize = 0; // the stream as stored, padded to MinimumStreamSize
+    qint64 streamSectors = 0;
+    qint64 fatSectors = 0;
+    qint64 difatSectors = 0;
+
+    qint64 totalSectors() const { return streamSectors + 1 + fatSectors + difatSectors; }
+    quint32 directorySector() const { return quint32(streamSectors); }
+    quint32 firstFatSector() const { return directorySector() + 1; }
+    quint32 firstDifatSector() const { return firstFatSector() + quint32(fatSectors); }
+};
+
+SectorLayout layoutFor(qint64 workbookSize)
+{
+    SectorLayout layout;
+    layout.streamSize = std::max<qint64>(workbookSize, CompoundFileWriter::MinimumStreamSize);
+    layout.streamSectors = (layout.streamSize + SectorSize - 1) / SectorSize;
+    // The FAT maps every sector, its own sectors and the DIFAT sectors included, so the
+    // counts depend on each other: grow them until they are stable.
+    for (;;) {
+        const qint64 total = layout.totalSectors();
+        const qint64 neededFat = (total + EntriesPerFatSector - 1) / EntriesPerFatSector;
+        const qint64 neededDifat = neededFat > HeaderDifatSlots
+            ? (neededFat - HeaderDifatSlots + DifatSlotsPerSector - 1) / DifatSlotsPerSector
+            : 0;
+        if (neededFat == layout.fatSectors && neededDifat == layout.difatSectors)
+            return layout;
+        layout.fatSectors = neededFat;
+        layout.difatSectors = neededDifat;
+    }
+}
+
+QByteArray headerSector(const SectorLayout& layout)
+{
+    QByteArray header(SectorSize, '\0');
+    char* h = header.data();
+    static const unsigned char signature[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
+    std::memcpy(h, signature, sizeof signature);
+    putU16(h + 24, 0x003E); // minor version
+    putU16(h + 26, 0x0003); // major version 3: 512-byte sectors
+    putU16(h + 28, 0xFFFE); // little-endian byte order mark
+    putU16(h + 30, 9); // sector size 2^9
+    putU16(h + 32, 6); // mini sector size 2^6
+    // Directory sector count (offset 40) stays 0, as version 3 requires.
+    putU32(h + 44, quint32(layout.fatSectors));
+    putU32(h + 48, layout.directorySector());
+    putU32(h + 56, quint32(CompoundFileWriter::MinimumStreamSize)); // mini stream cutoff
+    putU32(h + 60, EndOfChain); // no mini FAT
+    putU32(h + 64, 0);
+    putU32(h + 68, layout.difatSectors > 0 ? layout.firstDifatSector() : EndOfChain);
+    putU32(h + 72, quint32(layout.difatSectors));
+    for (qint64 i = 0; i < HeaderDifatSlots; ++i) {
+        putU32(h + 76 + 4 * i,
+            i < layout.fatSectors ? layout.firstFatSector() + quint32(i) : FreeSector);
+    }
+    return header;
+}
+
+// The root entry and the stream's entry; the sector's other two entries are unused.
+QByteArray directorySector(const SectorLayout& layout)
+{
+    QByteArray directory(SectorSize, '\0');
+    putDirectoryEntry(directory.data(), QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
+    putDirectoryEntry(directory.data() + DirectoryEntrySize, CompoundFileWriter::StreamName, 2,
+        NoStream, 0, quint64(layout.streamSize));
+    for (qint64 i = 2; i < SectorSize / DirectoryEntrySize; ++i) {
+        char* unused = directory.data() + i * DirectoryEntrySize;
+        putU32(unused + 68, NoStream);
+        putU32(unused + 72, NoStream);
+        putU32(unused + 76, NoStream);
+    }
+    return directory;
+}
+
+QByteArray fatSectors(const SectorLayout& layout)
+{
+    QByteArray fat(layout.fatSectors * SectorSize, '\0');
+    char* f = fat.data();
+    qint64 entry = 0;
+    for (qint64 i = 0; i < layout.streamSectors; ++i, ++entry)
+        putU32(f + 4 * entry, i + 1 < layout.streamSectors ? quint32(i + 1) : EndOfChain);
+    putU32(f + 4 * entry++, EndOfChain); // the directory is a one-sector chain
+    for (qint64 i = 0; i < layout.fatSectors; ++i)
+        putU32(f + 4 * entry++, FatSectorMark);
+    for (qint64 i = 0; i < layout.difatSectors; ++i)
+        putU32(f + 4 * entry++, DifatSectorMark);
+    for (; entry < layout.fatSectors * EntriesPerFatSector; ++entry)
+        putU32(f + 4 * entry, FreeSector);
+    return fat;
+}
+
+// The FAT sector numbers that do not fit into the header, in a chain of DIFAT sectors.
+QByteArray difatSectors(const SectorLayout& layout)
+{
+    QByteArray difat(layout.difatSectors * SectorSize, '\0');
+    for (qint64 d = 0; d < layout.difatSectors; ++d) {
+        char* sector = difat.data() + d * SectorSize;
+        for (qint64 i = 0; i < DifatSlotsPerSector; ++i) {
+            const qint64 fatIndex = HeaderDifatSlots + d * DifatSlotsPerSector + i;
+            putU32(sector + 4 * i,
+                fatIndex < layout.fatSectors ? layout.firstFatSector() + quint32(fatIndex)
+                                             : FreeSector);
+        }
+        putU32(sector + 4 * DifatSlotsPerSector,
+            d + 1 < layout.difatSectors ? layout.firstDifatSector() + quint32(d + 1) : EndOfChain);
+    }
+    return difat;
+}
+
 } // namespace
 
 const QString CompoundFileWriter::StreamName = QStringLiteral("Workbook");
@@ -70,106 +182,22 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
         m_errorString = QStringLiteral("写入工作簿失败：输出设备没有以写入方式打开");
         return false;
     }
-
-    const qint64 streamSize = std::max<qint64>(workbookStream.size(), MinimumStreamSize);
-    const qint64 streamSectors = (streamSize + SectorSize - 1) / SectorSize;
-
-    // The FAT maps every sector, its own sectors and the DIFAT sectors included, so the
-    // counts depend on each other: grow them until they are stable.
-    qint64 fatSectors = 0;
-    qint64 difatSectors = 0;
-    for (;;) {
-        const qint64 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
-        const qint64 neededFat = (totalSectors + EntriesPerFatSector - 1) / EntriesPerFatSector;
-        const qint64 neededDifat = neededFat > HeaderDifatSlots
-            ? (neededFat - HeaderDifatSlots + DifatSlotsPerSector - 1) / DifatSlotsPerSector
-            : 0;
-        if (neededFat == fatSectors && neededDifat == difatSectors)
-            break;
-        fatSectors = neededFat;
-        difatSectors = neededDifat;
-    }
-    const qint64 totalSectors = streamSectors + 1 + fatSectors + difatSectors;
-    if (totalSectors >= MaximumSectorCount) {
+    const SectorLayout layout = layoutFor(workbookStream.size());
+    if (layout.totalSectors() >= MaximumSectorCount) {
         m_errorString = QStringLiteral("写入工作簿失败：工作簿太大，无法保存为 Excel 97-2003 文件");
         return false;
     }
-
-    // Layout: the stream's sectors, then the directory, the FAT and the DIFAT sectors.
-    const quint32 directorySector = quint32(streamSectors);
-    const quint32 firstFatSector = directorySector + 1;
-    const quint32 firstDifatSector = firstFatSector + quint32(fatSectors);
-
-    QByteArray header(SectorSize, '\0');
-    char* h = header.data();
-    static const unsigned char signature[8] = { 0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1 };
-    std::memcpy(h, signature, sizeof signature);
-    putU16(h + 24, 0x003E); // minor version
-    putU16(h + 26, 0x0003); // major version 3: 512-byte sectors
-    putU16(h + 28, 0xFFFE); // little-endian byte order mark
-    putU16(h + 30, 9); // sector size 2^9
-    putU16(h + 32, 6); // mini sector size 2^6
-    // Directory sector count (offset 40) stays 0, as version 3 requires.
-    putU32(h + 44, quint32(fatSectors));
-    putU32(h + 48, directorySector);
-    putU32(h + 56, quint32(MinimumStreamSize)); // mini stream cutoff
-    putU32(h + 60, EndOfChain); // no mini FAT
-    putU32(h + 64, 0);
-    putU32(h + 68, difatSectors > 0 ? firstDifatSector : EndOfChain);
-    putU32(h + 72, quint32(difatSectors));
-    for (qint64 i = 0; i < HeaderDifatSlots; ++i)
-        putU32(h + 76 + 4 * i, i < fatSectors ? firstFatSector + quint32(i) : FreeSector);
-
-    QByteArray directory(SectorSize, '\0');
-    putDirectoryEntry(directory.data(), QStringLiteral("Root Entry"), 5, 1, EndOfChain, 0);
-    putDirectoryEntry(
-        directory.data() + DirectoryEntrySize, StreamName, 2, NoStream, 0, quint64(streamSize));
-    for (qint64 i = 2; i < SectorSize / DirectoryEntrySize; ++i) {
-        char* unused = directory.data() + i * DirectoryEntrySize;
-        putU32(unused + 68, NoStream);
-        putU32(unused + 72, NoStream);
-        putU32(unused + 76, NoStream);
-    }
-
-    QByteArray fat(fatSectors * SectorSize, '\0');
-    char* f = fat.data();
-    qint64 entry = 0;
-    for (qint64 i = 0; i < streamSectors; ++i, ++entry)
-        putU32(f + 4 * entry, i + 1 < streamSectors ? quint32(i + 1) : EndOfChain);
-    putU32(f + 4 * entry++, EndOfChain); // the directory is a one-sector chain
-    for (qint64 i = 0; i < fatSectors; ++i)
-        putU32(f + 4 * entry++, FatSectorMark);
-    for (qint64 i = 0; i < difatSectors; ++i)
-        putU32(f + 4 * entry++, DifatSectorMark);
-    for (; entry < fatSectors * EntriesPerFatSector; ++entry)
-        putU32(f + 4 * entry, FreeSector);
-
-    QByteArray difat(difatSectors * SectorSize, '\0');
-    for (qint64 d = 0; d < difatSectors; ++d) {
-        char* sector = difat.data() + d * SectorSize;
-        for (qint64 i = 0; i < DifatSlotsPerSector; ++i) {
-            const qint64 fatIndex = HeaderDifatSlots + d * DifatSlotsPerSector + i;
-            putU32(sector + 4 * i,
-                fatIndex < fatSectors ? firstFatSector + quint32(fatIndex) : FreeSector);
-        }
-        putU32(sector + 4 * DifatSlotsPerSector,
-            d + 1 < difatSectors ? firstDifatSector + quint32(d + 1) : EndOfChain);
-    }
-
-    const QByteArray padding(streamSectors * SectorSize - workbookStream.size(), '\0');
-    return writeBytes(device, header.constData(), header.size())
-        && writeBytes(device, workbookStream.constData(), workbookStream.size())
-        && writeBytes(device, padding.constData(), padding.size())
-        && writeBytes(device, directory.constData(), directory.size())
-        && writeBytes(device, fat.constData(), fat.size())
-        && writeBytes(device, difat.constData(), difat.size());
+    const QByteArray padding(layout.streamSectors * SectorSize - workbookStream.size(), '\0');
+    return writeBytes(device, headerSector(layout)) && writeBytes(device, workbookStream)
+        && writeBytes(device, padding) && writeBytes(device, directorySector(layout))
+        && writeBytes(device, fatSectors(layout)) && writeBytes(device, difatSectors(layout));
 }
 
-bool CompoundFileWriter::writeBytes(QIODevice* device, const char* data, qint64 size)
+bool CompoundFileWriter::writeBytes(QIODevice* device, const QByteArray& bytes)
 {
-    if (size == 0)
+    if (bytes.isEmpty())
         return true;
-    if (device->write(data, size) != size) {
+    if (device->write(bytes) != bytes.size()) {
         m_errorString = QStringLiteral("写入工作簿失败：") + device->errorString();
         return false;
     }

@@ -26,7 +26,7 @@ public:
     QString errorString() const { return m_errorString; }
 
 private:
-    bool writeBytes(QIODevice* device, const char* data, qint64 size);
+    bool writeBytes(QIODevice* device, const QByteArray& bytes);
 
     QString m_errorString;
 };

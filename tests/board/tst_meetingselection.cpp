@@ -1,4 +1,5 @@
-// Tests of the meeting catalogue and the selection of a meeting, on SQLite and PostgreSQL.
+// Tests of the meeting catalogue and the selection of a meeting, on SQLite, PostgreSQL and the
+// SQL Server-protocol (TDS) server.
 #include "board/Unit1.h"
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
@@ -6,14 +7,17 @@
 #include "data/StationError.h"
 #include "logic/MeetingSelection.h"
 #include "tests/support/BoardDriver.h"
+#include "tests/support/DuplicateRegister.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/ErrorReport.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ShadedLabel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace BoardDriver;
@@ -21,6 +25,15 @@ using namespace BoardDriver;
 namespace {
 
 const QDate Day = QDate::currentDate();
+
+QStringList selectorItems(TForm1& form)
+{
+    const QComboBox* selector = child<QComboBox>(form, "CBName");
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items << selector->itemText(i);
+    return items;
+}
 
 } // namespace
 
@@ -292,6 +305,195 @@ private slots:
         QVERIFY(form.session().state().DeviceList.isEmpty());
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
+    }
+
+    // A register without a key where meetings share numbers: every row is an item, in one
+    // order on every engine, and the shared lists are reported once.
+    void duplicateNumbers_data() { TestDatabase::addBackendRows("duplicates"); }
+    void duplicateNumbers()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QSignalSpy reports(&form.session(), &BoardSession::errorReported);
+        QVERIFY(showCatalogue(form));
+        QCOMPARE(selectorItems(form), DuplicateRegister::items());
+        QCOMPARE(form.session().catalogueItems(), DuplicateRegister::items());
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.at(0).at(0).toString(), DuplicateRegister::report());
+        QCOMPARE(
+            criticalTexts(), QStringList { ErrorReport::messageText(DuplicateRegister::report()) });
+        // Nothing is selected by reading the catalogue.
+        QCOMPARE(form.session().state().MeetingNo, 0);
+        QCOMPARE(form.session().shownRow(), -1);
+
+        // Read again (the list opening, the board shown again): the same order, no report.
+        MessageBox::clearHistory();
+        form.reloadCatalogue();
+        QVERIFY(settle(form));
+        form.FormShow();
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(selectorItems(form), DuplicateRegister::items());
+    }
+
+    // Picking an item selects its own row: header, window and devices; the lists, keyed by the
+    // number, are the same for both.
+    void pickedItemIsItsOwnRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("activated");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<QString>("arrived");
+        const QDate d = DuplicateRegister::day();
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const bool activated : { false, true }) {
+                const QByteArray how = activated ? " from the list" : "";
+                QTest::newRow(tag + ": 60 at 14:00" + how)
+                    << 1 << activated << "会议地点：图书馆报告厅（喆园）"
+                    << "开始时间：14:00" << QDateTime(d, QTime(13, 45))
+                    << QDateTime(d, QTime(16, 0)) << "305"
+                    << "实到人数：0";
+                QTest::newRow(tag + ": 60 at 09:00" + how)
+                    << 2 << activated << "会议地点：第一会议室"
+                    << "开始时间：09:00" << QDateTime(d, QTime(8, 30)) << QDateTime(d, QTime(11, 0))
+                    << "201,202"
+                    << "实到人数：1";
+            }
+        }
+    }
+    void pickedItemIsItsOwnRow()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, activated);
+        QFETCH(QString, place);
+        QFETCH(QString, time);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, devices);
+        QFETCH(QString, arrived);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        if (activated) {
+            // The other meeting of the number first, then this item picked from the list.
+            selector->setCurrentIndex(3 - row);
+            QVERIFY(settle(form));
+            form.AALabel5Click();
+        }
+        selector->setCurrentIndex(row);
+        if (activated)
+            emit selector->activated(row);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        const DuplicateRegister::Meeting meeting
+            = DuplicateRegister::meetings().at(DuplicateRegister::catalogueOrder().at(row));
+        const BoardState& state = form.session().state();
+        QCOMPARE(state.MeetingNo, 60);
+        QCOMPARE(labelText(form, "LB_HYMC") + labelText(form, "LB_HYMC2"), meeting.name);
+        QCOMPARE(labelText(form, "LB_HYDD"), place);
+        QCOMPARE(labelText(form, "LB_HYSJ"), time);
+        QCOMPARE(state.SignInStart, start);
+        QCOMPARE(state.SignInEnd, end);
+        QCOMPARE(state.DeviceList, devices);
+        QCOMPARE(state.cds_hy.currentRow(), row);
+        QCOMPARE(state.cds_hy.fieldText(QStringLiteral("HYMC")), meeting.name);
+        QCOMPARE(form.session().shownRow(), row);
+        QCOMPARE(selector->currentIndex(), row);
+        QCOMPARE(selector->currentText(), DuplicateRegister::items().at(row));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), arrived);
+    }
+
+    // A typed number with no item picked selects the first of its rows in the catalogue's order.
+    void typedNumberSelectsFirstRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": 60;") << "60;" << 1;
+            QTest::newRow(tag + ": 8;") << "8;" << 3;
+            QTest::newRow(tag + ": 61;") << "61;" << 0;
+        }
+    }
+    void typedNumberSelectsFirstRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        // The last 60 picked before, so the selector's index is not the answer.
+        selector->setCurrentIndex(2);
+        QVERIFY(settle(form));
+        form.AALabel5Click();
+        selector->setEditText(typed);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        const DuplicateRegister::Meeting meeting
+            = DuplicateRegister::meetings().at(DuplicateRegister::catalogueOrder().at(row));
+        QCOMPARE(form.session().state().MeetingNo, meeting.hybh);
+        QCOMPARE(labelText(form, "LB_HYMC") + labelText(form, "LB_HYMC2"), meeting.name);
+        QCOMPARE(labelText(form, "LB_HYSJ"), QStringLiteral("开始时间：") + meeting.start);
+        QCOMPARE(form.session().shownRow(), row);
+        QCOMPARE(form.session().state().cds_hy.currentRow(), row);
+        QCOMPARE(selector->currentIndex(), row);
+    }
+
+    // The catalogue read again keeps the meeting on the board on its own row, found by its
+    // whole item, though rows before it came and a number more is shared now.
+    void reloadKeepsTheRow_data() { TestDatabase::addBackendRows("reload"); }
+    void reloadKeepsTheRow()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        selector->setCurrentIndex(2); // 60 at 09:00
+        QVERIFY(settle(form));
+        const QString item = DuplicateRegister::items().at(2);
+        QCOMPARE(selector->currentText(), item);
+
+        QVERIFY(db.addMeeting(70, QStringLiteral("图书采购论证会"), Day, QStringLiteral("15:00"),
+            QStringLiteral("16:00"), QStringLiteral("00:10"), QStringLiteral("第一会议室"),
+            QString(), 4));
+        QVERIFY(db.addMeeting(61, QStringLiteral("新学期开学筹备会"), Day, QStringLiteral("08:00"),
+            QStringLiteral("09:00"), QStringLiteral("00:10"), QStringLiteral("第一会议室"),
+            QString(), 4));
+        form.reloadCatalogue();
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        // 70, 61 today, 61 the day before, 60 at 14:00, then this one.
+        QCOMPARE(selector->count(), 9);
+        QCOMPARE(selector->itemText(4), item);
+        QCOMPARE(selector->currentIndex(), 4);
+        QCOMPARE(form.session().shownRow(), 4);
+        QCOMPARE(form.session().state().cds_hy.currentRow(), 4);
+        QCOMPARE(form.session().state().cds_hy.fieldText(QStringLiteral("HYMC")),
+            QStringLiteral("校务委员会会议"));
+        QCOMPARE(form.session().state().MeetingNo, 60);
+        QCOMPARE(labelText(form, "LB_HYSJ"), QStringLiteral("开始时间：09:00"));
+
+        // Its item picked again is that row still.
+        form.AALabel5Click();
+        emit selector->activated(4);
+        QVERIFY(settle(form));
+        QCOMPARE(form.session().shownRow(), 4);
+        QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(8, 30)));
     }
 
     void signInWindow_data()

@@ -1,5 +1,6 @@
 // Tests of the data-link reader: provider mapping, quoting, error texts and file decoding.
 #include "data/DataLink.h"
+#include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
 #include "data/StationError.h"
 
@@ -32,6 +33,21 @@ QString mapFor(const QString& init, const QString& driver)
     if (!DataLink::mapToTarget(pairs, QStringLiteral("ado.udl"), &target, &error, driver))
         return QStringLiteral("error: ") + error;
     return target.connectionString;
+}
+
+// Maps an init string for the named SQL Server ODBC driver into *target; false with the error.
+bool mapTarget(const QString& init, const QString& driver, DataLinkTarget* target, QString* error)
+{
+    QList<QPair<QString, QString>> pairs;
+    return DataLink::parseInitString(init, &pairs, error)
+        && DataLink::mapToTarget(pairs, QStringLiteral("ado.udl"), target, error, driver);
+}
+
+// The freetds.conf section of a link that checks the server's certificate.
+QString checkedSection(const QString& serverLines)
+{
+    return QStringLiteral("[signin-board]\n") + serverLines + QStringLiteral("\tca file = ")
+        + FreeTdsConfig::systemCaFile() + QLatin1Char('\n');
 }
 
 // How a readFile case prepares the current directory.
@@ -70,6 +86,12 @@ private slots:
     void readFile();
     void encryptionByProviderAndDriver_data();
     void encryptionByProviderAndDriver();
+    void certificateCheckedServer_data();
+    void certificateCheckedServer();
+    void freeTdsConfigWritten();
+    void systemCaFileIsTheBundle();
+    void extendedPropertiesPassedOn_data();
+    void extendedPropertiesPassedOn();
     void serverAddressAndLogin_data();
     void serverAddressAndLogin();
     void parseInitString_data();
@@ -115,8 +137,9 @@ void TestDataLink::readFile_data()
     QTest::addColumn<QString>("password");
 
     const QString freeTdsTail = QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
-    // SQLOLEDB and SQLNCLI links without an encryption setting.
-    const QString unencrypted = QStringLiteral(";Encryption=off") + freeTdsTail;
+    // SQLOLEDB and SQLNCLI links without an encryption setting: the login is still encrypted
+    // wherever the server offers TLS.
+    const QString unencrypted = QStringLiteral(";Encryption=request") + freeTdsTail;
     const auto udl = [](const QString& init) { return DataLink::encodeUdl(init); };
 
     // The provider families.
@@ -349,33 +372,56 @@ void TestDataLink::encryptionByProviderAndDriver_data()
 {
     QTest::addColumn<QString>("init");
     QTest::addColumn<QString>("driver");
-    QTest::addColumn<QString>("expected"); // the connection string after Database=M;UID=sa;PWD={pw}
+    QTest::addColumn<QString>("expected"); // the connection string after Driver={...};
+    QTest::addColumn<QString>("freeTdsConf"); // the section written for FreeTDS, or empty
+    QTest::addColumn<bool>("encryptionRequired");
 
     struct Expect
     {
         const char* setting; // the init string's encryption part, empty for none
         const char* freeTds;
+        bool checked; // FreeTDS checks the certificate: Servername= and a section of its own
         const char* driver18;
         const char* driver17; // also the legacy "SQL Server" driver
+        bool required;
     };
-    // SQLOLEDB and SQLNCLI never encrypted unless told to: unset means no, on every driver.
+    // SQLOLEDB and SQLNCLI required no encryption unless told to; FreeTDS still encrypts the
+    // login wherever the server can (request). Required encryption checks the certificate
+    // unless Trust Server Certificate says otherwise.
     const Expect legacy[] = {
-        { "", ";Encryption=off", ";Encrypt=no", ";Encrypt=no" },
-        { ";Use Encryption for Data=True", ";Encryption=require", ";Encrypt=yes", ";Encrypt=yes" },
-        { ";Use Encryption for Data=False", ";Encryption=off", ";Encrypt=no", ";Encrypt=no" },
-        { ";Use Encryption for Data=False;Trust Server Certificate=True", ";Encryption=off",
-            ";Encrypt=no;TrustServerCertificate=yes", ";Encrypt=no;TrustServerCertificate=yes" },
+        { "", ";Encryption=request", false, ";Encrypt=no", ";Encrypt=no", false },
+        { ";Use Encryption for Data=True", ";Encryption=require", true, ";Encrypt=yes",
+            ";Encrypt=yes", true },
+        { ";Use Encryption for Data=False", ";Encryption=request", false, ";Encrypt=no",
+            ";Encrypt=no", false },
+        { ";Use Encryption for Data=False;Trust Server Certificate=True", ";Encryption=request",
+            false, ";Encrypt=no;TrustServerCertificate=yes",
+            ";Encrypt=no;TrustServerCertificate=yes", false },
+        { ";Use Encryption for Data=True;Trust Server Certificate=True", ";Encryption=require",
+            false, ";Encrypt=yes;TrustServerCertificate=yes",
+            ";Encrypt=yes;TrustServerCertificate=yes", true },
+        { ";Use Encryption for Data=True;Trust Server Certificate=False", ";Encryption=require",
+            true, ";Encrypt=yes;TrustServerCertificate=no",
+            ";Encrypt=yes;TrustServerCertificate=no", true },
     };
-    // MSOLEDBSQL keeps the driver's defaults when unset and knows Mandatory, Optional, Strict.
+    // MSOLEDBSQL keeps the driver's defaults when unset and knows Mandatory, Optional, Strict;
+    // Strict always checks the certificate.
     const Expect current[] = {
-        { "", "", "", "" },
-        { ";Use Encryption for Data=Mandatory", ";Encryption=require", ";Encrypt=yes",
-            ";Encrypt=yes" },
-        { ";Use Encryption for Data=Optional", ";Encryption=off", ";Encrypt=no", ";Encrypt=no" },
-        { ";Use Encryption for Data=Strict", ";Encryption=require", ";Encrypt=strict",
-            ";Encrypt=yes" },
-        { ";Trust Server Certificate=True", "", ";TrustServerCertificate=yes",
-            ";TrustServerCertificate=yes" },
+        { "", "", false, "", "", false },
+        { ";Use Encryption for Data=Mandatory", ";Encryption=require", true, ";Encrypt=yes",
+            ";Encrypt=yes", true },
+        { ";Use Encryption for Data=Mandatory;Trust Server Certificate=True", ";Encryption=require",
+            false, ";Encrypt=yes;TrustServerCertificate=yes",
+            ";Encrypt=yes;TrustServerCertificate=yes", true },
+        { ";Use Encryption for Data=Optional", ";Encryption=request", false, ";Encrypt=no",
+            ";Encrypt=no", false },
+        { ";Use Encryption for Data=Strict", ";Encryption=require", true, ";Encrypt=strict",
+            ";Encrypt=yes", true },
+        { ";Use Encryption for Data=Strict;Trust Server Certificate=True", ";Encryption=require",
+            true, ";Encrypt=strict;TrustServerCertificate=yes",
+            ";Encrypt=yes;TrustServerCertificate=yes", true },
+        { ";Trust Server Certificate=True", "", false, ";TrustServerCertificate=yes",
+            ";TrustServerCertificate=yes", false },
     };
     const auto rows = [](const char* provider, const Expect* cases, int count) {
         for (int i = 0; i < count; ++i) {
@@ -391,11 +437,18 @@ void TestDataLink::encryptionByProviderAndDriver_data()
             } drivers[] = { { kFreeTds, e.freeTds }, { kDriver18, e.driver18 },
                 { kDriver17, e.driver17 }, { kLegacyDriver, e.driver17 } };
             for (const auto& d : drivers) {
-                QString expected = QLatin1String(d.expected);
-                if (d.name == kFreeTds)
+                const bool freeTds = d.name == kFreeTds;
+                const bool checked = freeTds && e.checked;
+                QString expected = checked ? QStringLiteral("Servername=signin-board")
+                                           : QStringLiteral("Server=db01");
+                expected
+                    += QStringLiteral(";Database=M;UID=sa;PWD={pw}") + QLatin1String(d.expected);
+                if (freeTds)
                     expected += QStringLiteral(";TDS_Version=7.4;ClientCharset=UTF-8");
                 QTest::addRow("%s, %s, %s", provider, qPrintable(setting), qPrintable(d.name))
-                    << init << d.name << expected;
+                    << init << d.name << expected
+                    << (checked ? checkedSection(QStringLiteral("\thost = db01\n")) : QString())
+                    << e.required;
             }
         }
     };
@@ -409,9 +462,137 @@ void TestDataLink::encryptionByProviderAndDriver()
     QFETCH(QString, init);
     QFETCH(QString, driver);
     QFETCH(QString, expected);
-    QCOMPARE(mapFor(init, driver),
-        QStringLiteral("Driver={%1};Server=db01;Database=M;UID=sa;PWD={pw}").arg(driver)
-            + expected);
+    QFETCH(QString, freeTdsConf);
+    QFETCH(bool, encryptionRequired);
+    DataLinkTarget target;
+    QString error;
+    QVERIFY2(mapTarget(init, driver, &target, &error), qPrintable(error));
+    QCOMPARE(target.connectionString, QStringLiteral("Driver={%1};").arg(driver) + expected);
+    QCOMPARE(target.freeTdsConf, freeTdsConf);
+    QCOMPARE(target.encryptionRequired, encryptionRequired);
+    // Only a link that asks for encryption blames the certificate when it cannot connect.
+    QCOMPARE(target.openFailureHint().contains(QStringLiteral("可能是服务器的证书不受信任")),
+        encryptionRequired);
+}
+
+void TestDataLink::certificateCheckedServer_data()
+{
+    QTest::addColumn<QString>("server"); // the init string's server parts
+    QTest::addColumn<QString>("section"); // the section's server lines, or "error: " and a part
+
+    QTest::newRow("host,port") << "Data Source=db01.example.local,14330"
+                               << "\thost = db01.example.local\n\tport = 14330\n";
+    QTest::newRow("tcp:address,port") << "Data Source=tcp:10.1.2.3,1433"
+                                      << "\thost = 10.1.2.3\n\tport = 1433\n";
+    QTest::newRow("local named instance") << "Data Source=(local)\\SQLEXPRESS"
+                                          << "\thost = localhost\n\tinstance = SQLEXPRESS\n";
+    QTest::newRow("Network Address before Data Source")
+        << "Data Source=KQSERVER;Network Address=10.1.2.3,14330"
+        << "\thost = 10.1.2.3\n\tport = 14330\n";
+    // freetds.conf would read "#" as the start of a comment and "]" as the end of a section.
+    QTest::newRow("a host that freetds.conf cannot hold") << "Data Source=db#01"
+                                                          << "error: “db#01”无法用于检查服务器证书";
+    QTest::newRow("an instance that freetds.conf cannot hold") << "Data Source=db01\\SQL]EXPRESS"
+                                                               << "error: 无法用于检查服务器证书";
+}
+
+void TestDataLink::certificateCheckedServer()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, section);
+    const QString init = QStringLiteral("Provider=SQLOLEDB.1;User ID=sa;Password=pw;Initial "
+                                        "Catalog=KQ;Use Encryption for Data=True;")
+        + server;
+    DataLinkTarget target;
+    QString error;
+    const bool ok = mapTarget(init, kFreeTds, &target, &error);
+    if (section.startsWith(QLatin1String("error: "))) {
+        QVERIFY2(!ok, qPrintable(target.connectionString));
+        QVERIFY2(error.contains(section.mid(7)), qPrintable(error));
+        QVERIFY2(!error.contains(QLatin1String("=pw")), qPrintable(error));
+        return;
+    }
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(target.connectionString,
+        QStringLiteral("Driver={FreeTDS};Servername=signin-board;Database=KQ;UID=sa;PWD={pw};"
+                       "Encryption=require;TDS_Version=7.4;ClientCharset=UTF-8"));
+    QCOMPARE(target.freeTdsConf, checkedSection(section));
+}
+
+void TestDataLink::freeTdsConfigWritten()
+{
+    const QString before = qEnvironmentVariable("FREETDSCONF");
+    const auto restore = qScopeGuard([&] {
+        if (before.isEmpty())
+            qunsetenv("FREETDSCONF");
+        else
+            qputenv("FREETDSCONF", before.toLocal8Bit());
+    });
+    // Nothing to write: FREETDSCONF stays as it is.
+    qputenv("FREETDSCONF", "/nonexistent/freetds.conf");
+    QString error;
+    QVERIFY(FreeTdsConfig::use(QString(), &error));
+    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), QStringLiteral("/nonexistent/freetds.conf"));
+
+    const auto written = [] {
+        QFile file(qEnvironmentVariable("FREETDSCONF"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString first
+        = FreeTdsConfig::section(QStringLiteral("db01"), QStringLiteral("1433"), {});
+    QVERIFY2(FreeTdsConfig::use(first, &error), qPrintable(error));
+    const QString path = qEnvironmentVariable("FREETDSCONF");
+    QVERIFY(path != QStringLiteral("/nonexistent/freetds.conf"));
+    QCOMPARE(written(), first);
+    QVERIFY2(first.contains(QStringLiteral("\tca file = ") + FreeTdsConfig::systemCaFile()),
+        qPrintable(first));
+    // Another link in the same process: the same file, with the other server.
+    const QString second
+        = FreeTdsConfig::section(QStringLiteral("10.1.2.3"), QString(), QStringLiteral("KQ"));
+    QVERIFY2(FreeTdsConfig::use(second, &error), qPrintable(error));
+    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
+    QCOMPARE(written(), second);
+}
+
+void TestDataLink::systemCaFileIsTheBundle()
+{
+#ifdef Q_OS_WIN
+    QCOMPARE(FreeTdsConfig::systemCaFile(), QStringLiteral("system"));
+#else
+    const QString bundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
+    QCOMPARE(
+        FreeTdsConfig::systemCaFile(), QFile::exists(bundle) ? bundle : QStringLiteral("system"));
+#endif
+}
+
+void TestDataLink::extendedPropertiesPassedOn_data()
+{
+    QTest::addColumn<QString>("odbc");
+    QTest::addColumn<bool>("encryptionRequired");
+    QTest::newRow("FreeTDS, encryption off") << "Driver={FreeTDS};Server=h;Encryption=off" << false;
+    QTest::newRow("FreeTDS, encryption requested")
+        << "Driver={FreeTDS};Server=h;Encryption=request" << false;
+    QTest::newRow("FreeTDS, encryption required")
+        << "Driver={FreeTDS};Server=h;Port=1433;encryption = Require" << true;
+    QTest::newRow("Microsoft driver, Encrypt=yes")
+        << "Driver={ODBC Driver 18 for SQL Server};Server=h;Encrypt=yes" << true;
+    QTest::newRow("Microsoft driver, Encrypt=no")
+        << "Driver={ODBC Driver 18 for SQL Server};Server=h;Encrypt=no" << false;
+}
+
+void TestDataLink::extendedPropertiesPassedOn()
+{
+    QFETCH(QString, odbc);
+    QFETCH(bool, encryptionRequired);
+    DataLinkTarget target;
+    QString error;
+    QVERIFY2(mapTarget(QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"%1\"").arg(odbc),
+                 kFreeTds, &target, &error),
+        qPrintable(error));
+    // Passed on as written: no section of the station's own, nothing added.
+    QCOMPARE(target.connectionString, odbc);
+    QVERIFY(target.freeTdsConf.isEmpty());
+    QCOMPARE(target.encryptionRequired, encryptionRequired);
 }
 
 void TestDataLink::serverAddressAndLogin_data()

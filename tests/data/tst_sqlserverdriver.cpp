@@ -85,9 +85,10 @@ private slots:
         QTest::newRow("no key values at all")
             << QStringList() << "SQL Server" << microsoftString("SQL Server");
 #else
-        QTest::newRow("FreeTDS") << QStringList() << "FreeTDS"
-                                 << "Driver={FreeTDS};Server=db01;Port=1433;Database=KQ;UID=sa;"
-                                    "PWD={pw};Encryption=off;TDS_Version=7.4;ClientCharset=UTF-8";
+        QTest::newRow("FreeTDS")
+            << QStringList() << "FreeTDS"
+            << "Driver={FreeTDS};Server=db01;Port=1433;Database=KQ;UID=sa;"
+               "PWD={pw};Encryption=request;TDS_Version=7.4;ClientCharset=UTF-8";
 #endif
     }
     void machineChoice()

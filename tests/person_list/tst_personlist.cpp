@@ -152,15 +152,6 @@ void pressOkOnNextModalBox()
     });
 }
 
-// The export writes into the program's folder, which every run of these tests (one per engine,
-// side by side) and the exact-fit test share: a caption of this process's own keeps their files
-// apart.
-void ownCaption(TForm2& list)
-{
-    list.setWindowTitle(
-        list.windowTitle() + QStringLiteral("-%1").arg(QCoreApplication::applicationPid()));
-}
-
 // A meeting today whose sign-in window runs from 00:01 to 23:59, read at reader 3.
 const int Meeting = 41;
 const int Reader = 3;
@@ -772,7 +763,6 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_GCRSClick();
-        ownCaption(s.list);
         const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
         QFile::remove(file);
@@ -809,7 +799,6 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_GCRSClick();
-        ownCaption(s.list);
         const QString file = WorkbookExport::targetFile(
             QCoreApplication::applicationDirPath(), s.list.windowTitle());
         // A folder in the file's place: the workbook cannot be written.
@@ -1117,7 +1106,6 @@ private slots:
         QCOMPARE(setRows(s.board.session().state().ads_result3),
             People({ Expected.at(0), Expected.at(1), Expected.at(2) }));
 
-        ownCaption(s.list);
         const QString file = WorkbookExport::targetFile(
             QCoreApplication::applicationDirPath() + QLatin1Char('/'), s.list.windowTitle());
         QFile::remove(file);

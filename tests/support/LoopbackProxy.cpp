@@ -1,9 +1,11 @@
-// A TCP proxy on the loopback interface that can stop forwarding: a server gone silent, whose
-// kernel still acknowledges every packet, or one that answers late.
+// A TCP proxy on the loopback interface that can stop forwarding (a server gone silent, whose
+// kernel still acknowledges every packet, or one that answers late) and keeps what it passed on.
 #include "tests/support/LoopbackProxy.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +35,12 @@ public:
     std::atomic<int> mode { int(LoopbackProxy::Mode::Forward) };
     std::atomic<int> delayMs { 0 };
     std::atomic<quint16> m_port { 0 };
+
+    QByteArray recorded(bool answers) const
+    {
+        const QMutexLocker lock(&m_recordMutex);
+        return answers ? m_fromServer : m_fromClients;
+    }
 
     // Passes on whatever waits in the sockets (after the mode went back to forwarding).
     void flushAll()
@@ -96,6 +104,10 @@ private:
         const QByteArray bytes = from->readAll();
         if (bytes.isEmpty())
             return;
+        {
+            const QMutexLocker lock(&m_recordMutex);
+            (answer ? m_fromServer : m_fromClients) += bytes;
+        }
         if (m == LoopbackProxy::Mode::Delay && answer) {
             QPointer<QTcpSocket> target(to);
             QTimer::singleShot(delayMs.load(), this, [target, bytes] {
@@ -110,6 +122,9 @@ private:
     quint16 m_target;
     QTcpServer* m_server = nullptr;
     QList<Pair> m_pairs;
+    mutable QMutex m_recordMutex;
+    QByteArray m_fromClients;
+    QByteArray m_fromServer;
 };
 
 LoopbackProxy::LoopbackProxy(quint16 targetPort)
@@ -154,4 +169,14 @@ void LoopbackProxy::dropAll()
 {
     QMetaObject::invokeMethod(
         m_core, [core = m_core] { core->dropAll(); }, Qt::BlockingQueuedConnection);
+}
+
+QByteArray LoopbackProxy::clientBytes() const
+{
+    return m_core->recorded(false);
+}
+
+QByteArray LoopbackProxy::serverBytes() const
+{
+    return m_core->recorded(true);
 }

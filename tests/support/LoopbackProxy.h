@@ -1,7 +1,8 @@
-// A TCP proxy on the loopback interface that can stop forwarding: a server gone silent, whose
-// kernel still acknowledges every packet, or one that answers late.
+// A TCP proxy on the loopback interface that can stop forwarding (a server gone silent, whose
+// kernel still acknowledges every packet, or one that answers late) and keeps what it passed on.
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <memory>
 
@@ -29,6 +30,11 @@ public:
     void setMode(Mode mode, int delayMs = 0);
     // Closes every connection, so a client blocked on one gets an error.
     void dropAll();
+
+    // Thread-safe: every byte passed on so far from the clients to the server, and back, over
+    // all connections in the order they were passed on.
+    QByteArray clientBytes() const;
+    QByteArray serverBytes() const;
 
 private:
     std::unique_ptr<QThread> m_thread;
