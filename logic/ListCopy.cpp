@@ -6,7 +6,7 @@
 
 ListCopy::ListCopy(QObject* parent)
     : QObject(parent)
-    , m_rows(QStringLiteral("ListCopy"))
+    , m_rows(QStringLiteral("人员列表"))
 {
     m_model.setRowSet(&m_rows);
     m_model.setRowNote([this](const RowSet& set, int row) {
