@@ -1,4 +1,4 @@
-// Joins the person list window to the board: the count labels, the board's timer and its session.
+// Joins the person list window to the board: the count labels and the board's session.
 #include "board/PersonListWiring.h"
 
 #include "board/ListWindowWatch.h"
@@ -13,8 +13,14 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
     QObject::connect(
         &session, &BoardSession::manualSignInFinished, &list, &TForm2::manualSignInFinished);
     list.setWindowIcon(board.windowIcon());
-    QObject::connect(&board, &TForm1::listRequested, &list, &TForm2::showList);
-    QObject::connect(&list, &TForm2::boardTimerStop, &board, &TForm1::stopRefresh);
-    QObject::connect(&list, &TForm2::boardTimerStart, &board, &TForm1::startRefresh);
+    const BoardState& state = session.state();
+    QObject::connect(&board, &TForm1::listRequested, &list,
+        [&list, &state](RowSetModel* source, const QString& caption, bool manualSignIn) {
+            // Every tally rebuilds the arrived and absent sets: the window holds a copy of
+            // them, so the rows under the clerk stay still while the board goes on.
+            const bool rebuilt = source == &state.DataSource2 || source == &state.DataSource4;
+            list.showList(
+                source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
+        });
     new ListWindowWatch(board, list);
 }

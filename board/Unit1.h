@@ -28,10 +28,6 @@ public:
     BoardSession& session() { return *m_session; }
     const BoardSession& session() const { return *m_session; }
 
-    // The refresh timer, stopped while the person list window is shown and active.
-    void stopRefresh() { m_session->stopRefresh(); }
-    void startRefresh() { m_session->startRefresh(); }
-
     // The database work of the board runs on a worker thread; true while none is out.
     bool idle() const { return m_session->idle(); }
 

@@ -456,16 +456,6 @@ void BoardSession::tick()
     }
 }
 
-void BoardSession::stopRefresh()
-{
-    Timer1->stop();
-}
-
-void BoardSession::startRefresh()
-{
-    Timer1->start();
-}
-
 void BoardSession::requestManualSignIn(const QString& gh, const QString& name)
 {
     struct Outcome

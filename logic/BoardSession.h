@@ -95,11 +95,9 @@ public:
     void tally();
     // Timer1's tick: the clock, then the tally every tenth tick.
     void tick();
-    // Timer1, which runs the ticks: started by a selection, stopped while the person list
-    // window is active.
+    // Timer1, which runs the ticks: started by a selection, it runs from then on (the person
+    // list window holds its own rows instead of stopping it).
     QTimer* refreshTimer() const { return Timer1; }
-    void stopRefresh();
-    void startRefresh();
 
     // Writes a manual sign-in for the employee number on the worker; manualSignInFinished()
     // follows. A written one is marked on the absent list until a tally finds the swipe.

@@ -4,6 +4,7 @@
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/StationError.h"
+#include "logic/ListCopy.h"
 #include "logic/PersonSearch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
@@ -14,16 +15,16 @@
 #include "widgets/StationFont.h"
 #include "widgets/StyledButton.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
@@ -64,7 +65,23 @@ TForm2::TForm2(QWidget* parent)
     EdSearch->setPlaceholderText(QStringLiteral("工号或姓名"));
     EdSearch->setAccessibleName(QStringLiteral("查找人员"));
     EdSearch->setClearButtonEnabled(true);
-    EdSearch->setGeometry(10, 13, 240, 41);
+    EdSearch->setGeometry(10, 13, 120, 41);
+
+    // With held rows: the refresh, and when the rows were taken, between the search and the
+    // designed buttons.
+    BtnRefresh = new StyledButton(QStringLiteral("刷新"), m_buttonBar);
+    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
+    BtnRefresh->setFont(StationFont::font(StationFont::Face::Song, 20, true));
+    BtnRefresh->setToolTip(QStringLiteral("重新取出当前名单（F5）"));
+    BtnRefresh->setGeometry(136, 14, 64, 41);
+    BtnRefresh->hide();
+    LbListTime = new QLabel(m_buttonBar);
+    LbListTime->setObjectName(QStringLiteral("LbListTime"));
+    LbListTime->setFont(StationFont::font(StationFont::Face::Song, 14));
+    LbListTime->setAlignment(Qt::AlignCenter);
+    LbListTime->setWordWrap(true);
+    LbListTime->setGeometry(203, 8, 66, 50);
+    LbListTime->hide();
 
     Button1 = new StyledButton(QStringLiteral("导出数据"), m_buttonBar);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -77,24 +94,55 @@ TForm2::TForm2(QWidget* parent)
     Button2->hide();
     layoutChildren();
 
+    m_copy = new ListCopy(this);
+
     connect(
         Button1, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button1Click));
     connect(
         Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
+    connect(BtnRefresh, &QPushButton::clicked, this, &TForm2::refreshRows);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
     connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
     connect(EdSearch, &QLineEdit::returnPressed, this, &TForm2::searchNext);
 }
 
-RowSet* TForm2::rowSet() const
+RowSetModel* TForm2::shownModel() const
 {
-    return m_source ? m_source->rowSet() : nullptr;
+    return m_holding ? m_copy->model() : m_source;
 }
 
-void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn)
+RowSet* TForm2::rowSet() const
+{
+    const RowSetModel* shown = shownModel();
+    return shown ? shown->rowSet() : nullptr;
+}
+
+QDateTime TForm2::rowsTakenAt() const
+{
+    return m_holding ? m_copy->takenAt() : QDateTime();
+}
+
+QString TForm2::rowsTimeText(const QDateTime& takenAt)
+{
+    return QStringLiteral("名单时间 ") + takenAt.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows)
 {
     EdSearch->clear();
     m_source = source;
-    DBGrid1->setModel(source);
+    m_holding = rows == Rows::Held && source;
+    // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
+    DBGrid1->setModel(nullptr);
+    if (m_holding)
+        m_copy->take(source, QDateTime::currentDateTime());
+    else
+        m_copy->clear();
+    DBGrid1->setModel(shownModel());
+    BtnRefresh->setVisible(m_holding);
+    LbListTime->setVisible(m_holding);
+    showRowsTime();
     setWindowTitle(caption);
     if (isVisible()) {
         raise();
@@ -104,6 +152,19 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         keepOnScreen(); // once shown, the frame's size is known
     }
     Button2->setVisible(manualSignIn);
+}
+
+void TForm2::refreshRows()
+{
+    if (!m_holding)
+        return;
+    m_copy->retake(QDateTime::currentDateTime());
+    showRowsTime();
+}
+
+void TForm2::showRowsTime()
+{
+    LbListTime->setText(m_holding ? rowsTimeText(m_copy->takenAt()) : QString());
 }
 
 void TForm2::keepOnScreen()
@@ -127,9 +188,9 @@ void TForm2::Button1Click()
     if (!set)
         throw StationError(QStringLiteral("还没有打开人员列表，无法导出"));
     AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    // The export writes a snapshot of the list: a tally may rebuild the set meanwhile (a
-    // dialog deactivates this window, which lets the board's timer run), and the walk and
-    // the sort touch no view.
+    // The export writes a snapshot of the list: the board goes on meanwhile (a selection may
+    // rebuild a set shown live, the clerk may refresh held rows), and the walk and the sort
+    // touch no view.
     auto snapshot = std::make_shared<RowSet>(set->name());
     snapshot->assign(*set);
     const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
@@ -242,7 +303,7 @@ void TForm2::moveToMatch(int fromRow)
     const int row = set ? PersonSearch::find(*set, text, fromRow) : -1;
     setSearchMissed(row < 0);
     if (row >= 0)
-        m_source->setCurrentRow(row);
+        shownModel()->setCurrentRow(row);
 }
 
 void TForm2::setSearchMissed(bool missed)
@@ -257,31 +318,6 @@ void TForm2::setSearchMissed(bool missed)
     } else {
         EdSearch->setPalette(QPalette());
     }
-}
-
-bool TForm2::event(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-        // Shown is enough: without a window manager the window may never be activated.
-        emit boardTimerStop();
-        break;
-    case QEvent::Hide:
-    case QEvent::WindowDeactivate:
-        emit boardTimerStart();
-        break;
-    default:
-        break;
-    }
-    return QWidget::event(event);
-}
-
-void TForm2::closeEvent(QCloseEvent* event)
-{
-    // Closing only hides the window; it lives as long as the board.
-    emit boardTimerStart();
-    QWidget::closeEvent(event);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QWidget>
 
 class GradientPanel;
+class ListCopy;
+class QLabel;
 class QLineEdit;
 class RowSet;
 class RowSetGrid;
@@ -18,12 +21,26 @@ class TForm2 : public QWidget
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
+    // How the grid shows a board list: bound to the board's set (Live), or a copy of it taken
+    // when the list opens and kept still until the clerk takes fresh rows (Held), for the sets
+    // every tally rebuilds.
+    enum class Rows { Live, Held };
+
     // Binds the grid, sets the caption, shows the window or brings it forward, then shows or
     // hides the manual sign-in button. The search field starts empty for every list.
-    void showList(RowSetModel* source, const QString& caption, bool manualSignIn);
+    void showList(
+        RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows = Rows::Live);
+    // The board's view the list came from.
     RowSetModel* source() const { return m_source; }
-    // The row set behind the grid; null before the first list.
+    // The view the grid shows: the board's view, or that of the window's own copy.
+    RowSetModel* shownModel() const;
+    // The row set behind the grid, which the export and the manual sign-in read; null before
+    // the first list.
     RowSet* rowSet() const;
+    // True while the grid shows rows of the window's own, taken at rowsTakenAt().
+    bool holdsRows() const { return m_holding; }
+    QDateTime rowsTakenAt() const;
+    static QString rowsTimeText(const QDateTime& takenAt);
 
     // Handlers; each may raise a StationError, which the buttons' wiring shows in the error
     // report.
@@ -33,6 +50,8 @@ public:
     // Signs the current person in by hand: asks, then requests the insert
     // (manualSignInRequested), whose outcome comes back through manualSignInFinished().
     void Button2Click();
+    // "刷新" (and F5): takes the held list's rows from the board again.
+    void refreshRows();
     // The outcome of a requested manual sign-in: a confirmation, or the report with the reason.
     void manualSignInFinished(
         const QString& gh, const QString& name, bool written, const QString& reason);
@@ -49,20 +68,17 @@ public:
     QLineEdit* EdSearch = nullptr;
     StyledButton* Button1 = nullptr; // "导出数据"
     StyledButton* Button2 = nullptr; // "手动签到"
+    StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
+    QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
 
     // The folder of the last export: the program's folder with a trailing "/".
     QString AppFolder;
 
 signals:
-    // The board's timer stops while this window is active and runs again otherwise.
-    void boardTimerStop();
-    void boardTimerStart();
     // The operator confirmed a manual sign-in of this employee number; the board writes it.
     void manualSignInRequested(const QString& gh, const QString& name);
 
 protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -71,7 +87,10 @@ private:
     void layoutChildren();
     void moveToMatch(int fromRow);
     void setSearchMissed(bool missed);
+    void showRowsTime();
 
     RowSetModel* m_source = nullptr;
+    ListCopy* m_copy = nullptr;
+    bool m_holding = false;
     bool m_searchMissed = false;
 };

@@ -6,6 +6,7 @@
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
 #include "data/RowSet.h"
+#include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
 #include "logic/WorkbookExport.h"
@@ -22,6 +23,7 @@
 #include "widgets/StyledButton.h"
 #include "workbook/XlsWorkbook.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -153,6 +155,33 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The employee numbers of the person list's grid, in its order.
+QStringList gridNumbers(const TForm2& list)
+{
+    QStringList numbers;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        numbers << model->index(r, 0).data().toString();
+    return numbers;
+}
+
+// Creates the swipe table again, as the test database first made it, after it was dropped.
+bool restoreSwipes(TestDatabase& db)
+{
+    const AttendanceSchema::Dialect dialect = db.backend() == TestDatabase::Backend::SQLite
+        ? AttendanceSchema::Dialect::SQLite
+        : db.backend() == TestDatabase::Backend::PostgreSQL ? AttendanceSchema::Dialect::PostgreSQL
+                                                            : AttendanceSchema::Dialect::SqlServer;
+    for (const QString& sql : AttendanceSchema::createStatements(dialect)) {
+        if (sql.startsWith(QStringLiteral("create table T_KQ_SJCJ "))
+            || sql.contains(QStringLiteral(" on T_KQ_SJCJ ("))) {
+            if (!db.exec(sql))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
@@ -242,6 +271,98 @@ private slots:
         case Fault::BlankNumberSignIn:
             return blankNumberSignIn(db);
         }
+    }
+
+    // The swipe table is refused while the clerk works in the absent list: the board's timer
+    // runs on and its marker says so while the window is active; the window's rows stay, and
+    // 刷新 takes the board's rows as they stand. Once the table is back the board counts again
+    // under the window, which follows only on 刷新.
+    void heldListThroughRefusedStatement_data() { TestDatabase::addBackendRows("refused"); }
+    void heldListThroughRefusedStatement()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        QTimer* timer = s.board.session().refreshTimer();
+        timer->setInterval(20); // the board's own ticks, quicker
+        s.board.LB_WDRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        const QStringList held { QStringLiteral("002") };
+        QCOMPARE(gridNumbers(s.list), held);
+        const QStringList before = board(s.board);
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_SJCJ")));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(s.board, "Label4"),
+            staleMarker(s.board, QStringLiteral("数据读取失败")), 20000);
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QVERIFY(timer->isActive());
+        QCOMPARE(board(s.board), before);
+        QCOMPARE(gridNumbers(s.list), held);
+        QVERIFY(criticalTexts().isEmpty());
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridNumbers(s.list), held);
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+
+        QVERIFY(restoreSwipes(db));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), at(9, 0), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labelText(s.board, "Label4"), QStringLiteral("正在签到..."), 20000);
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 0);
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QCOMPARE(gridNumbers(s.list), held);
+        QTest::keyClick(s.list.DBGrid1, Qt::Key_F5);
+        QCOMPARE(gridNumbers(s.list), QStringList());
+        timer->stop();
+        QVERIFY(settle(s.board));
+    }
+
+    // A person of the held absent rows swipes and leaves the board's absent list; signed in by
+    // hand from the window all the same, the record is written with the window's number and the
+    // row is marked, and both stay until 刷新, which shows the board's rows.
+    void signInFromHeldRowsAfterArrival_data() { TestDatabase::addBackendRows("arrived"); }
+    void signInFromHeldRowsAfterArrival()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 0);
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QVERIFY(settle(s.board));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(MessageBox::history().first().text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
+                     { QStringLiteral("002") }),
+            1);
+        QAbstractItemModel* grid = s.list.DBGrid1->model();
+        QCOMPARE(grid->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+            QStringLiteral("已手动签到"));
+        // The next tally finds the swipe: the board lets go of the mark, the window keeps it.
+        QVERIFY(runTally(s.board));
+        QVERIFY(s.board.session().manualSignIns().isEmpty());
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+        QCOMPARE(grid->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
+            QStringLiteral("已手动签到"));
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridNumbers(s.list), QStringList());
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
     }
 
 private:
@@ -624,7 +745,7 @@ private:
         QVERIFY(selectMeeting(s.board, 17));
         s.board.LB_WDRSClick();
         QTest::keyClick(s.list.DBGrid1, Qt::Key_Insert);
-        QVERIFY(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")).isEmpty());
+        QVERIFY(s.list.rowSet()->fieldText(QStringLiteral("GH")).isEmpty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));

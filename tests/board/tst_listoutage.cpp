@@ -167,6 +167,9 @@ private slots:
         QVERIFY(settle(s.board));
         QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
+        // The window holds the rows it took until 刷新.
+        QCOMPARE(listState(s.list), shown);
+        s.list.refreshRows();
         QCOMPARE(listState(s.list),
             QStringLiteral("visible=true minimised=false title=会议签到数据-未到人数 rows=0"));
     }

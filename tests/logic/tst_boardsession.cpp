@@ -386,12 +386,6 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(settled.size(), 1);
         QCOMPARE(session.state().MeetingNo, 12);
-
-        // Stopped and started by the person list window.
-        session.stopRefresh();
-        QVERIFY(!session.refreshTimer()->isActive());
-        session.startRefresh();
-        QVERIFY(session.refreshTimer()->isActive());
     }
 
     void manualSignIn_data()

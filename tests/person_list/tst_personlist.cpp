@@ -13,9 +13,11 @@
 #include "person_list/RowMarkerHeader.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
+#include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
+#include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/MessageBox.h"
@@ -27,10 +29,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 using People = QList<QStringList>;
 
@@ -99,6 +106,40 @@ void clickLabel(TForm1& board, int label)
 QString textAt(const RowSet& set, int row, const QString& field)
 {
     return set.text(row, set.fieldIndex(field));
+}
+
+// A grid's rows as {GH, Name, BMMC}, in its order.
+People gridRows(const TForm2& list)
+{
+    People rows;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// A set's rows as {GH, Name, BMMC}, in its order.
+People setRows(const RowSet& set)
+{
+    People rows;
+    for (int r = 0; set.isOpen() && r < set.recordCount(); ++r)
+        rows << QStringList { textAt(set, r, QStringLiteral("GH")),
+            textAt(set, r, QStringLiteral("Name")), textAt(set, r, QStringLiteral("BMMC")) };
+    return rows;
+}
+
+// The row notes of a grid, one per row (empty for none).
+QStringList gridNotes(const TForm2& list)
+{
+    QStringList notes;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        notes << model->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString();
+    return notes;
 }
 
 // Presses the OK button of the modal box that the next event loop shows. For a box that
@@ -209,14 +250,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("signIn");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("held");
         QTest::newRow("expected") << int(ExpectedLabel) << QStringLiteral("会议签到数据-应到人数")
-                                  << false << 5;
+                                  << false << 5 << false;
         QTest::newRow("arrived") << int(ArrivedLabel) << QStringLiteral("会议签到数据-实到人数")
-                                 << false << 1;
+                                 << false << 1 << true;
         QTest::newRow("absent") << int(AbsentLabel) << QStringLiteral("会议签到数据-未到人数")
-                                << true << 3;
+                                << true << 3 << true;
         QTest::newRow("away") << int(AwayLabel) << QStringLiteral("会议签到数据-公出人数") << false
-                              << 2;
+                              << 2 << false;
     }
     void countLabels()
     {
@@ -224,19 +266,41 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, signIn);
         QFETCH(int, rows);
+        QFETCH(bool, held);
         Station s;
         fillBoard(s.board);
         RowSetModel* const sources[]
             = { &s.board.session().state().DataSource1, &s.board.session().state().DataSource2,
                   &s.board.session().state().DataSource4, &s.board.session().state().DataSource5 };
+        // The board's set on a row other than the first: the list opens there.
+        RowSet* set = sources[label]->rowSet();
+        set->setCurrentRow(rows - 1);
 
+        const QDateTime before = QDateTime::currentDateTime();
         clickLabel(s.board, label);
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(s.list.isVisible());
-        QCOMPARE(s.list.DBGrid1->model(), sources[label]);
         QCOMPARE(s.list.source(), sources[label]);
+        QCOMPARE(s.list.holdsRows(), held);
+        QCOMPARE(s.list.DBGrid1->model(), s.list.shownModel());
         QCOMPARE(s.list.windowTitle(), caption);
         QCOMPARE(s.list.Button2->isVisible(), signIn);
         QVERIFY(s.list.Button1->isVisible());
+        QCOMPARE(s.list.BtnRefresh->isVisible(), held);
+        QCOMPARE(s.list.LbListTime->isVisible(), held);
+        if (held) {
+            // The tallies rebuild these sets: the window shows rows of its own, taken now.
+            QVERIFY(s.list.shownModel() != sources[label]);
+            QVERIFY(s.list.rowSet() != set);
+            const QDateTime taken = s.list.rowsTakenAt();
+            QVERIFY(taken >= before && taken <= after);
+            QCOMPARE(s.list.LbListTime->text(),
+                QStringLiteral("名单时间 ") + taken.toString(QStringLiteral("HH:mm:ss")));
+        } else {
+            QCOMPARE(s.list.shownModel(), sources[label]);
+            QCOMPARE(s.list.rowSet(), set);
+            QVERIFY(!s.list.rowsTakenAt().isValid());
+        }
 
         QAbstractItemModel* model = s.list.DBGrid1->model();
         QCOMPARE(model->rowCount(), rows);
@@ -248,11 +312,16 @@ private slots:
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
             QCOMPARE(s.list.DBGrid1->columnWidth(c), widths[c]);
         }
+        const QStringList fields = { NumberField, NameField, QStringLiteral("BMMC") };
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 3; ++c)
+                QCOMPARE(model->index(r, c).data().toString(), textAt(*set, r, fields.at(c)));
+        }
         // The grid opens on the set's current row and marks it.
-        RowSet* set = sources[label]->rowSet();
-        QCOMPARE(s.list.DBGrid1->currentIndex().row(), set->currentRow());
-        QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), set->currentRow());
-        QCOMPARE(model->index(set->currentRow(), 0).data().toString(), set->fieldText(NumberField));
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), rows - 1);
+        QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), rows - 1);
+        QCOMPARE(s.list.rowSet()->currentRow(), rows - 1);
+        QCOMPARE(model->index(rows - 1, 0).data().toString(), set->fieldText(NumberField));
     }
 
     void secondListReplacesFirst()
@@ -261,6 +330,9 @@ private slots:
         fillBoard(s.board);
         s.board.LB_WDRSClick();
         s.list.EdSearch->setText(QStringLiteral("李"));
+        // The search moves the window's own rows, not the board's set.
+        QCOMPARE(s.list.rowSet()->currentRow(), 1);
+        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 0);
         s.board.LB_YDRSClick();
 
         int shown = 0;
@@ -268,53 +340,61 @@ private slots:
             shown += qobject_cast<TForm2*>(w) && w->isVisible();
         QCOMPARE(shown, 1);
         QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource1);
+        QCOMPARE(s.list.rowSet(), &s.board.session().state().ads_source);
+        QVERIFY(!s.list.holdsRows());
+        QVERIFY(!s.list.BtnRefresh->isVisible());
         QCOMPARE(s.list.windowTitle(), QStringLiteral("会议签到数据-应到人数"));
         QVERIFY(!s.list.Button2->isVisible());
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
         QVERIFY(s.list.EdSearch->text().isEmpty());
 
         // The first list's set no longer moves the grid; the second one's does.
-        // (The search put the absent set on 李四, row 1.)
-        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 1);
         s.board.session().state().ads_source.setCurrentRow(3);
         s.board.session().state().ads_result3.setCurrentRow(2);
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), 3);
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(4, 0));
         QCOMPARE(s.board.session().state().ads_source.currentRow(), 4);
         QCOMPARE(s.board.session().state().ads_result3.currentRow(), 2);
+
+        // Back to the absent list: rows taken afresh, on the board's current row.
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.holdsRows());
+        QCOMPARE(s.list.rowSet()->recordCount(), 3);
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), 2);
     }
 
-    void boardTimer_data()
+    // The board's clock and tally go on whatever the window does: its rows are its own.
+    void boardTimerRuns_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("listShown");
-        QTest::addColumn<bool>("runningBefore");
-        QTest::addColumn<bool>("runningAfter");
-        QTest::newRow("activation stops") << QStringLiteral("activate") << true << true << false;
-        // Without a window manager the window may be shown and never activated.
-        QTest::newRow("showing stops") << QStringLiteral("show") << false << true << false;
-        QTest::newRow("deactivation starts")
-            << QStringLiteral("deactivate") << true << false << true;
-        QTest::newRow("hiding starts") << QStringLiteral("hide") << true << false << true;
-        QTest::newRow("closing starts") << QStringLiteral("close") << true << false << true;
-        QTest::newRow("closing a list never shown starts")
-            << QStringLiteral("close") << false << false << true;
+        QTest::addColumn<bool>("running");
+        QTest::newRow("activation") << QStringLiteral("activate") << true << true;
+        QTest::newRow("showing") << QStringLiteral("show") << false << true;
+        QTest::newRow("deactivation") << QStringLiteral("deactivate") << true << true;
+        QTest::newRow("hiding") << QStringLiteral("hide") << true << true;
+        QTest::newRow("closing") << QStringLiteral("close") << true << true;
+        // Before a selection the timer has not started, and the window does not start it.
+        QTest::newRow("closing a list never shown, no meeting yet")
+            << QStringLiteral("close") << false << false;
+        QTest::newRow("deactivation, no meeting yet")
+            << QStringLiteral("deactivate") << true << false;
     }
-    void boardTimer()
+    void boardTimerRuns()
     {
         QFETCH(QString, action);
         QFETCH(bool, listShown);
-        QFETCH(bool, runningBefore);
-        QFETCH(bool, runningAfter);
+        QFETCH(bool, running);
         // No meeting is chosen: the board's sets are filled in memory only.
         Station s;
         fillBoard(s.board);
         if (listShown)
             s.board.LB_SDRSClick();
-        if (runningBefore)
-            child<QTimer>(s.board, "Timer1")->start();
+        QTimer* timer = child<QTimer>(s.board, "Timer1");
+        if (running)
+            timer->start();
         else
-            child<QTimer>(s.board, "Timer1")->stop();
+            timer->stop();
 
         if (action == QLatin1String("show")) {
             s.board.LB_SDRSClick();
@@ -329,37 +409,39 @@ private slots:
         } else {
             QVERIFY(s.list.close());
         }
-        QCOMPARE(child<QTimer>(s.board, "Timer1")->isActive(), runningAfter);
+        QCOMPARE(timer->isActive(), running);
 
         if (action == QLatin1String("close")) {
             // Closing only hides: the same window shows the next list.
             QVERIFY(!s.list.isVisible());
             s.board.LB_WDRSClick();
             QVERIFY(s.list.isVisible());
-            QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource4);
+            QCOMPARE(s.list.source(), &s.board.session().state().DataSource4);
+            QCOMPARE(timer->isActive(), running);
         }
     }
 
-    void boardTimerFollowsRealActivation()
+    void boardTimerRunsWhileListIsActive()
     {
         Station s;
         fillBoard(s.board);
-        child<QTimer>(s.board, "Timer1")->start();
+        QTimer* timer = child<QTimer>(s.board, "Timer1");
+        timer->start();
         s.board.LB_YDRSClick();
         QVERIFY(QTest::qWaitForWindowActive(&s.list));
-        QVERIFY(!child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
 
         QWidget other;
         other.setGeometry(10, 10, 100, 100);
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
 
-        // Bringing the list forward with another label stops the timer again.
+        // Bringing the list forward with another label leaves it running too.
         s.board.LB_GCRSClick();
         QVERIFY(QTest::qWaitForWindowActive(&s.list));
-        QVERIFY(!child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
     }
 
     void currentRowFollowsBothWays()
@@ -488,7 +570,8 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.session().state().ads_result3;
+        // The window's own rows: the board's set keeps its three.
+        RowSet& set = *s.list.rowSet();
         RowSetGrid* grid = s.list.DBGrid1;
         set.setCurrentRow(startRow);
         const QString movedDown = textAt(set, startRow, NumberField);
@@ -505,8 +588,9 @@ private slots:
         }
         if (key == Qt::Key_Insert)
             QCOMPARE(textAt(set, startRow + 1, NumberField), movedDown);
-        // The board's count comes from the tally, not from the grid.
+        // The board's count comes from the tally, not from the grid, and its set is untouched.
         QCOMPARE(child<ShadedLabel>(s.board, "LB_WDRS")->text(), QStringLiteral("还未签到："));
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 3);
     }
 
     void deleteRow_data()
@@ -526,7 +610,7 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.session().state().ads_result3;
+        RowSet& set = *s.list.rowSet();
         set.setCurrentRow(1);
 
         // Delete alone deletes nothing and asks nothing.
@@ -549,9 +633,13 @@ private slots:
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), numbersAfter.size());
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), set.currentRow());
         QCOMPARE(set.currentRow(), 1);
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 3);
     }
 
-    void currentRowKeptAcrossTally()
+    // A tally rebuilds the board's absent set under the open window: the board keeps its current
+    // row where it still can, the window keeps its rows, row and widths until 刷新, which keeps
+    // the current person.
+    void heldRowsStayAcrossTally()
     {
         QTest::setMainSourcePath(__FILE__);
         STATION_NEED_SERVER(TestDatabase::Backend::SQLite);
@@ -562,33 +650,59 @@ private slots:
         QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list)); // for F5
         RowSet& absent = s.board.session().state().ads_result3;
+        RowSet& held = *s.list.rowSet();
         RowSetGrid* grid = s.list.DBGrid1;
         QCOMPARE(absent.recordCount(), 4);
 
         grid->setCurrentIndex(grid->model()->index(2, 0));
-        QCOMPARE(absent.currentRow(), 2);
-        const QString kept = textAt(absent, 2, NumberField);
+        QCOMPARE(held.currentRow(), 2);
+        const QString kept = textAt(held, 2, NumberField);
+        absent.setCurrentRow(2);
         // Someone listed after the current row arrives.
-        const QString arriving = textAt(absent, 3, NumberField);
+        const QString arriving = textAt(held, 3, NumberField);
         QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
         QVERIFY(runTally(s.board));
 
         QVERIFY(!s.board.session().stale());
         QCOMPARE(absent.recordCount(), 3);
-        QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(absent.currentRow(), 2);
         QCOMPARE(absent.fieldText(NumberField), kept);
+        QCOMPARE(child<ShadedLabel>(s.board, "LB_WDRS")->text(), QStringLiteral("还未签到：3"));
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(grid->model()->index(3, 0).data().toString(), arriving);
+        QCOMPARE(held.currentRow(), 2);
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(grid->rowMarker()->markedRow(), 2);
-        QCOMPARE(grid->model()->index(2, 0).data().toString(), kept);
+
+        // 刷新 with the arriving person current: gone, the same row position stays current.
+        grid->setCurrentIndex(grid->model()->index(3, 0));
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(held.currentRow(), 2);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        // With a person still listed, F5 keeps that person current wherever the row went.
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        const QString second = textAt(held, 1, NumberField);
+        QVERIFY(db.addSwipe(textAt(held, 0, NumberField), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QTest::keyClick(grid, Qt::Key_F5);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(held.currentRow(), 0);
+        QCOMPARE(held.fieldText(NumberField), second);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->rowMarker()->markedRow(), 0);
         QCOMPARE(grid->columnWidth(0), 168);
         QCOMPARE(grid->columnWidth(1), 98);
         QCOMPARE(grid->columnWidth(2), 243);
     }
 
+    // Edits in the absent list live in the window's rows: the database never sees them, a tally
+    // does not undo them, and 刷新 takes the board's rows as the last tally built them.
     void gridChangesStayInMemory()
     {
         QTest::setMainSourcePath(__FILE__);
@@ -599,24 +713,27 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, Expected));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
+        RowSet& held = *s.list.rowSet();
         RowSet& absent = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
-        QCOMPARE(absent.recordCount(), 5);
+        QCOMPARE(held.recordCount(), 5);
 
         // One name changed, one person deleted, one blank row added.
         grid->setCurrentIndex(grid->model()->index(0, 1));
-        const QString edited = absent.fieldText(NumberField);
+        const QString edited = held.fieldText(NumberField);
         QVERIFY(grid->model()->setData(grid->currentIndex(), QStringLiteral("改过的名字")));
         grid->setCurrentIndex(grid->model()->index(1, 1));
-        const QString deleted = absent.fieldText(NumberField);
+        const QString deleted = held.fieldText(NumberField);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-        QVERIFY(!absent.locate(NumberField, deleted));
-        grid->setCurrentIndex(grid->model()->index(absent.recordCount() - 1, 0));
+        QVERIFY(!held.locate(NumberField, deleted));
+        grid->setCurrentIndex(grid->model()->index(held.recordCount() - 1, 0));
         QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(held.recordCount(), 5);
         QCOMPARE(absent.recordCount(), 5);
+        QVERIFY(absent.locate(NumberField, deleted));
 
         QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH")), Expected.size());
         QCOMPARE(db.count(QStringLiteral("T_KQ_YHRYDJ")), Expected.size());
@@ -625,13 +742,20 @@ private slots:
             0);
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
 
-        // The next tally rebuilds the list from the database as it was.
+        // A tally leaves the edits where they are.
         QVERIFY(runTally(s.board));
-        QCOMPARE(absent.recordCount(), 5);
-        QVERIFY(absent.locate(NumberField, deleted));
-        QVERIFY(absent.locate(NumberField, edited));
-        QVERIFY(absent.fieldText(NameField) != QStringLiteral("改过的名字"));
-        QVERIFY(!absent.locate(NumberField, QString()));
+        QCOMPARE(held.recordCount(), 5);
+        QVERIFY(held.locate(NumberField, edited));
+        QCOMPARE(held.fieldText(NameField), QStringLiteral("改过的名字"));
+        QVERIFY(!held.locate(NumberField, deleted));
+
+        // 刷新 takes the list from the database as it was.
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(held.recordCount(), 5);
+        QVERIFY(held.locate(NumberField, deleted));
+        QVERIFY(held.locate(NumberField, edited));
+        QVERIFY(held.fieldText(NameField) != QStringLiteral("改过的名字"));
+        QVERIFY(!held.locate(NumberField, QString()));
     }
 
     void exportSavesInProgramFolder()
@@ -723,16 +847,19 @@ private slots:
         }
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
         QVERIFY(s.list.Button2->isVisible());
         RowSet& absent = s.board.session().state().ads_result3;
+        // The sign-in reads the window's own rows.
+        RowSet& held = *s.list.rowSet();
         QCOMPARE(absent.recordCount(), emptyList ? 0 : 3);
+        QCOMPARE(held.recordCount(), emptyList ? 0 : 3);
         const QString absentCount = child<ShadedLabel>(s.board, "LB_WDRS")->text();
         if (!emptyList)
             s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 2));
-        const QString number = absent.fieldText(NumberField);
-        const QString name = absent.fieldText(NameField);
+        const QString number = held.fieldText(NumberField);
+        const QString name = held.fieldText(NameField);
         if (rejected) {
             QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
             pressOkOnNextModalBox();
@@ -772,11 +899,24 @@ private slots:
         if (written) {
             QCOMPARE(shown.at(1).icon, QMessageBox::Information);
             QCOMPARE(shown.at(1).text, QStringLiteral("已为“%1”签到").arg(name));
+            // Marked in the window's rows and on the board's absent list.
+            QCOMPARE(
+                s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString(),
+                QStringLiteral("已手动签到"));
+            QVERIFY(absent.locate(NumberField, number));
             QCOMPARE(s.board.session()
                          .state()
-                         .DataSource4.headerData(row, Qt::Vertical, Qt::ToolTipRole)
+                         .DataSource4.headerData(absent.currentRow(), Qt::Vertical, Qt::ToolTipRole)
                          .toString(),
                 QStringLiteral("已手动签到"));
+            // Nobody else is marked.
+            for (int r = 0; r < held.recordCount(); ++r) {
+                if (r != row)
+                    QVERIFY(s.list.DBGrid1->model()
+                                ->headerData(r, Qt::Vertical, Qt::ToolTipRole)
+                                .toString()
+                                .isEmpty());
+            }
             Connection check(QStringLiteral("check"));
             RowSet row(QStringLiteral("check"));
             QVERIFY(OpenSql(check, row,
@@ -797,6 +937,8 @@ private slots:
         if (!emptyList) {
             QVERIFY(absent.locate(NumberField, number));
             QCOMPARE(s.board.session().manualSignIns().contains(number), written == 1);
+            QCOMPARE(s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole),
+                written ? QVariant(QStringLiteral("已手动签到")) : QVariant());
         }
     }
 
@@ -821,12 +963,13 @@ private slots:
             QVERIFY2(db.exec(sql), qPrintable(sql));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
         RowSet& absent = s.board.session().state().ads_result3;
-        s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
-        const QString number = absent.fieldText(NumberField);
-        const QString name = absent.fieldText(NameField);
+        QAbstractItemModel* grid = s.list.DBGrid1->model();
+        s.list.DBGrid1->setCurrentIndex(grid->index(1, 0));
+        const QString number = s.list.rowSet()->fieldText(NumberField);
+        const QString name = s.list.rowSet()->fieldText(NameField);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
@@ -835,6 +978,8 @@ private slots:
                      .state()
                      .DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole)
                      .toString(),
+            QStringLiteral("已手动签到"));
+        QCOMPARE(grid->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
             QStringLiteral("已手动签到"));
         // The card system's copy, at the meeting's reader.
         QCOMPARE(db.count(QStringLiteral("T_KQ_SJCJ"), QStringLiteral("GH = ? and SBDZ = ?"),
@@ -847,6 +992,236 @@ private slots:
         QVERIFY(s.board.session().state().ads_result2.locate(NumberField, number));
         QVERIFY(s.board.session().manualSignIns().isEmpty());
         QCOMPARE(child<ShadedLabel>(s.board, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
+        // The window keeps the person, marked, until 刷新.
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->index(1, 0).data().toString(), number);
+        QCOMPARE(grid->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
+            QStringLiteral("已手动签到"));
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(grid->rowCount(), 2);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QVERIFY(grid->index(r, 0).data().toString() != number);
+            QVERIFY(grid->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString().isEmpty());
+        }
+    }
+
+    // The clock ticks and the tally runs while the clerk works in the list window: a swipe moves
+    // the board's counts and lists while the window is shown and active, and the window's rows
+    // stay as they were taken until 刷新, which shows the new state with a new time.
+    void boardGoesOnUnderHeldList_data()
+    {
+        QTest::addColumn<int>("label");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow((tag + ": arrived").constData()) << int(ArrivedLabel);
+            QTest::newRow((tag + ": absent").constData()) << int(AbsentLabel);
+        }
+    }
+    void boardGoesOnUnderHeldList()
+    {
+        QFETCH(int, label);
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        BoardSession& session = s.board.session();
+        QTimer* timer = session.refreshTimer();
+        QVERIFY(timer->isActive());
+        // The board's own timer at a quicker pace; the tally still runs every tenth tick.
+        timer->setInterval(20);
+        clickLabel(s.board, label);
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        QSignalSpy ticked(&session, &BoardSession::ticked);
+        QList<bool> listActiveAtTally;
+        connect(&session, &BoardSession::tallySettled, &s.list,
+            [&] { listActiveAtTally << (QApplication::activeWindow() == &s.list); });
+        const RowSet& boardSet
+            = label == ArrivedLabel ? session.state().ads_result2 : session.state().ads_result3;
+        const People taken = gridRows(s.list);
+        QCOMPARE(taken, setRows(boardSet));
+        QCOMPARE(taken.size(), label == ArrivedLabel ? 1 : 4);
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+        const QString firstTime = s.list.LbListTime->text();
+        QCOMPARE(firstTime, TForm2::rowsTimeText(firstTaken));
+
+        const QString arriving = Expected.at(3).at(0);
+        QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"), 20000);
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：3"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 3);
+        QVERIFY(!child<ColumnListBox>(s.board, "LB_WD")
+                     ->lines()
+                     .join(QString())
+                     .contains(Expected.at(3).at(1)));
+        // All of it while the list window was the active window, with the clock ticking.
+        QVERIFY(!listActiveAtTally.isEmpty());
+        QVERIFY(!listActiveAtTally.contains(false));
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QVERIFY(ticked.size() >= 10);
+        QVERIFY(labelText(s.board, "LB_SJ") != QStringLiteral("时间："));
+        QVERIFY(timer->isActive());
+        // The window's rows did not move.
+        QCOMPARE(gridRows(s.list), taken);
+        QCOMPARE(s.list.rowsTakenAt(), firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), firstTime);
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        const People fresh = gridRows(s.list);
+        QCOMPARE(fresh, setRows(boardSet));
+        QCOMPARE(fresh.size(), label == ArrivedLabel ? 2 : 3);
+        const bool listed = std::any_of(fresh.begin(), fresh.end(),
+            [&arriving](const QStringList& row) { return row.at(0) == arriving; });
+        QCOMPARE(listed, label == ArrivedLabel);
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(s.list.rowsTakenAt()));
+        timer->stop();
+        QVERIFY(settle(s.board));
+    }
+
+    // Edits in the window's own rows reach the export and the manual sign-in; the board's set
+    // does not see them.
+    void heldEditsReachExportAndSignIn()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+        // 张三 renamed, 李四 deleted, someone added at the end.
+        QVERIFY(model->setData(model->index(0, 1), QStringLiteral("张三丰")));
+        grid->setCurrentIndex(model->index(1, 0));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(grid->appendRecord());
+        const int added = model->rowCount() - 1;
+        QVERIFY(model->setData(model->index(added, 0), QStringLiteral("9009")));
+        QVERIFY(model->setData(model->index(added, 1), QStringLiteral("钱八")));
+        QVERIFY(model->setData(model->index(added, 2), QStringLiteral("保卫处")));
+        const People edited
+            = { { QStringLiteral("1001"), QStringLiteral("张三丰"), QStringLiteral("办公室") },
+                  Expected.at(2),
+                  { QStringLiteral("9009"), QStringLiteral("钱八"), QStringLiteral("保卫处") } };
+        QCOMPARE(gridRows(s.list), edited);
+        QCOMPARE(setRows(s.board.session().state().ads_result3),
+            People({ Expected.at(0), Expected.at(1), Expected.at(2) }));
+
+        const QString file = WorkbookExport::targetFile(
+            QCoreApplication::applicationDirPath() + QLatin1Char('/'), s.list.windowTitle());
+        QFile::remove(file);
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        QString error;
+        const QJsonObject report = ExportReading::readWorkbook(file, &error);
+        QFile::remove(file);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        RowSet expected;
+        ExportReading::fillPeople(expected, edited);
+        expected.sort(QStringLiteral("BMMC;GH"));
+        expected.first();
+        QCOMPARE(ExportReading::lines(ExportReading::joinedRows(report)),
+            ExportReading::lines(WorkbookExport::sheetRows(
+                expected, ExportReading::gridColumns(), s.list.windowTitle())));
+
+        // The sign-in asks for the person as the window's row has them.
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        QObject::disconnect(&s.list, &TForm2::manualSignInRequested, &s.board.session(), nullptr);
+        grid->setCurrentIndex(model->index(added, 1));
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“钱八”手动签到吗？"));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("9009"));
+        QCOMPARE(requested.at(0).at(1).toString(), QStringLiteral("钱八"));
+    }
+
+    // The expected list stays bound to the board's set: its edits reach the next tally.
+    void expectedEditsReachTally_data() { TestDatabase::addBackendRows("expected"); }
+    void expectedEditsReachTally()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：5"));
+        s.board.LB_YDRSClick();
+        RowSet& expected = s.board.session().state().ads_source;
+        QVERIFY(!s.list.holdsRows());
+        QCOMPARE(s.list.rowSet(), &expected);
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+
+        // 李四 deleted; 王五's number changed, so that his swipe no longer finds him.
+        QVERIFY(expected.locate(NumberField, Expected.at(1).at(0)));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(expected.locate(NumberField, Expected.at(3).at(0)));
+        QVERIFY(model->setData(model->index(expected.currentRow(), 0), QStringLiteral("3999")));
+        QVERIFY(db.addSwipe(Expected.at(3).at(0), duringMeeting(), Reader));
+        QVERIFY(db.addSwipe(Expected.at(4).at(0), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+
+        QVERIFY(!s.board.session().stale());
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：3"));
+        const QStringList absentNumbers = [&] {
+            QStringList numbers;
+            for (const QStringList& row : setRows(s.board.session().state().ads_result3))
+                numbers << row.at(0);
+            numbers.sort();
+            return numbers;
+        }();
+        QCOMPARE(absentNumbers,
+            QStringList({ Expected.at(0).at(0), Expected.at(2).at(0), QStringLiteral("3999") }));
+        QCOMPARE(setRows(s.board.session().state().ads_result2), People { Expected.at(4) });
+        // The edits stay in the list, which still follows the board's set.
+        QCOMPARE(model->rowCount(), Expected.size() - 1);
+        QCOMPARE(gridRows(s.list), setRows(expected));
+    }
+
+    // A person signed in by hand keeps the mark and the row in the window's rows until 刷新,
+    // also after a tally has found the swipe and moved them off the board's absent list.
+    void manualMarkHeldUntilRefresh_data() { TestDatabase::addBackendRows("mark"); }
+    void manualMarkHeldUntilRefresh()
+    {
+        STATION_SETUP_DB(db);
+        const People people(Expected.begin(), Expected.begin() + 3);
+        QVERIFY(addMeetingWithPeople(db, people));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
+        const QString number = s.list.rowSet()->fieldText(NumberField);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        const QStringList marked = { QString(), QStringLiteral("已手动签到"), QString() };
+        QCOMPARE(gridNotes(s.list), marked);
+
+        // The card system copies the record among the readers' swipes; the next tally counts it.
+        QVERIFY(db.addSwipe(number, duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        RowSet& absent = s.board.session().state().ads_result3;
+        QCOMPARE(absent.recordCount(), 2);
+        QVERIFY(!absent.locate(NumberField, number));
+        QVERIFY(s.board.session().state().ads_result2.locate(NumberField, number));
+        QVERIFY(s.board.session().manualSignIns().isEmpty());
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：2"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 2);
+        // The window: the same rows, the mark on the same person.
+        QCOMPARE(gridRows(s.list).size(), 3);
+        QCOMPARE(gridRows(s.list).at(1).at(0), number);
+        QCOMPARE(gridNotes(s.list), marked);
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridRows(s.list), setRows(absent));
+        QCOMPARE(gridNotes(s.list), QStringList({ QString(), QString() }));
     }
 
     void searchMovesCurrentRow()
