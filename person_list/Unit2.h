@@ -1,6 +1,8 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/ManualSignIn.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -33,9 +35,10 @@ public:
     // Signs the current person in by hand: asks, then requests the insert
     // (manualSignInRequested), whose outcome comes back through manualSignInFinished().
     void Button2Click();
-    // The outcome of a requested manual sign-in: a confirmation, or the report with the reason.
+    // What is known of a requested manual sign-in: the report for a refusal, otherwise a box
+    // with the session's words (written, not written, not known yet, already signed in).
     void manualSignInFinished(
-        const QString& gh, const QString& name, bool written, const QString& reason);
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
 
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();
