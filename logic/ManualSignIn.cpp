@@ -251,6 +251,10 @@ void ManualSignIn::attemptEnded(const QString& gh, const Attempt& attempt)
         return;
     case Verdict::Unknown:
         it->mark = attempt.mark;
+        // Without the server's own answer its session may not have seen the end yet (a server
+        // that does not notice the client leaving goes on with the insert once a lock goes):
+        // "not written" then needs a second look a while later.
+        it->confirmNone = attempt.failure == Connection::Failure::Connection;
         if (it->unknownReason.isEmpty()) {
             it->unknownReason = causeOf(attempt.error, attempt.failure) == Cause::Timeout
                 ? noAnswerReason()
@@ -296,10 +300,21 @@ void ManualSignIn::lookedUp(const QString& gh, const LookUp* result)
     if (it == m_attempts.end())
         return;
     if (result && result->ok) {
-        if (result->count > 0)
+        if (result->count > 0) {
             settle(gh, Outcome::Written, writtenText(it->name));
-        else
+            return;
+        }
+        if (!it->confirmNone
+            || (it->noneSince.isValid() && it->noneSince.elapsed() >= ConfirmMilliseconds)) {
             settle(gh, Outcome::NotWritten, notWrittenText(it->name));
+            return;
+        }
+        if (!it->noneSince.isValid())
+            it->noneSince.start();
+        it->stage = Stage::LookUpDue;
+        tellUnknown(gh);
+        if (!m_retry->isActive())
+            m_retry->start();
         return;
     }
     const Cause cause = result ? causeOf(result->error, result->failure) : Cause::Timeout;

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -67,6 +68,9 @@ public:
     // every RetryMilliseconds while there are such attempts.
     void retry();
     static constexpr int RetryMilliseconds = 10000;
+    // After an insert whose connection broke without the server's answer, how long after a
+    // first look that found no row a second one must find none too.
+    static constexpr int ConfirmMilliseconds = 5000;
     // A tally has shown the lists again: attempts whose rows could not be looked up are let go
     // (the operator was told to check the list after it).
     void tallied();
@@ -98,6 +102,9 @@ private:
         Stage stage = Stage::Writing;
         bool toldUnknown = false;
         QString unknownReason;
+        // No row found is believed only when seen again ConfirmMilliseconds later.
+        bool confirmNone = false;
+        QElapsedTimer noneSince;
     };
     struct LookUp
     {
