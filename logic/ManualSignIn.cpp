@@ -260,8 +260,8 @@ void ManualSignIn::attemptEnded(const QString& gh, const Attempt& attempt)
                 ? noAnswerReason()
                 : brokenReason();
         }
-        // The statement has ended on its connection: nothing of it can commit any more, so
-        // what another look sees now is the outcome.
+        // The statement has ended on its side: what another connection sees now is the
+        // outcome (seen twice when the server gave no answer of its own).
         lookUp(gh);
         return;
     }
