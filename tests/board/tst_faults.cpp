@@ -287,22 +287,14 @@ void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& na
 // Replaces ado.udl with one that logs in as another user, on the fixture's database.
 bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
 {
+    // The login is in the init string (User ID, Password) or in the ODBC string inside it
+    // (UID, PWD), as the link names it.
     QString init = db.initString();
-    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
-        init.replace(QRegularExpression(
-                         QStringLiteral("Uid=[^;]*"), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("Uid=") + user);
-        init.replace(QRegularExpression(
-                         QStringLiteral("Pwd=[^;\"]*"), QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("Pwd=") + password);
-    } else {
-        init.replace(QRegularExpression(QStringLiteral("User ID=[^;]*"),
-                         QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("User ID=") + user);
-        init.replace(QRegularExpression(QStringLiteral("Password=[^;]*"),
-                         QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("Password=") + password);
-    }
+    const auto option = QRegularExpression::CaseInsensitiveOption;
+    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + user);
+    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + password);
     QFile udl(QStringLiteral("ado.udl"));
     return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && udl.write(DataLink::encodeUdl(init)) > 0;
@@ -487,7 +479,7 @@ private slots:
             MessageBox::setNextAnswer(QMessageBox::Ok);
             s.list.Button2Click();
             QCOMPARE(signin::told().last(), ManualSignIn::stillUnknownText(name));
-            QVERIFY(s.board.session().idle());
+            QVERIFY(signIn.unsettled(gh));
         }
         // The hold lasts 8 s in all.
         QTest::qWait(int(std::max<qint64>(0, 8000 - held.elapsed())));
