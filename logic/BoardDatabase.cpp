@@ -30,6 +30,7 @@ BoardDatabase::~BoardDatabase()
 {
     // Nothing is announced any more; a worker in a blocked call is left to end by itself.
     m_pending.clear();
+    m_late.clear();
     releaseAndWait();
 }
 
@@ -69,6 +70,16 @@ bool BoardDatabase::startWorker()
         QueuedHandOff::received(worker);
         finished(ticket);
     });
+    // These two stay connected when the worker is given up on: the late reports come through
+    // them. A thread ends after its worker's last signal, so its end comes after them here.
+    connect(
+        m_worker, &BoardWorker::ended, this, [this, worker = m_worker](quint64 ticket, bool ran) {
+            QueuedHandOff::received(worker);
+            ended(ticket, ran);
+        });
+    ++m_workerSerial;
+    connect(m_thread, &QThread::finished, this,
+        [this, serial = m_workerSerial] { workerEnded(serial); });
     m_thread->start();
     if (!m_thread->isRunning()) {
         // No thread could be created: the work fails as with too many stuck workers.
@@ -81,19 +92,37 @@ bool BoardDatabase::startWorker()
 
 void BoardDatabase::post(const Work& work, const Then& then)
 {
-    if (!m_worker && !startWorker()) {
+    if (!queueWork(work, then, false) && then) {
         // Too many connections still hang on a silent server: fail at once, without a thread.
+        then(false);
+    }
+}
+
+void BoardDatabase::postReportingLate(const Work& work, const Then& then, const Late& late)
+{
+    const quint64 ticket = queueWork(work, then, true);
+    if (ticket == 0) {
+        // No worker: the work never runs.
+        if (late)
+            late(false);
+        return;
+    }
+    m_late.insert(ticket, { late, m_workerSerial });
+}
+
+quint64 BoardDatabase::queueWork(const Work& work, const Then& then, bool reportsEnd)
+{
+    if (!m_worker && !startWorker()) {
         qCWarning(lcStationDatabase,
             "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
-        if (then)
-            then(false);
-        return;
+        return 0;
     }
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, then);
-    m_worker->queue(ticket, work);
+    m_worker->queue(ticket, work, reportsEnd);
     if (!m_deadline.watching())
         m_deadline.watch(&m_worker->watch());
+    return ticket;
 }
 
 void BoardDatabase::freeLater(const std::function<void()>& drop)
@@ -107,6 +136,13 @@ void BoardDatabase::freeLater(const std::function<void()>& drop)
 
 void BoardDatabase::finished(quint64 ticket)
 {
+    if (!m_pending.contains(ticket)) {
+        // Given up on after the worker had announced the end: a late report is owed.
+        if (m_late.contains(ticket))
+            ended(ticket, true);
+        return;
+    }
+    m_late.remove(ticket);
     const Then then = m_pending.take(ticket);
     if (m_pending.isEmpty())
         m_deadline.stop();
@@ -114,12 +150,34 @@ void BoardDatabase::finished(quint64 ticket)
         then(true);
 }
 
+void BoardDatabase::ended(quint64 ticket, bool ran)
+{
+    // Answered in time (finished() took it), or reported already.
+    if (m_pending.contains(ticket) || !m_late.contains(ticket))
+        return;
+    const Late late = m_late.take(ticket).late;
+    if (late)
+        late(ran);
+}
+
+void BoardDatabase::workerEnded(quint64 worker)
+{
+    QList<quint64> unstarted;
+    for (auto it = m_late.cbegin(); it != m_late.cend(); ++it) {
+        if (it.value().worker == worker && !m_pending.contains(it.key()))
+            unstarted << it.key();
+    }
+    for (const quint64 ticket : unstarted)
+        ended(ticket, false);
+}
+
 QThread* BoardDatabase::detachWorker()
 {
     if (!m_worker)
         return nullptr;
     m_deadline.stop();
-    disconnect(m_worker, nullptr, this, nullptr);
+    // Only done() stops: the late reports (ended) and the thread's end still arrive.
+    disconnect(m_worker, &BoardWorker::done, this, nullptr);
     m_worker->giveUp();
     QThread* thread = std::exchange(m_thread, nullptr);
     m_worker = nullptr;

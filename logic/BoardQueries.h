@@ -54,4 +54,17 @@ inline QString manualSignIn()
                           "values (?, getdate(), 0, 0, 254, 1)");
 }
 
+// The server's time, on the connection the next statement runs on.
+inline QString serverTime()
+{
+    return QStringLiteral("select getdate() as ServerTime");
+}
+
+// How many manual sign-ins of a person the server holds from a moment on: GH, the moment.
+inline QString manualSignInsSince()
+{
+    return QStringLiteral(
+        "select count(*) as Written from T_MJ_SJCJ where GH = ? and SBDZ = 254 and SKSJ >= ?");
+}
+
 } // namespace BoardQueries

@@ -34,6 +34,7 @@ BoardSession::BoardSession(QObject* parent)
         connect(set, &RowSet::resetDone, this, drop);
     }
     // The absent list marks who was signed in by hand until a reader's swipe is found.
+    connect(&m_manualSignIn, &ManualSignIn::told, this, &BoardSession::manualSignInTold);
     m_state.DataSource4.setRowNote([this](const RowSet& set, int row) {
         const int gh = set.fieldIndex(QStringLiteral("GH"));
         return gh >= 0 && m_manualSignIns.contains(set.text(row, gh)) ? manualSignInNote()
@@ -378,6 +379,8 @@ void BoardSession::tallyArrived(
             kept[i]->freeBookmark(marks[i]);
         }
     }
+    // Sign-ins whose rows could not be looked up: the operator checks this list now.
+    m_manualSignIn.tallied();
     markFresh();
 }
 
@@ -458,35 +461,24 @@ void BoardSession::tick()
 
 void BoardSession::requestManualSignIn(const QString& gh, const QString& name)
 {
-    struct Outcome
-    {
-        bool written = false;
-        QString error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    m_database.post(
-        [outcome, gh](Connection& c) {
-            // A connection that died while the window was open is opened again first.
-            if (c.isOpen())
-                c.probe();
-            outcome->written = ExecuteSql(c, BoardQueries::manualSignIn(), { gh });
-            if (!outcome->written)
-                outcome->error = c.lastError();
-        },
-        [this, outcome, gh, name](bool completed) {
-            if (!completed) {
-                // Given up on: whether the row was written is not known; the outcome the
-                // stuck worker may still fill is left alone.
-                emit manualSignInFinished(
-                    gh, name, false, QStringLiteral("数据库服务器没有及时应答"));
-                return;
-            }
-            if (outcome->written) {
-                // The person stays on the absentee list until the card system has copied the
-                // record among the readers' swipes, which is what the tally counts.
-                m_manualSignIns.insert(gh);
-                m_state.DataSource4.notesChanged();
-            }
-            emit manualSignInFinished(gh, name, outcome->written, outcome->error);
-        });
+    // Whoever the last tally counted as arrived, or who was signed in by hand here, is not
+    // written again.
+    bool arrived = m_manualSignIns.contains(gh);
+    const RowSet& set = m_state.ads_result2;
+    const int field = set.isOpen() ? set.fieldIndex(QStringLiteral("GH")) : -1;
+    for (int r = 0; field >= 0 && !arrived && r < set.recordCount(); ++r)
+        arrived = set.text(r, field) == gh;
+    m_manualSignIn.request(gh, name, arrived);
+}
+
+void BoardSession::manualSignInTold(
+    const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text)
+{
+    if (outcome == ManualSignIn::Outcome::Written) {
+        // The person stays on the absentee list until the card system has copied the record
+        // among the readers' swipes, which is what the tally counts.
+        m_manualSignIns.insert(gh);
+        m_state.DataSource4.notesChanged();
+    }
+    emit manualSignInFinished(gh, name, outcome, text);
 }

@@ -6,6 +6,7 @@
 #include "logic/BoardDatabase.h"
 #include "logic/BoardState.h"
 #include "logic/CatalogueLoad.h"
+#include "logic/ManualSignIn.h"
 #include "logic/MeetingSelection.h"
 #include "logic/SelectionLoad.h"
 #include "logic/StartupMeeting.h"
@@ -99,9 +100,13 @@ public:
     // list window holds its own rows instead of stopping it).
     QTimer* refreshTimer() const { return Timer1; }
 
-    // Writes a manual sign-in for the employee number on the worker; manualSignInFinished()
-    // follows. A written one is marked on the absent list until a tally finds the swipe.
+    // Writes a manual sign-in for the employee number on the worker, unless the person counts
+    // as arrived after the last tally or was signed in by hand already; manualSignInFinished()
+    // follows, once or (when the outcome is not known at once) twice. A written one is marked
+    // on the absent list until a tally finds the swipe.
     void requestManualSignIn(const QString& gh, const QString& name);
+    const ManualSignIn& manualSignIn() const { return m_manualSignIn; }
+    ManualSignIn& manualSignIn() { return m_manualSignIn; }
     const QSet<QString>& manualSignIns() const { return m_manualSignIns; }
     static QString manualSignInNote() { return QStringLiteral("已手动签到"); }
 
@@ -136,8 +141,9 @@ signals:
     void tallyShown(const BoardSession::Tally& tally);
     // stale(), failure(), lastGoodTally() or noDevices() may have changed.
     void connectionStateChanged();
+    // What is known of a manual sign-in: text is the operator's message.
     void manualSignInFinished(
-        const QString& gh, const QString& name, bool written, const QString& reason);
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
     // Timer1 ticked (the clock's moment).
     void ticked();
     // A selection or a catalogue load finished (applied or refused).
@@ -163,6 +169,8 @@ private:
     void takeTally(TallyResult& result);
     void markStale(Connection::Failure failure);
     void markFresh();
+    void manualSignInTold(
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
     QString noAnswerText() const;
     // The expected and leave sets as the tally is to see them, grid edits included; taken
     // again only after they changed.
@@ -172,6 +180,8 @@ private:
     // The state outlives the database, so no answer can arrive at a set already gone.
     BoardState m_state;
     BoardDatabase m_database;
+    // After the database, which it posts to.
+    ManualSignIn m_manualSignIn { m_database };
     QTimer* Timer1 = nullptr;
     // Reads the catalogue again every 10 s while it could not be read.
     QTimer* m_catalogueRetry = nullptr;

@@ -271,14 +271,15 @@ void TForm2::Button2Click()
 }
 
 void TForm2::manualSignInFinished(
-    const QString&, const QString& name, bool written, const QString& reason)
+    const QString&, const QString&, ManualSignIn::Outcome outcome, const QString& text)
 {
-    if (written) {
-        MessageBox::information(
-            this, QStringLiteral("提示信息"), QStringLiteral("已为“%1”签到").arg(name));
+    // A refusal is an error (nothing was written); anything else, also an outcome not known
+    // yet, is information the operator acts on.
+    if (outcome == ManualSignIn::Outcome::Refused) {
+        ErrorReport::show(this, text);
         return;
     }
-    ErrorReport::show(this, QStringLiteral("手动签到失败：") + reason);
+    MessageBox::information(this, QStringLiteral("提示信息"), text);
 }
 
 void TForm2::searchFirst()

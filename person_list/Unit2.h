@@ -1,6 +1,8 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/ManualSignIn.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QWidget>
@@ -52,9 +54,10 @@ public:
     void Button2Click();
     // "刷新" (and F5): takes the held list's rows from the board again.
     void refreshRows();
-    // The outcome of a requested manual sign-in: a confirmation, or the report with the reason.
+    // What is known of a requested manual sign-in: the report for a refusal, otherwise a box
+    // with the session's words (written, not written, not known yet, already signed in).
     void manualSignInFinished(
-        const QString& gh, const QString& name, bool written, const QString& reason);
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
 
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();

@@ -3,12 +3,15 @@
 // in the database or on disk, on SQLite and PostgreSQL where the fault applies.
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
+#include "data/Connection.h"
+#include "data/DB_Common.h"
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
 #include "data/RowSet.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
+#include "logic/ManualSignIn.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
@@ -16,6 +19,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/PausedProcess.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -28,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -184,6 +190,181 @@ bool restoreSwipes(TestDatabase& db)
 
 } // namespace
 
+// Manual sign-ins under faults.
+namespace signin {
+
+// Holds T_MJ_SJCJ locked against inserts from a connection of its own, as the fixture's own
+// login, until released: on SQLite an exclusive transaction, on PostgreSQL an exclusive table
+// lock (plain reads go on and see the table as it was), on the TDS server an uncommitted
+// truncate (reads wait too, as under a SQL Server table lock).
+class TableLock
+{
+public:
+    explicit TableLock(TestDatabase& db)
+        : m_db(db)
+    {
+    }
+    ~TableLock()
+    {
+        release();
+        QSqlDatabase::removeDatabase(QStringLiteral("tableLock"));
+    }
+
+    bool take()
+    {
+        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), QStringLiteral("tableLock"));
+        if (!m_link.open())
+            return false;
+        switch (m_db.backend()) {
+        case TestDatabase::Backend::SQLite:
+            m_held = run(QStringLiteral("begin exclusive"));
+            break;
+        case TestDatabase::Backend::PostgreSQL:
+            m_held = m_link.transaction()
+                && run(QStringLiteral("lock table T_MJ_SJCJ in exclusive mode"));
+            break;
+        case TestDatabase::Backend::Mssql:
+            m_held = run(QStringLiteral("use ") + m_db.catalog())
+                && run(QStringLiteral("begin transaction"))
+                && run(QStringLiteral("truncate table T_MJ_SJCJ"));
+            break;
+        }
+        return m_held;
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_db.backend() == TestDatabase::Backend::PostgreSQL)
+            m_link.rollback();
+        else
+            run(QStringLiteral("rollback"));
+        m_link.close();
+        m_link = QSqlDatabase();
+    }
+    QString error() const { return m_error; }
+
+private:
+    bool run(const QString& sql)
+    {
+        QSqlQuery query(m_link);
+        query.setForwardOnly(true);
+        if (query.exec(sql))
+            return true;
+        m_error = sql + QStringLiteral(": ") + query.lastError().text();
+        return false;
+    }
+
+    TestDatabase& m_db;
+    QSqlDatabase m_link;
+    QString m_error;
+    bool m_held = false;
+};
+
+// The server process behind the board's connection.
+qint64 boardProcess(TestDatabase& db, TForm1& board)
+{
+    qint64 pid = 0;
+    board.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    return settle(board) ? pid : 0;
+}
+
+// What the person list window said of sign-ins: every box but the questions, oldest first.
+QStringList told()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& shown : MessageBox::history()) {
+        if (shown.icon != QMessageBox::Question)
+            texts << shown.text;
+    }
+    return texts;
+}
+
+// Rows of manual sign-ins of a person on the server.
+int manualRows(TestDatabase& db, const QString& gh)
+{
+    return db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { gh });
+}
+
+// The final word on a sign-in matches the rows on the server: written means one row, anything
+// said to be not written (also "failed") means none.
+void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& name)
+{
+    // Nothing of the attempt can write any more: its workers have ended.
+    QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+    QTest::qWait(300);
+    const QStringList texts = told();
+    QVERIFY(!texts.isEmpty());
+    const QString last = texts.last();
+    const int rows = manualRows(db, gh);
+    if (last == ManualSignIn::writtenText(name)) {
+        QCOMPARE(rows, 1);
+    } else {
+        QVERIFY2(last == ManualSignIn::notWrittenText(name)
+                || last.startsWith(QStringLiteral("手动签到失败：")),
+            qPrintable(texts.join(QLatin1Char('\n'))));
+        QCOMPARE(rows, 0);
+    }
+    // Never "failed" of a row that was written.
+    for (const QString& text : texts) {
+        if (rows > 0)
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+    }
+}
+
+// Replaces ado.udl with one that logs in as another user, on the fixture's database.
+bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
+{
+    // The login is in the init string (User ID, Password) or in the ODBC string inside it
+    // (UID, PWD), as the link names it.
+    QString init = db.initString();
+    const auto option = QRegularExpression::CaseInsensitiveOption;
+    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + user);
+    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + password);
+    QFile udl(QStringLiteral("ado.udl"));
+    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// What a clerk's login may do with the manual sign-in table.
+enum class Right { NoInsert, InsertOnly };
+
+// A login of its own that reads the board's tables and, on T_MJ_SJCJ, has only the right given;
+// ado.udl then logs in as it.
+bool addClerk(TestDatabase& db, Right right)
+{
+    const QString password = QStringLiteral("Schreiber#42");
+    const QStringList read = { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"),
+        QStringLiteral("T_KQ_YHRYDJ"), QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") };
+    QString user;
+    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
+        user = QStringLiteral("station_clerk");
+        if (!db.exec(QStringLiteral("do $$ begin create role station_clerk login password "
+                                    "'Schreiber#42'; exception when duplicate_object then null; "
+                                    "end $$")))
+            return false;
+    } else {
+        user = QStringLiteral("clerk") + db.catalog().right(8);
+        if (!db.exec(QStringLiteral("create login %1 with password = '%2', default_database = %3")
+                         .arg(user, password, db.catalog()))
+            || !db.exec(QStringLiteral("create user %1 for login %1").arg(user)))
+            return false;
+    }
+    for (const QString& table : read) {
+        if (!db.exec(QStringLiteral("grant select on %1 to %2").arg(table, user)))
+            return false;
+    }
+    if (right == Right::InsertOnly
+        && !db.exec(QStringLiteral("grant insert on T_MJ_SJCJ to %1").arg(user)))
+        return false;
+    return writeLinkFor(db, user, password);
+}
+
+} // namespace signin
+
 Q_DECLARE_METATYPE(Fault)
 
 class TestFaults : public QObject
@@ -322,9 +503,9 @@ private slots:
         QVERIFY(settle(s.board));
     }
 
-    // A person of the held absent rows swipes and leaves the board's absent list; signed in by
-    // hand from the window all the same, the record is written with the window's number and the
-    // row is marked, and both stay until 刷新, which shows the board's rows.
+    // A person of the held absent rows swipes and leaves the board's absent list. Asked to sign
+    // them in by hand from the window all the same, the station says they have signed in and
+    // writes nothing; the window keeps its rows until 刷新, which shows the board's rows.
     void signInFromHeldRowsAfterArrival_data() { TestDatabase::addBackendRows("arrived"); }
     void signInFromHeldRowsAfterArrival()
     {
@@ -347,22 +528,218 @@ private slots:
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(MessageBox::history().first().text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QVERIFY2(MessageBox::history().last().text.contains(QStringLiteral("“李四”已经签到")),
+            qPrintable(MessageBox::history().last().text));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
-            1);
-        QAbstractItemModel* grid = s.list.DBGrid1->model();
-        QCOMPARE(grid->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
-            QStringLiteral("已手动签到"));
-        // The next tally finds the swipe: the board lets go of the mark, the window keeps it.
-        QVERIFY(runTally(s.board));
-        QVERIFY(s.board.session().manualSignIns().isEmpty());
+            0);
         QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
-        QCOMPARE(grid->headerData(0, Qt::Vertical, Qt::ToolTipRole).toString(),
-            QStringLiteral("已手动签到"));
 
         QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
         QCOMPARE(gridNumbers(s.list), QStringList());
         QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
+    }
+
+    // Manual sign-ins while the server holds the insert up: T_MJ_SJCJ locked by another
+    // session, or the board's own server session stopped. What the window says last matches the
+    // rows on the server once nothing of the attempt can write any more; while the outcome is
+    // unknown, asking again writes nothing.
+    void signInHeldUp_data()
+    {
+        QTest::addColumn<bool>("stopSession");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ locked") << false;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": board's server session stopped") << true;
+        }
+    }
+    void signInHeldUp()
+    {
+        QFETCH(bool, stopSession);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSet& absent = s.board.session().state().ads_result3;
+        QCOMPARE(absent.fieldText(QStringLiteral("GH")), QStringLiteral("002"));
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const ManualSignIn& signIn = s.board.session().manualSignIn();
+
+        signin::TableLock lock(db);
+        std::unique_ptr<PausedProcess> paused;
+        if (stopSession) {
+            const qint64 process = signin::boardProcess(db, s.board);
+            QVERIFY(process > 0);
+            paused = std::make_unique<PausedProcess>(process, 40000);
+            if (!paused->isPaused())
+                QSKIP("this system cannot stop a server process");
+        } else {
+            QVERIFY2(lock.take(), qPrintable(lock.error()));
+        }
+        QElapsedTimer held;
+        held.start();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        const QString first = signin::told().first();
+        if (signIn.unsettled(gh)) {
+            QVERIFY2(
+                first.startsWith(QStringLiteral("未能确认“李四”是否已签到：")), qPrintable(first));
+            QVERIFY(first.endsWith(QStringLiteral("请不要重复签到，结果确定后会显示在这里。")));
+            // The clerk tries again: told so, and nothing goes out.
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            s.list.Button2Click();
+            QCOMPARE(signin::told().last(), ManualSignIn::stillUnknownText(name));
+            QVERIFY(signIn.unsettled(gh));
+        }
+        // The hold lasts 8 s in all.
+        QTest::qWait(int(std::max<qint64>(0, 8000 - held.elapsed())));
+        const bool unknownDuringHold = signIn.unsettled(gh);
+        if (paused)
+            paused->resume();
+        lock.release();
+        s.board.session().refreshTimer()->start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (s.board.session().manualSignIn().retry(), !signIn.unsettled(gh)), 40000);
+        signin::checkToldMatchesRows(db, gh, name);
+        if (db.backend() == TestDatabase::Backend::SQLite) {
+            // SQLite gives up on the lock after its busy timeout (3 s), past the board's
+            // deadline: that late answer of the stuck job is the outcome, told during the hold.
+            QVERIFY(!unknownDuringHold);
+            QCOMPARE(signin::told().first(),
+                ManualSignIn::unknownText(name, ManualSignIn::noAnswerReason()));
+            QCOMPARE(signin::told().last(), ManualSignIn::notWrittenText(name));
+        }
+        // A written one is marked on the absent list; not written, it can be tried again.
+        s.board.session().refreshTimer()->stop();
+        const int rows = signin::manualRows(db, gh);
+        QCOMPARE(s.board.session().manualSignIns().contains(gh), rows == 1);
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QVERIFY(settle(s.board));
+        QCOMPARE(signin::told().last(),
+            rows == 1 ? ManualSignIn::alreadyArrivedText(name) : ManualSignIn::writtenText(name));
+        QCOMPARE(signin::manualRows(db, gh), 1);
+    }
+
+    // Someone the last tally counted as arrived is not written again.
+    void signInArrived_data() { TestDatabase::addBackendRows("already arrived"); }
+    void signInArrived()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 10), 5));
+        s.board.LB_WDRSClick();
+        QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
+            QStringLiteral("002"));
+        // The clerk's list still shows 李四 when the tally finds the swipe; the grid keeps
+        // the row being edited.
+        QVERIFY(runTally(s.board));
+        QVERIFY(s.board.session().state().ads_result2.locate(
+            QStringLiteral("GH"), QStringLiteral("002")));
+        s.board.session().requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
+        s.board.session().requestManualSignIn(QStringLiteral("001"), QStringLiteral("张三"));
+        QVERIFY(settle(s.board));
+        QCOMPARE(signin::told(),
+            (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
+                ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+        QVERIFY(criticalTexts().isEmpty());
+    }
+
+    // An insert the server refuses: the report gives a reason in Chinese, then the driver's
+    // words, and no password.
+    void signInRefused_data()
+    {
+        QTest::addColumn<bool>("missingTable");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ missing") << true;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": no right to insert") << false;
+        }
+    }
+    void signInRefused()
+    {
+        QFETCH(bool, missingTable);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        if (!missingTable)
+            QVERIFY(signin::addClerk(db, signin::Right::NoInsert));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        if (missingTable)
+            QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
+        s.board.LB_WDRSClick();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QVERIFY(settle(s.board));
+        const QStringList reports = criticalTexts();
+        QCOMPARE(reports.size(), 1);
+        const QString prefix = QStringLiteral("手动签到失败：")
+            + ManualSignIn::insertReason(
+                missingTable ? ManualSignIn::Cause::MissingTable : ManualSignIn::Cause::Permission)
+            + QStringLiteral("。详细信息：");
+        QVERIFY2(reports.first().startsWith(prefix), qPrintable(reports.first()));
+        QVERIFY2(reports.first().size() > prefix.size() + 5, qPrintable(reports.first()));
+        QVERIFY(!reports.first().contains(QStringLiteral("Schreiber#42")));
+        QVERIFY(!s.board.session().manualSignIn().unsettled(QStringLiteral("002")));
+        if (!missingTable)
+            QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+    }
+
+    // The outcome is not known and the login may only insert: the window says it cannot tell,
+    // and where to look, never that it failed; the person may be tried again after a tally.
+    void signInLookUpRefused_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: look-up refused") << QStringLiteral("pg");
+        QTest::newRow("mssql: look-up refused") << QStringLiteral("mssql");
+    }
+    void signInLookUpRefused()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(signin::addClerk(db, signin::Right::InsertOnly));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        s.board.LB_WDRSClick();
+        const ManualSignIn& signIn = s.board.session().manualSignIn();
+        // The insert waits for the lock until the driver stops waiting: whether it wrote is
+        // not known from its answer.
+        signin::TableLock lock(db);
+        QVERIFY2(lock.take(), qPrintable(lock.error()));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !signIn.unsettled(QStringLiteral("002")) || !signin::told().isEmpty(), 20000);
+        QTest::qWait(6000);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT((s.board.session().manualSignIn().retry(),
+                                     signin::told().last().startsWith(QStringLiteral("无法确认"))),
+            30000);
+        const QString last = signin::told().last();
+        QCOMPARE(last,
+            ManualSignIn::unconfirmableText(QStringLiteral("李四"),
+                ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)));
+        for (const QString& text : signin::told())
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        QVERIFY(criticalTexts().isEmpty());
+        // Still not known until the next tally; after it the clerk may try again.
+        QVERIFY(signIn.unsettled(QStringLiteral("002")));
+        QVERIFY(runTally(s.board));
+        QVERIFY(!signIn.unsettled(QStringLiteral("002")));
     }
 
 private:

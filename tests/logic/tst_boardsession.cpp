@@ -412,7 +412,8 @@ private slots:
         const QList<QVariant> outcome = finished.at(0);
         QCOMPARE(outcome.at(0).toString(), QStringLiteral("002"));
         QCOMPARE(outcome.at(1).toString(), QStringLiteral("李四"));
-        QCOMPARE(outcome.at(2).toBool(), !rejected);
+        QCOMPARE(outcome.at(2).value<ManualSignIn::Outcome>(),
+            rejected ? ManualSignIn::Outcome::Refused : ManualSignIn::Outcome::Written);
         RowSet& absent = session.state().ads_result3;
         QVERIFY(absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
         const QString note
@@ -420,13 +421,18 @@ private slots:
                   .DataSource4.headerData(absent.currentRow(), Qt::Vertical, Qt::ToolTipRole)
                   .toString();
         if (rejected) {
-            // The database's own reason, and no mark.
-            QVERIFY(!outcome.at(3).toString().isEmpty());
+            // A reason of our own, then the database's, and no mark.
+            const QString prefix = QStringLiteral("手动签到失败：")
+                + ManualSignIn::insertReason(ManualSignIn::Cause::MissingTable)
+                + QStringLiteral("。详细信息：");
+            QVERIFY2(outcome.at(3).toString().startsWith(prefix)
+                    && outcome.at(3).toString().size() > prefix.size(),
+                qPrintable(outcome.at(3).toString()));
             QVERIFY(session.manualSignIns().isEmpty());
             QCOMPARE(note, QString());
             return;
         }
-        QCOMPARE(outcome.at(3).toString(), QString());
+        QCOMPARE(outcome.at(3).toString(), ManualSignIn::writtenText(QStringLiteral("李四")));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             1);
@@ -482,9 +488,16 @@ private slots:
         QCOMPARE(session.failure(), Connection::Failure::Connection);
         QVERIFY2(session.statusText().startsWith(QStringLiteral("连接中断 ")),
             qPrintable(session.statusText()));
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(finished.at(0).at(2).toBool(), false);
-        QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("数据库服务器没有及时应答"));
+        // The sign-in waited behind the statement held up: not known when given up on, then
+        // certainly not written once the stuck worker dropped it unstarted.
+        QCOMPARE(
+            finished.at(0).at(2).value<ManualSignIn::Outcome>(), ManualSignIn::Outcome::Unknown);
+        QCOMPARE(finished.at(0).at(3).toString(),
+            ManualSignIn::unknownText(QStringLiteral("李四"), ManualSignIn::noAnswerReason()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        QCOMPARE(
+            finished.at(1).at(2).value<ManualSignIn::Outcome>(), ManualSignIn::Outcome::NotWritten);
+        QVERIFY(!session.manualSignIn().unsettled(QStringLiteral("002")));
         QVERIFY(session.manualSignIns().isEmpty());
         // A reload that cannot be read keeps the list read earlier, and says nothing.
         QVERIFY(errors.isEmpty());
