@@ -85,6 +85,7 @@ void BoardDatabase::post(const Work& work, const Then& then)
         // Too many connections still hang on a silent server: fail at once, without a thread.
         qCWarning(lcStationDatabase,
             "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
+        m_lastGiveUp = GiveUp::NoWorker;
         if (then)
             then(false);
         return;
@@ -162,6 +163,7 @@ void BoardDatabase::abandonWorker()
 
 void BoardDatabase::abandon()
 {
+    m_lastGiveUp = m_worker && m_worker->watch().opening() ? GiveUp::Opening : GiveUp::Statement;
     abandonWorker();
     const QMap<quint64, Then> pending = std::exchange(m_pending, {});
     emit gaveUp();

@@ -39,6 +39,12 @@ public:
 
     bool idle() const { return m_pending.isEmpty(); }
 
+    // What the last work answered with completed == false was given up in: a statement that
+    // ran past the deadline, opening a connection (the server did not let it in within three
+    // deadlines), or no worker at all (too many still hang). Read it in the Then call.
+    enum class GiveUp { Statement, Opening, NoWorker };
+    GiveUp lastGiveUp() const { return m_lastGiveUp; }
+
     // Runs drop on the worker's thread after what is queued there (on this thread when there
     // is no worker): freeing large results there keeps the user-interface thread free.
     void freeLater(const std::function<void()>& drop);
@@ -76,4 +82,5 @@ private:
     BoardWorker* m_worker = nullptr;
     QMap<quint64, Then> m_pending;
     quint64 m_nextTicket = 1;
+    GiveUp m_lastGiveUp = GiveUp::Statement;
 };
