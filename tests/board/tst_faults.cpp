@@ -17,6 +17,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -174,46 +175,6 @@ qint64 boardSession(TestDatabase& db, TForm1& form)
     form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
     return settle(form) ? pid : 0;
 }
-
-// Holds the swipe table locked from the fixture's own connection, as a long write of the card
-// system would, until release(): an exclusive transaction on SQLite, an access exclusive lock on
-// PostgreSQL, and on the TDS server a column added inside an open transaction (it ignores table
-// hints such as tablockx; its DDL takes the table's lock until the transaction ends).
-class SwipeTableLock
-{
-public:
-    explicit SwipeTableLock(TestDatabase& db)
-        : m_db(db)
-    {
-    }
-    ~SwipeTableLock() { release(); }
-    SwipeTableLock(const SwipeTableLock&) = delete;
-    SwipeTableLock& operator=(const SwipeTableLock&) = delete;
-
-    bool take()
-    {
-        if (m_db.backend() == TestDatabase::Backend::SQLite)
-            return m_held = m_db.exec(QStringLiteral("begin exclusive"));
-        m_held = m_db.admin().transaction();
-        const QString sql = m_db.backend() == TestDatabase::Backend::PostgreSQL
-            ? QStringLiteral("lock table T_KQ_SJCJ in access exclusive mode")
-            : QStringLiteral("alter table T_KQ_SJCJ add held_by_test int null");
-        return m_held && m_db.exec(sql);
-    }
-    bool release()
-    {
-        if (!m_held)
-            return true;
-        m_held = false;
-        if (m_db.backend() == TestDatabase::Backend::SQLite)
-            return m_db.exec(QStringLiteral("rollback"));
-        return m_db.admin().rollback();
-    }
-
-private:
-    TestDatabase& m_db;
-    bool m_held = false;
-};
 
 // A second attendance database on the fixture's engine, with the same employees and meeting 17
 // but no swipes: where an ado.udl edited to point elsewhere leads. SQLite: a file of its own; the
@@ -399,7 +360,7 @@ private slots:
         const QStringList before = board(form);
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
-        SwipeTableLock lock(db);
+        TableLock lock(db, QStringLiteral("T_KQ_SJCJ"));
         QVERIFY(lock.take());
         QVERIFY(runTally(form));
         const QString marker = labelText(form, "Label4");
