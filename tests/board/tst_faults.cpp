@@ -314,9 +314,10 @@ QString refusedLink(const TestDatabase& db)
             QStringLiteral("Uid=no_such_login"));
         break;
     case TestDatabase::Backend::Mssql:
-        init.replace(QRegularExpression(QStringLiteral("Password=[^;]*"),
+        // Password= of a SQL Server provider, or PWD= in the ODBC string of MSDASQL (Wine).
+        init.replace(QRegularExpression(QStringLiteral("\\b(Password|PWD)=[^;\"]*"),
                          QRegularExpression::CaseInsensitiveOption),
-            QStringLiteral("Password=Wrong4Sure"));
+            QStringLiteral("\\1=Wrong4Sure"));
         break;
     }
     return init;
