@@ -424,6 +424,12 @@ void TForm1::showConnectionState()
     const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
     Label4->setText(m_session->statusText());
     Label4->setShade(shade, shade);
+    // Before the first meeting the absentee list asks for one, unless there is nothing to choose
+    // from yet: a board that cannot reach its database shows nothing in its lists.
+    if (m_session->generation() == 0) {
+        LB_WD->setPlaceholderText(
+            m_session->cannotConnect() ? QString() : QStringLiteral("请在上方选择会议"));
+    }
 }
 
 void TForm1::AALabel5Click()

@@ -22,7 +22,7 @@ void noteFailure(Connection& connection, QSqlQuery& query, const QString& reason
     // statement at a time (FreeTDS) would refuse the probe as busy.
     query.finish();
     query.clear();
-    connection.checkAlive();
+    connection.checkAlive(e);
 }
 
 // Prepares, binds and runs a statement; a failure is noted on the connection.

@@ -115,6 +115,7 @@ quint64 BoardDatabase::queueWork(const Work& work, const Then& then, bool report
     if (!m_worker && !startWorker()) {
         qCWarning(lcStationDatabase,
             "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
+        m_lastGiveUp = GiveUp::NoWorker;
         return 0;
     }
     const quint64 ticket = m_nextTicket++;
@@ -220,6 +221,7 @@ void BoardDatabase::abandonWorker()
 
 void BoardDatabase::abandon()
 {
+    m_lastGiveUp = m_worker && m_worker->watch().opening() ? GiveUp::Opening : GiveUp::Statement;
     abandonWorker();
     const QMap<quint64, Then> pending = std::exchange(m_pending, {});
     emit gaveUp();

@@ -49,6 +49,12 @@ public:
 
     bool idle() const { return m_pending.isEmpty(); }
 
+    // What the last work answered with completed == false was given up in: a statement that
+    // ran past the deadline, opening a connection (the server did not let it in within three
+    // deadlines), or no worker at all (too many still hang). Read it in the Then call.
+    enum class GiveUp { Statement, Opening, NoWorker };
+    GiveUp lastGiveUp() const { return m_lastGiveUp; }
+
     // Runs drop on the worker's thread after what is queued there (on this thread when there
     // is no worker): freeing large results there keeps the user-interface thread free.
     void freeLater(const std::function<void()>& drop);
@@ -100,4 +106,5 @@ private:
     QMap<quint64, LateReport> m_late;
     quint64 m_nextTicket = 1;
     quint64 m_workerSerial = 0;
+    GiveUp m_lastGiveUp = GiveUp::Statement;
 };

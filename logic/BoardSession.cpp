@@ -22,6 +22,12 @@ BoardSession::BoardSession(QObject* parent)
     m_catalogueRetry->setObjectName(QStringLiteral("catalogueRetry"));
     m_catalogueRetry->setInterval(10000);
     connect(m_catalogueRetry, &QTimer::timeout, this, [this] { loadCatalogue(true); });
+    // A statement given up on cannot be asked about on its own connection, which is stuck: a
+    // fresh one tells a server that is gone from a statement that waits too long.
+    connect(&m_database, &BoardDatabase::gaveUp, this, [this] {
+        if (m_database.lastGiveUp() == BoardDatabase::GiveUp::Statement)
+            checkServerAnswers();
+    });
 
     // The snapshots the tally reads are taken again after the grid changed a set.
     for (RowSet* set : { &m_state.ads_source, &m_state.ads_result4 }) {
@@ -72,22 +78,26 @@ void BoardSession::loadCatalogue(bool firstLoad)
             m_catalogueLoading = false;
             // Given up on: the result may still be written by the stuck worker.
             if (!completed)
-                catalogueFailed(noAnswerText(), firstLoad);
+                catalogueFailed(noAnswerText(), givenUpFailure(), firstLoad);
             else if (!result->ok)
-                catalogueFailed(result->error, firstLoad);
+                catalogueFailed(result->error, result->failure, firstLoad);
             else
                 catalogueLoaded(*result, firstLoad);
             emit selectionSettled();
         });
 }
 
-void BoardSession::catalogueFailed(const QString& error, bool firstLoad)
+void BoardSession::catalogueFailed(
+    const QString& error, Connection::Failure failure, bool firstLoad)
 {
     if (!firstLoad && m_catalogueLoaded)
         return; // the list read earlier stays
-    // Read again every 10 s until it loads; the failure is reported once.
+    // Read again every 10 s until it loads; the failure is reported once, the marker follows
+    // every try.
     if (!m_catalogueRetry->isActive())
         m_catalogueRetry->start();
+    if (!m_catalogueLoaded)
+        markStale(failure == Connection::Failure::None ? Connection::Failure::Statement : failure);
     if (!m_catalogueErrorShown) {
         m_catalogueErrorShown = true;
         emit errorReported(error.isEmpty() ? QStringLiteral("无法读取会议列表")
@@ -113,7 +123,10 @@ void BoardSession::catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad
             m_shownItem = m_items.at(m_shownRow);
         }
     }
+    const bool firstRead = !m_catalogueLoaded;
     m_catalogueLoaded = true;
+    if (firstRead)
+        clearStartFault();
     emit catalogueArrived(m_items, keep);
     reportSkippedRows(result);
     // The attendee and leave lists are keyed by the number: meetings that share one share
@@ -246,7 +259,7 @@ void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request
     if (ticket != m_selectionTicket)
         return; // a later selection took its place
     m_selectionTicket = 0;
-    const Connection::Failure failure = result ? result->failure : Connection::Failure::Connection;
+    const Connection::Failure failure = result ? result->failure : givenUpFailure();
     if (!result || !result->ok) {
         // Nothing of the new meeting is shown: the board keeps the previous one whole.
         const QString error = result ? result->error : noAnswerText();
@@ -343,7 +356,7 @@ void BoardSession::tally()
             m_tallyRunning = false;
             if (!completed) {
                 // Given up on: the stuck worker may still assign the outcome; it is left alone.
-                tallyArrived(generation, nullptr, Connection::Failure::Connection);
+                tallyArrived(generation, nullptr, givenUpFailure());
             } else {
                 tallyArrived(generation, outcome->result.get(), outcome->failure);
                 // The result now holds the rows the board showed before: freed on the worker.
@@ -431,15 +444,67 @@ void BoardSession::markFresh()
     m_stale = false;
     m_failure = Connection::Failure::None;
     m_lastGoodTally = QDateTime::currentDateTime();
+    ++m_answers;
     emit connectionStateChanged();
+}
+
+void BoardSession::clearStartFault()
+{
+    ++m_answers;
+    if (!m_stale)
+        return;
+    m_stale = false;
+    m_failure = Connection::Failure::None;
+    emit connectionStateChanged();
+}
+
+Connection::Failure BoardSession::givenUpFailure() const
+{
+    // A statement that passed the deadline is taken for one that waits (a lock, a busy server)
+    // until a fresh connection shows the server gone (checkServerAnswers).
+    return m_database.lastGiveUp() == BoardDatabase::GiveUp::Statement
+        ? Connection::Failure::Timeout
+        : Connection::Failure::Connection;
+}
+
+void BoardSession::checkServerAnswers()
+{
+    if (m_serverCheckOut)
+        return;
+    m_serverCheckOut = true;
+    const quint64 answers = m_answers;
+    auto alive = std::make_shared<bool>(false);
+    // The work given up on left no worker: this starts a new one with a new connection, which
+    // the next tally uses in turn.
+    m_database.post([alive](Connection& c) { *alive = c.open() && c.probe(); },
+        [this, alive, answers](bool completed) {
+            m_serverCheckOut = false;
+            // The fresh connection answered, or something else has answered since.
+            if ((completed && *alive) || answers != m_answers)
+                return;
+            markStale(Connection::Failure::Connection);
+        });
 }
 
 QString BoardSession::statusText() const
 {
+    // A fault wins over every other word of the status line.
     if (m_stale) {
-        // A refused statement is not a broken connection: the words say which it is.
-        QString text = m_failure == Connection::Failure::Statement ? QStringLiteral("数据读取失败")
-                                                                   : QStringLiteral("连接中断");
+        // A refused statement, one past its time limit and a broken connection each have their
+        // words; a board that never reached its database says so.
+        QString text;
+        switch (m_failure) {
+        case Connection::Failure::Statement:
+            text = QStringLiteral("数据读取失败");
+            break;
+        case Connection::Failure::Timeout:
+            text = QStringLiteral("数据库应答超时");
+            break;
+        case Connection::Failure::None:
+        case Connection::Failure::Connection:
+            text = cannotConnect() ? QStringLiteral("无法连接数据库") : QStringLiteral("连接中断");
+            break;
+        }
         if (m_lastGoodTally.isValid())
             text += QLatin1Char(' ') + m_lastGoodTally.toString(QStringLiteral("HH:mm"));
         return text;

@@ -110,15 +110,25 @@ public:
     const QSet<QString>& manualSignIns() const { return m_manualSignIns; }
     static QString manualSignInNote() { return QStringLiteral("已手动签到"); }
 
-    // Stale: the last tally or selection could not be read; failure() says whether the
-    // connection broke or a statement was refused.
+    // Stale: the last tally or selection could not be read, or the catalogue could not be read
+    // at start; failure() says whether the connection broke (or could not be made), a
+    // statement was refused or one ran past its time limit.
     bool stale() const { return m_stale; }
     Connection::Failure failure() const { return m_failure; }
+    // The board has not reached its database yet: the catalogue could not be read at start for
+    // want of a connection. It is tried again every 10 s.
+    bool cannotConnect() const
+    {
+        return m_stale && m_failure == Connection::Failure::Connection && !m_catalogueLoaded;
+    }
     // When the last tally that completed finished; null before the first.
     QDateTime lastGoodTally() const { return m_lastGoodTally; }
     // The meeting on the board has no devices: nobody can arrive.
     bool noDevices() const { return m_noDevices; }
-    // The status line's words for the state above, and whether they warn (shown red).
+    // The status line's words for the state above, and whether they warn (shown red). A fault
+    // comes first: "无法连接数据库" (never connected), "连接中断" (the connection was lost),
+    // "数据库应答超时" (a statement ran past its time limit while the server still answers) or
+    // "数据读取失败" (the server refused a read), with the time of the last good tally.
     QString statusText() const;
     bool statusWarns() const { return m_stale || m_noDevices; }
     Counts counts() const;
@@ -153,7 +163,7 @@ signals:
 
 private:
     void loadCatalogue(bool firstLoad);
-    void catalogueFailed(const QString& error, bool firstLoad);
+    void catalogueFailed(const QString& error, Connection::Failure failure, bool firstLoad);
     void catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad);
     void reportSkippedRows(const CatalogueLoad::Result& result);
     void selectStartupMeeting();
@@ -171,6 +181,15 @@ private:
     void markFresh();
     void manualSignInTold(
         const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
+    // The catalogue was read: a fault marked before the first connection goes; the time of the
+    // last good tally stays.
+    void clearStartFault();
+    // The failure that work given up on stands for: a statement past the deadline is a time
+    // limit; a connection that could not be opened in time, or no worker, is the connection's.
+    Connection::Failure givenUpFailure() const;
+    // After work was given up on in a statement: asks a fresh connection whether the server
+    // still answers; when it does not, the board is marked as having lost its connection.
+    void checkServerAnswers();
     QString noAnswerText() const;
     // The expected and leave sets as the tally is to see them, grid edits included; taken
     // again only after they changed.
@@ -202,6 +221,10 @@ private:
     bool m_stale = false;
     Connection::Failure m_failure = Connection::Failure::None;
     QDateTime m_lastGoodTally;
+    // Counts up with every answer that clears a fault; a server check started before one is
+    // not applied.
+    quint64 m_answers = 0;
+    bool m_serverCheckOut = false;
     int m_awayCount = 0;
     // Employee numbers signed in by hand whose swipe no tally has found yet.
     QSet<QString> m_manualSignIns;

@@ -502,7 +502,10 @@ private slots:
 
     // A server that stops answering mid-session (its process stopped, the socket open): the
     // board marks itself stale within 15 s and recovers once the server answers again. On the
-    // TDS server the statement timeout that the connection gives FreeTDS bounds the wait.
+    // TDS server the statement timeout that the connection gives FreeTDS bounds the wait. Only
+    // the process of the board's session stops: the server still lets a fresh connection in and
+    // answers it, so the words are those of a statement past its time limit, not of a lost
+    // connection (a server gone as a whole is in tst_faults).
     void silentServerMarksStale_data()
     {
         QTest::addColumn<QString>("backend");
@@ -657,9 +660,10 @@ private:
             QSKIP("this system cannot stop a server process");
         form.Button1Click();
         QTRY_VERIFY_WITH_TIMEOUT(
-            labelText(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
+            labelText(form, "Label4").startsWith(QStringLiteral("数据库应答超时")), 15000);
         QVERIFY2(silent.elapsed() <= 15000, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QVERIFY(settle(form)); // the fresh connection answered: the words stay
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据库应答超时")));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         paused.resume();

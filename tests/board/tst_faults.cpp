@@ -1,6 +1,7 @@
 // The board under faults: a silent or stopped server, a killed backend, refused statements, a
-// full disk, bad data links and bad rows. Each case checks what the operator sees and what is
-// in the database or on disk, on SQLite and PostgreSQL where the fault applies.
+// table held locked, a full disk, bad data links, an edited data link and bad rows. Each case
+// checks what the operator sees and what is in the database or on disk, on SQLite, PostgreSQL and
+// the TDS server where the fault applies.
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
@@ -20,6 +21,7 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
 #include "tests/support/PausedProcess.h"
+#include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using namespace BoardDriver;
 
@@ -186,6 +189,170 @@ bool restoreSwipes(TestDatabase& db)
         }
     }
     return true;
+}
+
+// Writes an init string into ado.udl in the current directory, as the Data Link dialog does.
+bool writeLink(const QString& init)
+{
+    QFile udl(QStringLiteral("ado.udl"));
+    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// The server's process that serves the board's connection, asked on the board's worker; 0 on
+// SQLite.
+qint64 boardSession(TestDatabase& db, TForm1& form)
+{
+    qint64 pid = 0;
+    form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    return settle(form) ? pid : 0;
+}
+
+// A second attendance database on the fixture's engine, with the same employees and meeting 17
+// but no swipes: where an ado.udl edited to point elsewhere leads. SQLite: a file of its own; the
+// TDS server: a database of its own (a second fixture); PostgreSQL: a database made beside the
+// fixture's on the same server. The fixture stays the current directory and, on the TDS server,
+// the database of its connection.
+class OtherDatabase
+{
+public:
+    explicit OtherDatabase(TestDatabase& first)
+        : m_first(first)
+    {
+    }
+    ~OtherDatabase()
+    {
+        if (m_pgName.isEmpty())
+            return;
+        QSqlDatabase::removeDatabase(QStringLiteral("test-other-pg"));
+        m_first.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName));
+    }
+    OtherDatabase(const OtherDatabase&) = delete;
+    OtherDatabase& operator=(const OtherDatabase&) = delete;
+
+    bool setUp(QString* error)
+    {
+        const bool ok = m_first.backend() == TestDatabase::Backend::PostgreSQL
+            ? setUpPostgreSql(error)
+            : setUpFixture(error);
+        QDir::setCurrent(m_first.directory());
+        return ok;
+    }
+    // The init string of an ado.udl that leads here.
+    QString initString() const { return m_init; }
+
+private:
+    static const QStringList& filling()
+    {
+        static const QStringList rows = {
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('001', '张三', '办公室')"),
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('002', '李四', '财务处')"),
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('003', '赵六', '人事处')"),
+            QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ) values (2, 3)"),
+            QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ) values (2, 5)"),
+            QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC) values (17, '001', 0)"),
+            QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC) values (17, '002', 0)"),
+        };
+        return rows;
+    }
+
+    bool setUpFixture(QString* error)
+    {
+        m_second = std::make_unique<TestDatabase>(m_first.backend());
+        if (!m_second->setUp(error))
+            return false;
+        for (const QString& sql : filling()) {
+            if (!m_second->exec(sql)) {
+                *error = sql;
+                return false;
+            }
+        }
+        if (m_first.backend() == TestDatabase::Backend::SQLite) {
+            m_init = QStringLiteral("Provider=SQLite;Data Source=")
+                + QDir(m_second->directory()).filePath(QStringLiteral("attendance.db"));
+            return true;
+        }
+        // The TDS server's fixtures share one admin connection: back to the first's database.
+        m_init = m_second->initString();
+        if (!m_first.exec(QStringLiteral("use ") + m_first.catalog())) {
+            *error = QStringLiteral("use failed");
+            return false;
+        }
+        return true;
+    }
+
+    bool setUpPostgreSql(QString* error)
+    {
+        const QString name = QStringLiteral("station_other_")
+            + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (!m_first.exec(QStringLiteral("create database ") + name)) {
+            *error = QStringLiteral("create database failed");
+            return false;
+        }
+        m_pgName = name;
+        QString odbc = TestDatabase::odbcConnectionString();
+        odbc.replace(QRegularExpression(QStringLiteral("Database=[^;]*"),
+                         QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("Database=") + name);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(
+                QStringLiteral("QODBC"), QStringLiteral("test-other-pg"));
+            other.setDatabaseName(odbc);
+            if (!other.open()) {
+                *error = other.lastError().text();
+                return false;
+            }
+            const QStringList statements
+                = AttendanceSchema::createStatements(AttendanceSchema::Dialect::PostgreSQL)
+                + filling();
+            for (const QString& sql : statements) {
+                QSqlQuery q(other);
+                q.setForwardOnly(true);
+                if (!q.exec(sql)) {
+                    *error = sql + QStringLiteral(": ") + q.lastError().text();
+                    return false;
+                }
+            }
+            other.close();
+        }
+        QString quoted = odbc;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        m_init = QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"%1\"").arg(quoted);
+        return true;
+    }
+
+    TestDatabase& m_first;
+    std::unique_ptr<TestDatabase> m_second;
+    QString m_pgName;
+    QString m_init;
+};
+
+// The fixture's data link with a login the server refuses: a password on the TDS server, a user
+// that does not exist on PostgreSQL (the test cluster trusts any password); SQLite has no login,
+// so a database file that is not there.
+QString refusedLink(const TestDatabase& db)
+{
+    QString init = db.initString();
+    switch (db.backend()) {
+    case TestDatabase::Backend::SQLite:
+        init.replace(QStringLiteral("attendance.db"), QStringLiteral("attendance-moved.db"));
+        break;
+    case TestDatabase::Backend::PostgreSQL:
+        init.replace(QRegularExpression(
+                         QStringLiteral("Uid=[^;]*"), QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("Uid=no_such_login"));
+        break;
+    case TestDatabase::Backend::Mssql:
+        // Password= of a SQL Server provider, or PWD= in the ODBC string of MSDASQL (Wine).
+        init.replace(QRegularExpression(QStringLiteral("\\b(Password|PWD)=[^;\"]*"),
+                         QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("\\1=Wrong4Sure"));
+        break;
+    }
+    return init;
 }
 
 } // namespace
@@ -375,6 +542,145 @@ private slots:
     void initTestCase() { MessageBox::setUnattended(true); }
     void init() { MessageBox::clearHistory(); }
     void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(20000)); }
+
+    // A lock held on the swipe table past the statement's time limit: the board says the
+    // database is slow to answer, not that the connection broke, keeps what it showed, reports
+    // nothing, and counts again once the lock is gone. The limit is the driver's (SQLite's busy
+    // wait, PostgreSQL's statement timeout) or the board's own deadline (SQLite given 1 s; the
+    // TDS server, where FreeTDS waits for the cancel's answer past the deadline).
+    void lockPastTheTimeLimit_data()
+    {
+        QTest::addColumn<int>("deadline");
+        QTest::newRow("sqlite: busy wait") << 0;
+        QTest::newRow("sqlite: the board's deadline") << 1000;
+        QTest::newRow("pg: statement timeout") << 0;
+        QTest::newRow("mssql: lock wait") << 0;
+    }
+    void lockPastTheTimeLimit()
+    {
+        QFETCH(int, deadline);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        TForm1 form;
+        if (deadline > 0)
+            form.session().database().setDeadline(deadline);
+        QVERIFY(openMeeting(form, 17));
+        const QStringList before = board(form);
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+
+        TableLock lock(db, QStringLiteral("T_KQ_SJCJ"));
+        QVERIFY(lock.take());
+        QVERIFY(runTally(form));
+        const QString marker = labelText(form, "Label4");
+        const QColor shade = child<ShadedLabel>(form, "Label4")->topShade();
+        const QStringList during = board(form);
+        QVERIFY(lock.release());
+        QCOMPARE(marker, staleMarker(form, QStringLiteral("数据库应答超时")));
+        QCOMPARE(shade, QColor(Qt::red));
+        QCOMPARE(during, before);
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+    }
+
+    // A login the server refuses at start: one report, the marker says the board cannot reach
+    // its database, the lists hold nothing (no "正在签到...", no prompt to choose a meeting
+    // that cannot be chosen). The catalogue is tried again every 10 s: with ado.udl mended the
+    // board comes up by itself and shows the meeting chosen.
+    void refusedLoginAtStart_data() { TestDatabase::addBackendRows("refused login"); }
+    void refusedLoginAtStart()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        const QString good = db.initString();
+        QVERIFY(writeLink(refusedLink(db)));
+        TForm1 form;
+        form.show();
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("无法连接数据库"));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
+        QVERIFY(form.session().cannotConnect());
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 0);
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(), QString());
+        QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lineCount(), 0);
+        QCOMPARE(child<QComboBox>(form, "CBName")->count(), 0);
+        QCOMPARE(labelText(form, "LB_HYMC"), QString());
+        const QStringList reports = criticalTexts();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().startsWith(QStringLiteral("无法读取会议列表：")),
+            qPrintable(reports.first()));
+        QVERIFY(!reports.first().contains(QStringLiteral("Wrong4Sure")));
+        QTimer* retry = child<QTimer>(form, "catalogueRetry");
+        QVERIFY(retry->isActive());
+        QCOMPARE(retry->interval(), 10000);
+
+        // Still refused at the next try: the marker stays, no second report.
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("无法连接数据库"));
+        QCOMPARE(criticalTexts(), reports);
+
+        // Mended: taken up at the next try, within 10 s, without a hand on the board.
+        QVERIFY(writeLink(good));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(form, "CBName")->count(), 2, 15000);
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(),
+            QStringLiteral("请在上方选择会议"));
+        QVERIFY(!retry->isActive());
+        QVERIFY(selectMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("年度总结大会"));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(criticalTexts(), reports);
+    }
+
+    // ado.udl edited after the board connected, pointed at another database that holds the
+    // same people but none of their swipes: the board's connection ends (the server's session
+    // killed; on SQLite closed), and every reconnect, and a second board of the same run, keep
+    // the database the run first connected to.
+    void editedLinkAfterConnecting_data() { TestDatabase::addBackendRows("edited ado.udl"); }
+    void editedLinkAfterConnecting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        OtherDatabase other(db);
+        QString error;
+        QVERIFY2(other.setUp(&error), qPrintable(error));
+        TForm1 form;
+        QVERIFY(openMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        const qint64 session = boardSession(db, form);
+        QVERIFY(db.backend() == TestDatabase::Backend::SQLite || session > 0);
+
+        QVERIFY(writeLink(other.initString()));
+        if (session > 0) {
+            QVERIFY(db.killSession(session));
+            QVERIFY(runTally(form)); // finds its session gone
+            QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
+        } else {
+            form.session().database().post([](Connection& c) { c.close(); }, {});
+            QVERIFY(settle(form));
+        }
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        if (session > 0)
+            QVERIFY(boardSession(db, form) != session);
+
+        TForm1 second;
+        QVERIFY(openMeeting(second, 17));
+        QCOMPARE(labelText(second, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(second, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QVERIFY(criticalTexts().isEmpty());
+    }
 
     void faults_data()
     {

@@ -107,13 +107,18 @@ private slots:
             QStringLiteral("visible=true minimised=false title=会议签到数据-未到人数 rows=1"));
 
         // During the outage: two tallies, and a manual sign-in from the list window. The log
-        // says why the board shows "连接中断": a silent PostgreSQL session is given up at the
-        // board's deadline, FreeTDS ends a silent statement itself with its timeout.
+        // says why the board shows its words: a silent PostgreSQL session is given up at the
+        // board's deadline, FreeTDS ends a silent statement itself with its timeout; either way
+        // the server still answers a fresh connection (only the session's process is stopped),
+        // so the board says "数据库应答超时". A stopped server is a broken connection.
         const bool givenUp
             = outage == Outage::Silent && db.backend() == TestDatabase::Backend::PostgreSQL;
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(givenUp
                     ? QStringLiteral("^statement given up after \\d+ ms \\(deadline 2000 ms\\)$")
+                    : outage == Outage::Silent
+                    ? QStringLiteral("^statement failed on connection .* counted as statement "
+                                     "past its time limit: ")
                     : QStringLiteral("^statement failed on connection .* counted as broken "
                                      "connection: ")));
         std::unique_ptr<PausedProcess> paused;
@@ -155,7 +160,7 @@ private slots:
                 qPrintable(reports.first()));
         } else {
             QCOMPARE(during.at(0), shown);
-            QCOMPARE(during.at(1), QStringLiteral("连接中断"));
+            QCOMPARE(during.at(1), QStringLiteral("数据库应答超时"));
             QCOMPARE(during.mid(2), (QStringList { shown, shown }));
         }
 

@@ -125,9 +125,12 @@ private slots:
         QVERIFY(rs1.isOpen()); // the server still answers: the connection stays
         QVERIFY(OpenSql(rs1, set, QStringLiteral("select * from T_KQ_HYDJ")));
         QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
-        QVERIFY(QFile::remove(QStringLiteral("ado.udl")));
+        // A folder without ado.udl (the run keeps the link of one it connected through).
+        QTemporaryDir empty;
+        QDir::setCurrent(empty.path());
         Connection other(QStringLiteral("other"));
         QVERIFY(!ExecuteSql(other, QStringLiteral("select 1")));
+        QDir::setCurrent(db.directory());
         QCOMPARE(other.lastFailure(), Connection::Failure::Connection);
     }
 

@@ -1,11 +1,13 @@
 // Tests of the board's session without a window: catalogue, selection, tally and its schedule,
 // manual sign-in, on SQLite, PostgreSQL and the SQL Server-protocol (TDS) server.
 #include "data/DB_Common.h"
+#include "data/DataLink.h"
 #include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/BoardSession.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -451,10 +453,86 @@ private slots:
         QVERIFY(session.manualSignIns().isEmpty());
     }
 
+    // The catalogue cannot be read at start: the board is stale from the first moment, with the
+    // words of what went wrong (a board that never reached its database says so, not that a
+    // connection broke), reported once; the retry that reads it clears the marker, and no
+    // tally time is made up.
+    void startFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("cannotConnect");
+        QTest::newRow("no database file") << "file"
+                                          << "无法连接数据库" << true;
+        QTest::newRow("no meeting register") << "table"
+                                             << "数据读取失败" << false;
+        QTest::newRow("meeting register locked") << "lock"
+                                                 << "数据库应答超时" << false;
+    }
+    void startFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, words);
+        QFETCH(bool, cannotConnect);
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        QVERIFY(addFixture(db));
+        auto writeLink = [](const QString& init) {
+            QFile udl(QStringLiteral("ado.udl"));
+            return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && udl.write(DataLink::encodeUdl(init)) > 0;
+        };
+        if (fault == QLatin1String("file"))
+            QVERIFY(writeLink(QStringLiteral("Provider=SQLite;Data Source=moved.db")));
+        else if (fault == QLatin1String("table"))
+            QVERIFY(db.exec(QStringLiteral("alter table T_KQ_HYDJ rename to T_KQ_HYDJ_OLD")));
+        else
+            QVERIFY(db.exec(QStringLiteral("begin exclusive")));
+
+        BoardSession session;
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        session.start();
+        QVERIFY(settle(session));
+        const bool stale = session.stale();
+        const QString status = session.statusText();
+        const bool noConnection = session.cannotConnect();
+        const bool warns = session.statusWarns();
+        if (fault == QLatin1String("file"))
+            QVERIFY(writeLink(db.initString()));
+        else if (fault == QLatin1String("table"))
+            QVERIFY(db.exec(QStringLiteral("alter table T_KQ_HYDJ_OLD rename to T_KQ_HYDJ")));
+        else
+            QVERIFY(db.exec(QStringLiteral("rollback")));
+        QVERIFY(!session.catalogueLoaded());
+        QVERIFY(stale);
+        QCOMPARE(status, words);
+        QCOMPARE(noConnection, cannotConnect);
+        QVERIFY(warns);
+        QCOMPARE(errors.size(), 1);
+
+        QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
+        QVERIFY(retry->isActive());
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(session.catalogueLoaded());
+        QVERIFY(!retry->isActive());
+        QVERIFY(!session.stale());
+        QVERIFY(!session.cannotConnect());
+        QCOMPARE(session.statusText(), QStringLiteral("正在签到..."));
+        QVERIFY(!session.statusWarns());
+        QVERIFY(!session.lastGoodTally().isValid());
+        QCOMPARE(errors.size(), 1);
+        session.select(QStringLiteral("17;"));
+        QVERIFY(settle(session));
+        QCOMPARE(session.state().MeetingNo, 17);
+        QVERIFY(session.lastGoodTally().isValid());
+    }
+
     // Work given up on at the deadline is answered with a failure of its own: the tally marks
-    // the board stale, the sign-in says the server did not answer, a selection or a first
-    // catalogue load is refused with the deadline in its words, and what is shown stays whole.
-    // The statement held up is one SQLite takes seconds over.
+    // the board stale with the words of a statement past its time limit (a fresh connection
+    // still answers, so the connection is not taken for lost), the sign-in says the server did
+    // not answer, a selection or a first catalogue load is refused with the deadline in its
+    // words, and what is shown stays whole. The statement held up is one SQLite takes seconds
+    // over.
     void givenUpWork()
     {
         STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
@@ -485,8 +563,8 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(tallies.size(), 1);
         QVERIFY(session.stale());
-        QCOMPARE(session.failure(), Connection::Failure::Connection);
-        QVERIFY2(session.statusText().startsWith(QStringLiteral("连接中断 ")),
+        QCOMPARE(session.failure(), Connection::Failure::Timeout);
+        QVERIFY2(session.statusText().startsWith(QStringLiteral("数据库应答超时 ")),
             qPrintable(session.statusText()));
         // The sign-in waited behind the statement held up: not known when given up on, then
         // certainly not written once the stuck worker dropped it unstarted.
