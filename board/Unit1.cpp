@@ -205,6 +205,7 @@ void TForm1::wireEvents()
         m_textChangedSincePick = false;
     });
     connect(CBName, &MeetingSelector::entered, this, guarded(&TForm1::CBNameEnter));
+    connect(CBName, &MeetingSelector::escaped, this, &TForm1::CBNameEscape);
     connect(CBName, &MeetingSelector::popupAboutToShow, this, &TForm1::reloadCatalogue);
 }
 
@@ -436,6 +437,16 @@ void TForm1::AALabel5Click()
 {
     CBName->show();
     CBName->raise();
+}
+
+void TForm1::CBNameEscape()
+{
+    if (m_session->generation() == 0 || CBName->isHidden())
+        return;
+    // Whatever was typed or picked without a choice goes; the meeting's own item is back.
+    restoreSelectorText();
+    CBName->lineEdit()->setCursorPosition(0);
+    CBName->hide();
 }
 
 void TForm1::Image2Click()

@@ -43,6 +43,9 @@ public:
     // Enter in the selector: the text as if it ended with ";".
     void CBNameEnter();
     void AALabel5Click(); // shows the selector again
+    // Escape in the selector: once a meeting is on the board, the selector goes and the
+    // meeting's name shows again; before the first choice it stays, being all there is.
+    void CBNameEscape();
     void Image2Click(); // closes the board
     void Button1Click(); // the tally; never raises; skipped while the previous one runs
     void Timer1Timer(); // clock, and the tally every tenth tick

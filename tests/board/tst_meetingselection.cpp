@@ -1,5 +1,6 @@
 // Tests of the meeting catalogue and the selection of a meeting, on SQLite, PostgreSQL and the
 // SQL Server-protocol (TDS) server.
+#include "board/MeetingSelector.h"
 #include "board/Unit1.h"
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
@@ -599,6 +600,81 @@ private slots:
         QCOMPARE(h.nameLine1 + h.nameLine2, name);
         QCOMPARE(h.place, QStringLiteral("会议地点：大礼堂"));
         QCOMPARE(h.time, QStringLiteral("开始时间：09:00"));
+    }
+
+    // Escape in the selector, once a meeting is on the board, takes the selector away and puts
+    // the meeting's name back: whatever was typed or highlighted goes, nothing is selected.
+    // Before the first choice the selector is all there is, and Escape leaves it.
+    void escapeLeavesTheBoard_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const char* place : { "text", "box", "list" })
+                QTest::newRow(tag + ": " + place) << QString::fromLatin1(place);
+        }
+    }
+    void escapeLeavesTheBoard()
+    {
+        QFETCH(QString, place);
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(settle(form));
+        auto* selector = child<MeetingSelector>(form, "CBName");
+        // Escape where the operator is: in the text, on the box, or in the list opened.
+        auto escape = [&] {
+            if (place == QLatin1String("list")) {
+                selector->showPopup(); // reads the catalogue again
+                if (!settle(form) || !selector->view()->isVisible())
+                    return false;
+                QTest::keyClick(selector->view(), Qt::Key_Down); // another item, not taken
+                QTest::keyClick(selector->view(), Qt::Key_Escape);
+                if (!QTest::qWaitFor([&] { return !selector->view()->isVisible(); }))
+                    return false;
+            } else {
+                // Typed but not chosen: no ";" yet (and no item begins with it, so the inline
+                // completion adds none).
+                selector->lineEdit()->clear();
+                QTest::keyClicks(selector->lineEdit(), QStringLiteral("99"));
+                if (selector->currentText() != QLatin1String("99"))
+                    return false;
+                QTest::keyClick(place == QLatin1String("text")
+                        ? static_cast<QWidget*>(selector->lineEdit())
+                        : selector,
+                    Qt::Key_Escape);
+            }
+            QCoreApplication::processEvents(); // what the list's Escape says comes queued
+            return settle(form);
+        };
+
+        const QString firstItem = selector->itemText(0);
+        QVERIFY(escape());
+        QVERIFY(!selector->isHidden());
+        QCOMPARE(form.session().state().MeetingNo, 0);
+        if (place == QLatin1String("list"))
+            QCOMPARE(selector->currentText(), firstItem);
+
+        QVERIFY(selectMeeting(form, 12));
+        QVERIFY(selector->isHidden());
+        const QString shown = selector->currentText();
+        QVERIFY2(shown.startsWith(QStringLiteral("12; 教学工作会议; ")), qPrintable(shown));
+        QTest::mouseClick(child<ShadedLabel>(form, "AALabel5"), Qt::LeftButton);
+        QVERIFY(!selector->isHidden());
+
+        QVERIFY(escape());
+        QVERIFY(selector->isHidden());
+        QCOMPARE(selector->currentText(), shown);
+        QCOMPARE(selector->currentIndex(), 1);
+        QCOMPARE(form.session().state().MeetingNo, 12);
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->isVisible());
+        QVERIFY(child<QTimer>(form, "Timer1")->isActive());
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        // Shown again, it holds the meeting's item, ready for another choice.
+        form.AALabel5Click();
+        QCOMPARE(selector->currentText(), shown);
     }
 };
 
