@@ -45,6 +45,9 @@ MeetingSelector::MeetingSelector(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion: an item completed into the text as it is typed brings its ";" along, and
+    // the board would select that meeting before the operator has finished typing its number.
+    setCompleter(nullptr);
     setItemDelegate(new CatalogueItemDelegate(this));
     // Enter and Escape are taken here, once: the line edit and the box would each handle them
     // otherwise.

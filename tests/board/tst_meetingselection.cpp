@@ -284,6 +284,32 @@ private slots:
         QCOMPARE(form.session().state().MeetingNo, 12);
     }
 
+    // On a board that is shown and has the focus, a typed digit stays what was typed: the
+    // selector does not complete it to the first item that starts with it (whose ";" would
+    // select that meeting before the operator has finished typing).
+    void typingOnAShownBoardIsNotCompleted_data() { TestDatabase::addBackendRows("typing"); }
+    void typingOnAShownBoardIsNotCompleted()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(settle(form));
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        selector->setFocus();
+        selector->setEditText(QString());
+        QTest::keyClicks(selector->lineEdit(), QStringLiteral("1"));
+        QVERIFY(settle(form));
+        QCOMPARE(selector->currentText(), QStringLiteral("1"));
+        QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->text().isEmpty());
+        QTest::keyClicks(selector->lineEdit(), QStringLiteral("2"));
+        QTest::keyClick(selector->lineEdit(), Qt::Key_Return);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(form.session().state().MeetingNo, 12);
+    }
+
     void badStartTimeSkipsTheRest_data() { TestDatabase::addBackendRows("kssj"); }
     void badStartTimeSkipsTheRest()
     {
