@@ -22,5 +22,12 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             list.showList(
                 source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
         });
+    // Another meeting's lists replace this one's in the tally that follows its selection at
+    // once: a held list takes those rows then (as 刷新 does, without the previous meeting's
+    // marks), so the clerk never reads or signs in from the previous meeting's list.
+    QObject::connect(&session, &BoardSession::meetingSelected, &list, [&session, &list] {
+        QObject::connect(&session, &BoardSession::tallyShown, &list, &TForm2::refreshRows,
+            Qt::SingleShotConnection);
+    });
     new ListWindowWatch(board, list);
 }

@@ -9,10 +9,14 @@
 #include <functional>
 
 class RowSet;
+class RowTable;
 class XlsWorkbook;
 
 // The export behind the person list's "导出数据" button. A plain logic class: it shows no
 // message boxes; the window reports success through onSaved and failures through *error.
+// Each step has a form for a RowTable, which the window's export thread works on (a copy of
+// the list: no view follows it), and one for a RowSet that views may follow, which does the
+// same through the set's table and keeps the views still meanwhile.
 class WorkbookExport
 {
 public:
@@ -47,6 +51,7 @@ public:
     // except that departments whose GBK texts are the same bytes but whose texts differ (such
     // as "研发😀" and "研发😃", both "研发?" in GBK) are put one after the other, ordered by
     // their Unicode text, so that each department's people stand together.
+    static QVector<int> walkOrder(const RowTable& table);
     static QVector<int> walkOrder(const RowSet& set);
 
     // The sheet as rows of cell texts; row 0 is the caption. set must already be sorted by
@@ -58,6 +63,8 @@ public:
     // Departments (BMMC) are compared exactly, so "Dept" and "dept" are separate groups.
     // Raises a StationError when the set is closed.
     // progress (when given) hears the number of people walked, every thousand.
+    static QList<QStringList> sheetRows(RowTable& table, const QStringList& columnFields,
+        const QString& caption, const std::function<void(int rows)>& progress = {});
     static QList<QStringList> sheetRows(RowSet& set, const QStringList& columnFields,
         const QString& caption, const std::function<void(int rows)>& progress = {});
 
@@ -85,20 +92,27 @@ public:
     // characters) replaced by "_", then ".xls".
     static QString targetFile(const QString& folder, const QString& caption);
 
-    // The whole export: sorts set by department and employee number, suspends its view
-    // updates, writes the workbook to targetFile(folders.program, caption) through a
-    // QSaveFile (an existing file is replaced; a failure leaves the previous file as it was
-    // and no partial file), calls onSaved when given, then resumes the view updates and
-    // restores the sort the set had before. When no file can be created in the program's
-    // folder, the file goes into folders.fallback instead, which is created when missing.
-    // Afterwards the current row is the person the walk ended on (the last one by department
-    // and number), wherever the restored sort puts them.
+    // The whole export: sorts table by department and employee number, writes the workbook to
+    // targetFile(folders.program, caption) through a QSaveFile (an existing file is replaced; a
+    // failure leaves the previous file as it was and no partial file), calls onSaved when
+    // given, then restores the sort the table had before. When no file can be created in the
+    // program's folder, the file goes into folders.fallback instead, which is created when
+    // missing. Afterwards the current row is the person the walk ended on (the last one by
+    // department and number), wherever the restored sort puts them.
     // On a failure returns false with *error (when given) a Chinese text that names the file
-    // and the reason; the view updates are resumed and the sort restored all the same. A file
-    // that another program holds open is kept, and the text says so in words.
-    // An exception raised by onSaved itself is passed on, after the set has been restored.
+    // and the reason; the sort is restored all the same. A file that another program holds
+    // open is kept, and the text says so in words.
+    // An exception raised by onSaved itself is passed on, after the table has been restored.
     // A temporary file that an earlier save left behind (the program killed part-way) is
-    // removed first. progress as for sheetRows.
+    // removed first. progress as for sheetRows. Touches nothing but table, so it may run on
+    // any thread that owns the table.
+    static bool run(RowTable& table, const QStringList& columnFields, const QString& caption,
+        const Folders& folders, const std::function<void(const Saved& saved)>& onSaved,
+        QString* error, const std::function<void(int rows)>& progress = {});
+    // The same for a set views follow: the set is sorted for the export and its view updates
+    // are suspended while a copy of its rows is written and while onSaved runs; then the
+    // updates resume, the sort is restored, and the set's current row is the walk's last
+    // person, as for a table. User-interface thread only.
     static bool run(RowSet& set, const QStringList& columnFields, const QString& caption,
         const Folders& folders, const std::function<void(const Saved& saved)>& onSaved,
         QString* error, const std::function<void(int rows)>& progress = {});

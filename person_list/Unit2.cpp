@@ -3,6 +3,7 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/ListCopy.h"
 #include "logic/PersonSearch.h"
@@ -189,10 +190,9 @@ void TForm2::Button1Click()
         throw StationError(QStringLiteral("还没有打开人员列表，无法导出"));
     AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // The export writes a snapshot of the list: the board goes on meanwhile (a selection may
-    // rebuild a set shown live, the clerk may refresh held rows), and the walk and the sort
-    // touch no view.
-    auto snapshot = std::make_shared<RowSet>(set->name());
-    snapshot->assign(*set);
+    // rebuild a set shown live, the clerk may refresh held rows), and the worker thread sorts
+    // and walks a plain table of its own, which no view follows.
+    auto snapshot = std::make_shared<RowTable>(set->table());
     const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
     const QString caption = windowTitle();
     const WorkbookExport::Folders folders { AppFolder, WorkbookExport::documentsFallbackFolder() };

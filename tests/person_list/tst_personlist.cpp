@@ -1224,6 +1224,128 @@ private slots:
         QCOMPARE(gridNotes(s.list), QStringList({ QString(), QString() }));
     }
 
+    // A held list never outlives its meeting: when the board applies another meeting, the
+    // window takes that meeting's rows at once, with a new list time and without the previous
+    // meeting's manual sign-in marks; a selection that fails leaves the rows as they were.
+    void heldListFollowsNewMeeting_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<bool>("refused");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow((tag + ": absent").constData()) << int(AbsentLabel) << false;
+            QTest::newRow((tag + ": arrived").constData()) << int(ArrivedLabel) << false;
+            QTest::newRow((tag + ": absent, selection fails").constData())
+                << int(AbsentLabel) << true;
+        }
+    }
+    void heldListFollowsNewMeeting()
+    {
+        QFETCH(int, label);
+        QFETCH(bool, refused);
+        STATION_SETUP_DB(db);
+        // Two meetings today, open all day, each read at a reader of its own. 李四 is expected
+        // at both and swipes at neither.
+        const QStringList lisi = Expected.at(1);
+        const QStringList rare = { QStringLiteral("3006"), QStringLiteral("王喆堃"),
+            QStringLiteral("后勤处（东区仓库、车队及食堂管理）") };
+        const People at17 = { Expected.at(0), lisi, Expected.at(2) };
+        const People at18 = { lisi, Expected.at(3), Expected.at(4), rare };
+        const QDate today = QDate::currentDate();
+        QVERIFY(db.addMeeting(17, QStringLiteral("年度总结大会"), today, QStringLiteral("00:01"),
+            QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"), QString(),
+            6));
+        QVERIFY(db.addMeeting(18, QStringLiteral("安全生产工作会议"), today,
+            QStringLiteral("00:01"), QStringLiteral("23:59"), QStringLiteral("00:00"),
+            QStringLiteral("三楼会议室"), QString(), 7));
+        QVERIFY(db.addDevice(6, 3));
+        QVERIFY(db.addDevice(7, 4));
+        for (const QStringList& p : at17 + at18) {
+            if (db.count(QStringLiteral("T_GLZX_YGWH"), QStringLiteral("GH = ?"), { p.at(0) }) == 0)
+                QVERIFY(db.addEmployee(p.at(0), p.at(1), p.at(2)));
+        }
+        for (const QStringList& p : at17)
+            QVERIFY(db.addAttendee(17, p.at(0)));
+        for (const QStringList& p : at18)
+            QVERIFY(db.addAttendee(18, p.at(0)));
+        QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), 3));
+        QVERIFY(db.addSwipe(Expected.at(3).at(0), duringMeeting(), 4));
+
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        BoardSession& session = s.board.session();
+        session.refreshTimer()->stop(); // the test drives the tallies itself
+        clickLabel(s.board, label);
+        QVERIFY(s.list.holdsRows());
+        const QString caption = s.list.windowTitle();
+        const RowSet& boardSet
+            = label == ArrivedLabel ? session.state().ads_result2 : session.state().ads_result3;
+        auto numbers = [](const People& rows) {
+            QStringList out;
+            for (const QStringList& row : rows)
+                out << row.at(0);
+            out.sort();
+            return out;
+        };
+        const QStringList numbers17 = label == ArrivedLabel
+            ? QStringList { Expected.at(0).at(0) }
+            : QStringList { Expected.at(2).at(0), lisi.at(0) };
+        QCOMPARE(numbers(gridRows(s.list)), numbers17);
+
+        // 李四 signed in by hand at meeting 17: marked in the window's rows.
+        if (label == AbsentLabel) {
+            QVERIFY(s.list.rowSet()->locate(NumberField, lisi.at(0)));
+            s.list.DBGrid1->setCurrentIndex(
+                s.list.DBGrid1->model()->index(s.list.rowSet()->currentRow(), 0));
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+            QVERIFY(settle(s.board));
+            QVERIFY(gridNotes(s.list).contains(QStringLiteral("已手动签到")));
+        }
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+        const QStringList firstNotes = gridNotes(s.list);
+        // Apart by more than the list time's second, so a new time shows as a new text.
+        QTest::qWait(1100);
+        MessageBox::clearHistory();
+
+        if (refused)
+            QVERIFY(db.exec(QStringLiteral("drop table T_KQ_YHRYDJ")));
+        QVERIFY(selectMeeting(s.board, 18));
+        session.refreshTimer()->stop();
+        QVERIFY(s.list.isVisible());
+        QVERIFY(s.list.holdsRows());
+        QCOMPARE(s.list.windowTitle(), caption);
+        if (refused) {
+            // The board keeps meeting 17, and so does the window.
+            QCOMPARE(criticalTexts().size(), 1);
+            QCOMPARE(session.state().MeetingNo, 17);
+            QCOMPARE(numbers(gridRows(s.list)), numbers17);
+            QCOMPARE(gridNotes(s.list), firstNotes);
+            QCOMPARE(s.list.rowsTakenAt(), firstTaken);
+            QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(firstTaken));
+            return;
+        }
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(session.state().MeetingNo, 18);
+        const QStringList numbers18 = label == ArrivedLabel
+            ? QStringList { Expected.at(3).at(0) }
+            : QStringList { lisi.at(0), Expected.at(4).at(0), rare.at(0) };
+        QCOMPARE(numbers(setRows(boardSet)), numbers18);
+        QCOMPARE(gridRows(s.list), setRows(boardSet));
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(s.list.rowsTakenAt()));
+        QVERIFY(s.list.LbListTime->text() != TForm2::rowsTimeText(firstTaken));
+        // 李四 is absent at meeting 18 too, but nobody signed him in there.
+        QCOMPARE(gridNotes(s.list), QStringList(gridRows(s.list).size(), QString()));
+
+        // The rows stay still again until 刷新: a tally of meeting 18 does not move them.
+        const QDateTime secondTaken = s.list.rowsTakenAt();
+        const People taken = gridRows(s.list);
+        QVERIFY(db.addSwipe(Expected.at(4).at(0), duringMeeting(), 4));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(gridRows(s.list), taken);
+        QCOMPARE(s.list.rowsTakenAt(), secondTaken);
+    }
+
     void searchMovesCurrentRow()
     {
         Station s;

@@ -1,6 +1,8 @@
 // Tests of the workbook export: sheet layout, names and widths, the file written and where,
 // failures, and how the set is left.
 #include "data/RowSet.h"
+#include "data/RowTable.h"
+#include "data/StationError.h"
 #include "logic/WorkbookExport.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/HostProgram.h"
@@ -28,14 +30,18 @@ namespace {
 const QStringList GridColumns = gridColumns();
 const QString Caption = QStringLiteral("会议签到数据-未到人数");
 
-// Employee numbers in the set's row order; does not move the current row.
-QStringList numbersInOrder(const RowSet& set)
+// Employee numbers in the table's row order; does not move the current row.
+QStringList numbersInOrder(const RowTable& table)
 {
     QStringList out;
-    const int column = set.fieldIndex(QStringLiteral("GH"));
-    for (int row = 0; row < set.recordCount(); ++row)
-        out.append(set.text(row, column));
+    const int column = table.fieldIndex(QStringLiteral("GH"));
+    for (int row = 0; row < table.recordCount(); ++row)
+        out.append(table.text(row, column));
     return out;
+}
+QStringList numbersInOrder(const RowSet& set)
+{
+    return numbersInOrder(set.table());
 }
 
 // Everything under dir, each entry with its kind and a hash of its content.
@@ -315,10 +321,15 @@ private slots:
         fillPeople(prepared, people);
         prepared.sort(QStringLiteral("BMMC;GH"));
         prepared.first();
+        RowTable preparedTable = prepared.table();
         QCOMPARE(lines(WorkbookExport::sheetRows(prepared, columns, caption)), lines(expected));
+        QCOMPARE(
+            lines(WorkbookExport::sheetRows(preparedTable, columns, caption)), lines(expected));
         if (!people.isEmpty()) {
             QCOMPARE(
                 prepared.fieldText(QStringLiteral("GH")), expected.at(expected.size() - 3).at(0));
+            QCOMPARE(preparedTable.fieldText(QStringLiteral("GH")),
+                expected.at(expected.size() - 3).at(0));
         }
 
         // The whole export, read back from the file.
@@ -579,16 +590,26 @@ private slots:
 
     void setRestoredAfterExport_data()
     {
+        QTest::addColumn<bool>("viewed"); // a RowSet views follow, or a plain RowTable
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("order");
         // Arrival 2 4 1 3; by name 4 1 3 2; the export's own order is 1 3 2 4.
-        QTest::newRow("by number") << "GH" << QStringList { "1", "2", "3", "4" };
-        QTest::newRow("by name") << "Name" << QStringList { "4", "1", "3", "2" };
-        QTest::newRow("arrival order") << "" << QStringList { "2", "4", "1", "3" };
+        for (const bool viewed : { true, false }) {
+            const QByteArray form = viewed ? "set: " : "table: ";
+            QTest::newRow(form + "by number")
+                << viewed << "GH" << QStringList { "1", "2", "3", "4" };
+            QTest::newRow(form + "by name")
+                << viewed << "Name" << QStringList { "4", "1", "3", "2" };
+            QTest::newRow(form + "arrival order")
+                << viewed << "" << QStringList { "2", "4", "1", "3" };
+        }
     }
 
+    // The set (or table) comes back in its own sort, on the walk's last person; while the window
+    // tells where the file went, a set's views hold still in the export's order.
     void setRestoredAfterExport()
     {
+        QFETCH(bool, viewed);
         QFETCH(QString, sort);
         QFETCH(QStringList, order);
 
@@ -599,26 +620,90 @@ private slots:
             set, { { "2", "d", "B" }, { "4", "a", "B" }, { "1", "b", "A" }, { "3", "c", "A" } });
         set.sort(sort);
         QCOMPARE(numbersInOrder(set), order);
+        RowTable table = set.table();
+        const int setRow = set.currentRow();
+        int setResets = 0;
+        connect(&set, &RowSet::aboutToReset, this, [&setResets] { ++setResets; });
 
         bool disabledWhenSaved = false;
         QStringList orderWhenSaved;
+        QString current;
         QString error;
-        QVERIFY2(WorkbookExport::run(
-                     set, GridColumns, Caption, { dir.path(), {} },
-                     [&](const WorkbookExport::Saved&) {
-                         disabledWhenSaved = set.controlsDisabled();
-                         orderWhenSaved = numbersInOrder(set);
-                     },
-                     &error),
-            qPrintable(error));
-        // The window's message comes while the grid still holds still, in the export's order.
-        QVERIFY(disabledWhenSaved);
+        const auto onSaved = [&](const WorkbookExport::Saved&) {
+            disabledWhenSaved = set.controlsDisabled();
+            orderWhenSaved = viewed ? numbersInOrder(set) : numbersInOrder(table);
+            current = viewed ? set.fieldText(QStringLiteral("GH"))
+                             : table.fieldText(QStringLiteral("GH"));
+        };
+        const bool done = viewed
+            ? WorkbookExport::run(set, GridColumns, Caption, { dir.path(), {} }, onSaved, &error)
+            : WorkbookExport::run(table, GridColumns, Caption, { dir.path(), {} }, onSaved, &error);
+        QVERIFY2(done, qPrintable(error));
+        // The window's message comes in the export's order, on the last person written; a set's
+        // grid holds still meanwhile.
         QCOMPARE(orderWhenSaved, (QStringList { "1", "3", "2", "4" }));
+        QCOMPARE(current, QStringLiteral("4"));
+        QCOMPARE(disabledWhenSaved, viewed);
         QVERIFY(!set.controlsDisabled());
         QCOMPARE(set.sortFields(), sort);
         QCOMPARE(numbersInOrder(set), order);
-        // The walk ended on the last person by department and number.
-        QCOMPARE(set.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+        QCOMPARE(table.sortFields(), sort);
+        QCOMPARE(numbersInOrder(table), order);
+        // The walk ended on the last person by department and number; a table's export leaves
+        // the set it was copied from as it was.
+        if (viewed) {
+            QCOMPARE(set.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+        } else {
+            QCOMPARE(table.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+            QCOMPARE(setResets, 0);
+            QCOMPARE(set.currentRow(), setRow);
+        }
+        SKIP_ON_WINDOWS_WITHOUT_READERS(false);
+        const QJsonObject report
+            = readWorkbook(WorkbookExport::targetFile(dir.path(), Caption), &error);
+        QVERIFY2(!report.isEmpty(), qPrintable(error));
+        QCOMPARE(lines(joinedRows(report)),
+            lines({ { Caption }, { "1", "b", "A" }, { "3", "c", "A" }, { "小计", "", "2" },
+                { "2", "d", "B" }, { "4", "a", "B" }, { "小计", "", "2" }, { "总计", "", "4" } }));
+    }
+
+    // An exception from onSaved passes on, with the set (or table) restored all the same.
+    void restoredWhenOnSavedThrows_data()
+    {
+        QTest::addColumn<bool>("viewed");
+        QTest::newRow("set") << true;
+        QTest::newRow("table") << false;
+    }
+    void restoredWhenOnSavedThrows()
+    {
+        QFETCH(bool, viewed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RowSet set;
+        fillPeople(set, { { "2", "d", "B" }, { "1", "b", "A" }, { "3", "c", "A" } });
+        set.sort(QStringLiteral("Name"));
+        RowTable table = set.table();
+        const auto onSaved
+            = [](const WorkbookExport::Saved&) { throw StationError(QStringLiteral("窗口出错")); };
+        QString caught;
+        try {
+            if (viewed)
+                WorkbookExport::run(
+                    set, GridColumns, Caption, { dir.path(), {} }, onSaved, nullptr);
+            else
+                WorkbookExport::run(
+                    table, GridColumns, Caption, { dir.path(), {} }, onSaved, nullptr);
+        } catch (const StationError& e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, QStringLiteral("窗口出错"));
+        QVERIFY(!set.controlsDisabled());
+        const QStringList byName { "1", "3", "2" };
+        QCOMPARE(viewed ? numbersInOrder(set) : numbersInOrder(table), byName);
+        QCOMPARE(viewed ? set.sortFields() : table.sortFields(), QStringLiteral("Name"));
+        QCOMPARE(
+            viewed ? set.fieldText(QStringLiteral("GH")) : table.fieldText(QStringLiteral("GH")),
+            QStringLiteral("2"));
     }
 };
 
