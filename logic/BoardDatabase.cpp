@@ -50,6 +50,9 @@ bool BoardDatabase::waitForStuckWorkers(int milliseconds)
     timer.start();
     while (g_stuck.load() > 0 && timer.elapsed() < milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The finished workers' threads are freed by deferred deletion, which a call from
+        // outside an event loop (the end of main, a test's cleanup) has to ask for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(10);
     }
     return g_stuck.load() == 0;
@@ -188,13 +191,14 @@ QThread* BoardDatabase::detachWorker()
 void BoardDatabase::endWhenFinished(QThread* thread)
 {
     // Connected before the thread is asked to quit, so its end cannot come first and be
-    // missed. The count drops on the worker's thread as it finishes; the thread object goes
-    // on this one.
+    // missed. The thread object goes on this thread once the worker's thread has finished.
+    // The count drops only then: the worker and its connection are freed on the worker's
+    // thread after `finished`, and a process that ended while that went on would free the
+    // driver's state under it.
     const int stuck = ++g_stuck;
     qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
         qUtf8Printable(thread->objectName()), stuck, MaxStuckWorkers);
-    connect(
-        thread, &QThread::finished, thread, [] { --g_stuck; }, Qt::DirectConnection);
+    connect(thread, &QObject::destroyed, [] { --g_stuck; });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->quit();
 }
