@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -99,7 +100,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("help") << QStringList { "--help" } << 0 << "--meeting <N>" << QString();
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "--meeting N" << QString();
         QTest::newRow("version") << QStringList { "--version" } << 0
                                  << QStringLiteral("signin-board " STATION_VERSION "\n")
                                  << QString();
@@ -127,6 +128,27 @@ private slots:
         else
             QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    }
+
+    // The program prints its help in Chinese, every option with it, and nothing in English.
+    void helpInChinese()
+    {
+        QTemporaryDir empty;
+        const Run run = runBoard({ QStringLiteral("--help") }, empty.path());
+        QVERIFY2(run.finished, "the program did not end by itself");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("用法：signin-board ")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("\n选项：\n")), qPrintable(run.out));
+        QString rest = run.out;
+        for (const char* name : { "--meeting N", "--today", "--screen 名称|N", "--help",
+                 "--version", "-h", "-v", "signin-board", "ado.udl" }) {
+            const QString option = QString::fromUtf8(name);
+            QVERIFY2(rest.contains(option), qPrintable(option));
+            rest.remove(option);
+        }
+        const QRegularExpressionMatch word
+            = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).match(rest);
+        QVERIFY2(!word.hasMatch(), qPrintable(word.captured() + QLatin1Char('\n') + run.out));
     }
 
     // Started from a console window without handles of its own, as cmd.exe starts a GUI

@@ -944,12 +944,12 @@ private slots:
 
     // Where the card system copies manual sign-ins among the swipes (the demo's trigger), the
     // person leaves the absent list at the next tally and the mark goes with them.
-    // The demo's card system exists on SQLite and PostgreSQL.
     void manualSignInThroughTheCardSystem_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::newRow("sqlite: card system") << QStringLiteral("sqlite");
         QTest::newRow("pg: card system") << QStringLiteral("pg");
+        QTest::newRow("mssql: card system") << QStringLiteral("mssql");
     }
     void manualSignInThroughTheCardSystem()
     {
@@ -958,7 +958,8 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, people));
         const auto dialect = db.backend() == TestDatabase::Backend::PostgreSQL
             ? AttendanceSchema::Dialect::PostgreSQL
-            : AttendanceSchema::Dialect::SQLite;
+            : db.backend() == TestDatabase::Backend::Mssql ? AttendanceSchema::Dialect::SqlServer
+                                                           : AttendanceSchema::Dialect::SQLite;
         for (const QString& sql : AttendanceSchema::cardSystemStatements(dialect))
             QVERIFY2(db.exec(sql), qPrintable(sql));
         Station s;
