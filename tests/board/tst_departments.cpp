@@ -33,7 +33,9 @@ struct Person
     QString gh;
     QString name; // null: registered without an employee row
     QString department; // null: the employee row has no department
-    char role; // 'r' registered, 'a' registered and away, 's' registered and swiped in time
+    // 'r' registered, 'a' registered and away, 's' registered and swiped in time, '-' an
+    // employee not registered
+    char role;
 };
 
 // Six departments and none: a long name, the rare 镕, 喆 and 堃, an empty department, an
@@ -112,7 +114,7 @@ bool fill(TestDatabase& db, const QList<Person>& people)
             if (!written)
                 return false;
         }
-        if (!db.addAttendee(17, p.gh, p.role == 'a'))
+        if (p.role != '-' && !db.addAttendee(17, p.gh, p.role == 'a'))
             return false;
         if (p.role == 's' && !db.addSwipe(p.gh, QDateTime(Day, QTime(8, 40)), 5))
             return false;
@@ -271,6 +273,7 @@ void TestDepartments::oneDepartmentHasNoPages()
         if (p.department == QStringLiteral("文学院"))
             people << p;
     }
+    people << Person { "7001", "韩梅", "外语学院", '-' };
     QVERIFY(fill(db, people));
     TForm1 board;
     board.resize(BoardLayout::DesignSize);
@@ -284,8 +287,6 @@ void TestDepartments::oneDepartmentHasNoPages()
     QCOMPARE(list->lineCount(), 2);
 
     // Someone of another department registers: the next selection pages both.
-    QVERIFY(
-        db.addEmployee(QStringLiteral("7001"), QStringLiteral("韩梅"), QStringLiteral("外语学院")));
     QVERIFY(db.addAttendee(17, QStringLiteral("7001")));
     QVERIFY(selectMeeting(board, 17));
     QCOMPARE(list->extraLines(), QStringList({ "外语学院\t0/1\t0%", "文学院\t2/5\t40%" }));
