@@ -12,6 +12,8 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         &list, &TForm2::manualSignInRequested, &session, &BoardSession::requestManualSignIn);
     QObject::connect(
         &session, &BoardSession::manualSignInFinished, &list, &TForm2::manualSignInFinished);
+    QObject::connect(&session, &BoardSession::tallyShown, &list,
+        [&list](const BoardSession::Tally& tally) { list.setDepartments(tally.departments); });
     list.setWindowIcon(board.windowIcon());
     const BoardState& state = session.state();
     QObject::connect(&board, &TForm1::listRequested, &list,
@@ -19,6 +21,7 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             // Every tally rebuilds the arrived and absent sets: the window holds a copy of
             // them, so the rows under the clerk stay still while the board goes on.
             const bool rebuilt = source == &state.DataSource2 || source == &state.DataSource4;
+            list.setDepartmentsOffered(source == &state.DataSource1);
             list.showList(
                 source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
         });

@@ -414,6 +414,11 @@ void TForm1::showTally(const BoardSession::Tally& tally)
     LB_GCRS->setText(QStringLiteral("公出请假：") + leaveCount);
     LB_GCCount->setText(leaveCount + QStringLiteral("位"));
     LB_WD->setLines(tally.absentLines);
+    // With more than one department the absentee area also pages each one's figures; a single
+    // department's are the counts row's own.
+    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
+        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
+                                     : QStringList());
     const QString absentCount = QString::number(tally.counts.absent);
     LB_WDRS->setText(QStringLiteral("还未签到：") + absentCount);
     LB_WDCount->setText(absentCount + QStringLiteral("位"));

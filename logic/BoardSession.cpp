@@ -418,6 +418,8 @@ void BoardSession::takeTally(TallyResult& result)
     shown.absentLines = std::move(result.absentLines);
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
+    shown.departments
+        = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());
     emit tallyShown(shown);
 }
 

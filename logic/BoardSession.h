@@ -6,6 +6,7 @@
 #include "logic/BoardDatabase.h"
 #include "logic/BoardState.h"
 #include "logic/CatalogueLoad.h"
+#include "logic/DepartmentTally.h"
 #include "logic/ManualSignIn.h"
 #include "logic/MeetingSelection.h"
 #include "logic/SelectionLoad.h"
@@ -43,6 +44,8 @@ public:
         Counts counts;
         QStringList absentLines;
         QStringList leaveLines;
+        // Arrived and expected by department, lowest share first.
+        QList<DepartmentTally::Department> departments;
     };
 
     explicit BoardSession(QObject* parent = nullptr);

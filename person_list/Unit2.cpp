@@ -8,6 +8,7 @@
 #include "logic/ListCopy.h"
 #include "logic/PersonSearch.h"
 #include "logic/WorkbookExport.h"
+#include "person_list/DepartmentDialog.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ShowInFolder.h"
 #include "widgets/ErrorReport.h"
@@ -93,6 +94,13 @@ TForm2::TForm2(QWidget* parent)
     Button2->setFont(StationFont::font(StationFont::Face::Song, 20, true));
     Button2->setGeometry(272, 12, 121, 41);
     Button2->hide();
+    // In the manual sign-in's place, which only the absent list shows.
+    BtnDepartments = new StyledButton(QStringLiteral("各部门"), m_buttonBar);
+    BtnDepartments->setObjectName(QStringLiteral("BtnDepartments"));
+    BtnDepartments->setFont(StationFont::font(StationFont::Face::Song, 20, true));
+    BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
+    BtnDepartments->setGeometry(272, 14, 121, 41);
+    BtnDepartments->hide();
     layoutChildren();
 
     m_copy = new ListCopy(this);
@@ -102,6 +110,7 @@ TForm2::TForm2(QWidget* parent)
     connect(
         Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
     connect(BtnRefresh, &QPushButton::clicked, this, &TForm2::refreshRows);
+    connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
     connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
@@ -153,6 +162,36 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         keepOnScreen(); // once shown, the frame's size is known
     }
     Button2->setVisible(manualSignIn);
+    BtnDepartments->setVisible(m_departmentsOffered && !manualSignIn);
+}
+
+void TForm2::setDepartments(const QList<DepartmentTally::Department>& departments)
+{
+    m_departments = departments;
+    if (m_departmentDialog)
+        m_departmentDialog->setDepartments(departments);
+}
+
+void TForm2::setDepartmentsOffered(bool offered)
+{
+    m_departmentsOffered = offered;
+    if (!offered && m_departmentDialog)
+        m_departmentDialog->hide();
+}
+
+void TForm2::showDepartments()
+{
+    if (!m_departmentDialog) {
+        m_departmentDialog = new DepartmentDialog(this);
+        m_departmentDialog->setWindowIcon(windowIcon());
+    }
+    m_departmentDialog->setDepartments(m_departments);
+    if (m_departmentDialog->isVisible()) {
+        m_departmentDialog->raise();
+        m_departmentDialog->activateWindow();
+    } else {
+        m_departmentDialog->show();
+    }
 }
 
 void TForm2::refreshRows()

@@ -1,12 +1,14 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/DepartmentTally.h"
 #include "logic/ManualSignIn.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QWidget>
 
+class DepartmentDialog;
 class GradientPanel;
 class ListCopy;
 class QLabel;
@@ -59,6 +61,17 @@ public:
     void manualSignInFinished(
         const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
 
+    // The figures of each department from the board's last tally; an open departments window
+    // follows them.
+    void setDepartments(const QList<DepartmentTally::Department>& departments);
+    // Whether the list about to show offers "各部门" (the expected list does); the departments
+    // window closes with a list that does not.
+    void setDepartmentsOffered(bool offered);
+    // "各部门": the departments window, lowest share first, shown or brought forward.
+    void showDepartments();
+    // The departments window; null until it was first shown.
+    DepartmentDialog* departmentDialog() const { return m_departmentDialog; }
+
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();
     void searchNext();
@@ -72,6 +85,7 @@ public:
     StyledButton* Button1 = nullptr; // "导出数据"
     StyledButton* Button2 = nullptr; // "手动签到"
     StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
+    StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
     QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
 
     // The folder of the last export: the program's folder with a trailing "/".
@@ -96,4 +110,7 @@ private:
     ListCopy* m_copy = nullptr;
     bool m_holding = false;
     bool m_searchMissed = false;
+    bool m_departmentsOffered = false;
+    QList<DepartmentTally::Department> m_departments;
+    DepartmentDialog* m_departmentDialog = nullptr;
 };
