@@ -27,6 +27,9 @@ public:
         , reportsEnd(reportsEnd)
     {
     }
+    // Also an event that never ran is freed on the worker's thread (with the worker's posted
+    // events): its parts were handed over all the same.
+    ~WorkEvent() override { QueuedHandOff::received(this); }
 
     const quint64 ticket;
     const BoardWorker::Job job;
