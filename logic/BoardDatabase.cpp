@@ -18,11 +18,24 @@ namespace {
 std::atomic<int> g_stuck { 0 };
 std::atomic<int> g_serial { 0 };
 
+// Run as the application object goes: a worker given up on that is about to end (its blocked
+// call has returned, or returns within the wait) finishes freeing its connection before the
+// process's own state is torn down under it. One still blocked after the wait is left.
+void waitAtExit()
+{
+    BoardDatabase::waitForStuckWorkers(10000);
+}
+
 } // namespace
 
 BoardDatabase::BoardDatabase(QObject* parent)
     : QObject(parent)
 {
+    static const bool registered = [] {
+        qAddPostRoutine(waitAtExit);
+        return true;
+    }();
+    Q_UNUSED(registered);
     connect(&m_deadline, &StatementDeadline::passed, this, &BoardDatabase::abandon);
 }
 
