@@ -964,7 +964,8 @@ private slots:
         const QString file = WorkbookExport::targetFile(
             QCoreApplication::applicationDirPath(), s.list.windowTitle());
         QFile::remove(file);
-        // No program the desktop services could start: an empty PATH and no desktop.
+        // Nothing can open the folder: the tests' offscreen platform has no desktop services,
+        // and PATH holds no xdg-open either.
         QTemporaryDir empty;
         QVERIFY(empty.isValid());
         const QByteArray path = qgetenv("PATH");

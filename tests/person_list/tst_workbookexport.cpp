@@ -621,13 +621,16 @@ private slots:
     void fallsBackToDocuments_data()
     {
         QTest::addColumn<bool>("fallbackWritable");
-        QTest::newRow("documents folder takes the file") << true;
-        QTest::newRow("documents folder cannot be written either") << false;
+        QTest::addColumn<bool>("fallbackHoldsFile");
+        QTest::newRow("documents folder takes the file") << true << false;
+        QTest::newRow("documents folder holds an earlier file") << true << true;
+        QTest::newRow("documents folder cannot be written either") << false << false;
     }
 
     void fallsBackToDocuments()
     {
         QFETCH(bool, fallbackWritable);
+        QFETCH(bool, fallbackHoldsFile);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const ReadOnlyFolder program(dir.filePath(QStringLiteral("Program Files/签到")));
@@ -638,6 +641,14 @@ private slots:
             ? dir.filePath(QStringLiteral("home/文档/会议签到导出"))
             : dir.filePath(QStringLiteral("Program Files/签到/会议签到导出"));
 
+        // Nobody was asked about a file there: it is kept, and the export goes beside it.
+        const QString earlier = WorkbookExport::targetFile(documents, Caption);
+        if (fallbackHoldsFile) {
+            QVERIFY(QDir().mkpath(documents));
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier export");
+        }
         RowSet set;
         fillPeople(set, { { "2", "乙", "A" }, { "1", "甲", "A" } });
         QList<WorkbookExport::Saved> saved;
@@ -650,7 +661,14 @@ private slots:
         const QString programFile = WorkbookExport::targetFile(
             dir.filePath(QStringLiteral("Program Files/签到")), Caption);
         QVERIFY(!QFileInfo::exists(programFile));
-        const QString documentsFile = WorkbookExport::targetFile(documents, Caption);
+        const QString documentsFile = fallbackHoldsFile
+            ? QDir(documents).filePath(Caption + QStringLiteral("(2).xls"))
+            : WorkbookExport::targetFile(documents, Caption);
+        if (fallbackHoldsFile) {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("earlier export"));
+        }
         if (!fallbackWritable) {
             QVERIFY(!done);
             QVERIFY(saved.isEmpty());
