@@ -32,5 +32,9 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         QObject::connect(&session, &BoardSession::tallyShown, &list, &TForm2::refreshRows,
             Qt::SingleShotConnection);
     });
+    QObject::connect(
+        &session, &BoardSession::meetingSelected, &list, [&list](int, const MeetingHeader& header) {
+            list.setMeeting(header.nameLine1 + header.nameLine2, header.date);
+        });
     new ListWindowWatch(board, list);
 }

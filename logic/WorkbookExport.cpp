@@ -1,6 +1,7 @@
 // Exports a list of people to an .xls workbook, grouped by department with subtotals and a total.
 #include "logic/WorkbookExport.h"
 
+#include "data/DateTimeText.h"
 #include "data/Gbk.h"
 #include "data/RowSet.h"
 #include "data/RowTable.h"
@@ -22,6 +23,7 @@ const QString DepartmentField = QStringLiteral("BMMC");
 const QString ExportSort = QStringLiteral("BMMC;GH");
 const QString FallbackFolderName = QStringLiteral("会议签到导出");
 const QString PageFooter = QStringLiteral("第 &P 页，共 &N 页");
+const QString ExportTimeLabel = QStringLiteral("导出时间：");
 
 // Column widths in characters of the digit "0", the margins included.
 constexpr int ColumnMargin = 2;
@@ -158,6 +160,31 @@ QString cutTo(const QString& text, int length)
 }
 
 } // namespace
+
+QString WorkbookExport::headerRight(const PageHeader& header)
+{
+    QString exported;
+    if (header.exportedAt.isValid()) {
+        exported = ExportTimeLabel + DateTimeText::formatDate(header.exportedAt.date())
+            + QLatin1Char(' ') + header.exportedAt.time().toString(QStringLiteral("HH:mm"));
+    }
+    if (header.meetingDate.isEmpty() || exported.isEmpty())
+        return header.meetingDate + exported;
+    return header.meetingDate + QStringLiteral("  ") + exported;
+}
+
+QString WorkbookExport::freeFileName(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QString stem = file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int number = 2;; ++number) {
+        const QString candidate
+            = file.dir().filePath(QStringLiteral("%1(%2)%3").arg(stem).arg(number).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
 
 QString WorkbookExport::documentsFallbackFolder()
 {
@@ -333,8 +360,8 @@ QVector<double> WorkbookExport::columnWidths(const QList<QStringList>& rows)
     return widths;
 }
 
-void WorkbookExport::fillWorkbook(
-    XlsWorkbook& workbook, const QList<QStringList>& rows, const QString& caption)
+void WorkbookExport::fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
+    const QString& caption, const PageHeader& header)
 {
     int usedColumns = 1;
     for (const QStringList& cells : rows)
@@ -355,6 +382,14 @@ void WorkbookExport::fillWorkbook(
     page.centreHorizontally = true;
     page.repeatedRows = 1;
     page.footer = PageFooter;
+    page.headerRight = headerRight(header);
+    // A meeting name too long for the file's header loses its end, never the date and time.
+    QString name = header.meetingName;
+    do {
+        page.headerLeft = name;
+        name = cutTo(name, int(name.size()) - 1);
+    } while (!page.headerLeft.isEmpty()
+        && XlsSheet::headerCode(page).size() > XlsSheet::MaxHeaderLength);
 
     const int rowsPerSheet = XlsSheet::MaxRows - 1; // below each sheet's caption row
     const int bodyRows = std::max(0, int(rows.size()) - 1);
@@ -393,7 +428,7 @@ QString WorkbookExport::targetFile(const QString& folder, const QString& caption
 
 bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
-    const std::function<void(int rows)>& progress)
+    const std::function<void(int rows)>& progress, const Options& options)
 {
     const SortRestorer<RowSet> restorer(set);
     // Resumed before the sort is restored: declared after the restorer.
@@ -418,16 +453,21 @@ bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QSt
             if (onSaved)
                 onSaved(saved);
         },
-        error, progress);
+        error, progress, options);
     followWalk();
     return done;
 }
 
 bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
-    const std::function<void(int rows)>& progress)
+    const std::function<void(int rows)>& progress, const Options& options)
 {
-    Saved saved { targetFile(folders.program, caption), false };
+    const auto fileIn = [&](const QString& folder) {
+        const QString byCaption = targetFile(folder, caption);
+        return options.fileName.isEmpty() ? byCaption
+                                          : QFileInfo(byCaption).dir().filePath(options.fileName);
+    };
+    Saved saved { fileIn(folders.program), false };
     QString message;
     {
         const SortRestorer<RowTable> restorer(table);
@@ -436,15 +476,18 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
             table.sort(ExportSort);
             table.first();
             XlsWorkbook book;
-            fillWorkbook(book, sheetRows(table, columnFields, caption, progress), caption);
+            fillWorkbook(
+                book, sheetRows(table, columnFields, caption, progress), caption, options.header);
             QString reason;
             Outcome outcome = save(book, saved.fileName, &reason);
             if (outcome == Outcome::FolderUnusable && !folders.fallback.isEmpty()) {
                 const QString programFolder
                     = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
                 const QString programReason = reason;
-                saved = { targetFile(folders.fallback, caption), true };
+                saved = { fileIn(folders.fallback), true };
                 QDir().mkpath(folders.fallback);
+                if (QFileInfo::exists(saved.fileName))
+                    saved.fileName = freeFileName(saved.fileName);
                 outcome = save(book, saved.fileName, &reason);
                 if (outcome != Outcome::Saved) {
                     reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")

@@ -18,7 +18,9 @@
 #include "widgets/StyledButton.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
@@ -235,6 +237,25 @@ void TForm2::Button1Click()
     const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
     const QString caption = windowTitle();
     const WorkbookExport::Folders folders { AppFolder, WorkbookExport::documentsFallbackFolder() };
+    WorkbookExport::Options options {
+        { m_meetingName, m_meetingDate, QDateTime::currentDateTime() }, QString()
+    };
+    // A file of an earlier export is replaced only when the operator says so.
+    const QString target = WorkbookExport::targetFile(AppFolder, caption);
+    if (QFileInfo(target).isFile()) {
+        const QString beside = WorkbookExport::freeFileName(target);
+        const QMessageBox::StandardButton answer
+            = MessageBox::question(this, QStringLiteral("导出数据"),
+                QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
+                    .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+                { { QMessageBox::Yes, QStringLiteral("替换") },
+                    { QMessageBox::No, QStringLiteral("另存为新文件") } });
+        if (answer == QMessageBox::No)
+            options.fileName = QFileInfo(beside).fileName();
+        else if (answer != QMessageBox::Yes)
+            return;
+    }
     struct Outcome
     {
         bool saved = false;
@@ -243,11 +264,11 @@ void TForm2::Button1Click()
         std::atomic<int> walked { 0 };
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread* worker = QThread::create([snapshot, caption, folders, outcome] {
+    QThread* worker = QThread::create([snapshot, caption, folders, options, outcome] {
         outcome->saved = WorkbookExport::run(
             *snapshot, { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") },
             caption, folders, [outcome](const WorkbookExport::Saved& s) { outcome->where = s; },
-            &outcome->error, [outcome](int rows) { outcome->walked.store(rows); });
+            &outcome->error, [outcome](int rows) { outcome->walked.store(rows); }, options);
     });
     // Both windows keep painting and answering while it runs; this one waits behind the
     // progress box, which shows the rows written.
@@ -283,8 +304,16 @@ void TForm2::Button1Click()
         = MessageBox::information(this, QStringLiteral("提示信息"),
             WorkbookExport::savedMessage(outcome->where), QMessageBox::Ok | QMessageBox::Open,
             QMessageBox::Ok, { { QMessageBox::Open, WorkbookExport::openFolderText() } });
-    if (answer == QMessageBox::Open)
-        ShowInFolder::show(outcome->where.fileName);
+    if (answer == QMessageBox::Open && !ShowInFolder::show(outcome->where.fileName)) {
+        MessageBox::information(
+            this, QStringLiteral("提示信息"), ShowInFolder::failureText(outcome->where.fileName));
+    }
+}
+
+void TForm2::setMeeting(const QString& name, const QString& dateText)
+{
+    m_meetingName = name;
+    m_meetingDate = dateText;
 }
 
 void TForm2::Button2Click()

@@ -90,6 +90,9 @@ public:
 
     // The folder of the last export: the program's folder with a trailing "/".
     QString AppFolder;
+    // The meeting on the board, which the export prints at the top of every page: its name and
+    // its date as the board shows it ("会议日期：…").
+    void setMeeting(const QString& name, const QString& dateText);
 
 signals:
     // The operator confirmed a manual sign-in of this employee number; the board writes it.
@@ -113,4 +116,6 @@ private:
     bool m_departmentsOffered = false;
     QList<DepartmentTally::Department> m_departments;
     DepartmentDialog* m_departmentDialog = nullptr;
+    QString m_meetingName;
+    QString m_meetingDate;
 };

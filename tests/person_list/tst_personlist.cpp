@@ -4,6 +4,7 @@
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "data/DB_Common.h"
+#include "data/DateTimeText.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "demo/AttendanceSchema.h"
@@ -29,11 +30,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -814,6 +817,170 @@ private slots:
         QVERIFY2(shown.text.contains(QFileInfo(file).completeBaseName()), qPrintable(shown.text));
     }
 
+    // An earlier export's file is replaced only when the clerk says so; "另存为新文件" takes the
+    // first free number beside it; 取消 writes nothing.
+    void exportAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("替换") << int(QMessageBox::Yes);
+        QTest::newRow("另存为新文件") << int(QMessageBox::No);
+        QTest::newRow("取消") << int(QMessageBox::Cancel);
+        QTest::newRow("box closed") << int(QMessageBox::Escape);
+    }
+    void exportAsksBeforeReplacing()
+    {
+        QFETCH(int, answer);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
+        const QString second
+            = QDir(folder).filePath(s.list.windowTitle() + QStringLiteral("(2).xls"));
+        const QString third
+            = QDir(folder).filePath(s.list.windowTitle() + QStringLiteral("(3).xls"));
+        const auto removeAll = [&] {
+            for (const QString& f : { file, second, third })
+                QFile::remove(f);
+        };
+        removeAll();
+        const auto write = [](const QString& name, const QByteArray& content) {
+            QFile f(name);
+            return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+        };
+        QVERIFY(write(file, "earlier export"));
+        QVERIFY(write(second, "second export"));
+        const auto content = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        const QByteArray first = content(file);
+        const QByteArray secondContent = content(second);
+        const bool thirdWritten = QFileInfo::exists(third);
+        const QByteArray thirdContent = content(third);
+        removeAll();
+
+        const QList<MessageBox::Shown> shown = MessageBox::history();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.at(0).icon, QMessageBox::Question);
+        QVERIFY2(shown.at(0).text.contains(QDir::toNativeSeparators(file))
+                && shown.at(0).text.contains(QFileInfo(third).fileName()),
+            qPrintable(shown.at(0).text));
+        QCOMPARE(shown.at(0).captions,
+            (QStringList {
+                QStringLiteral("替换"), QStringLiteral("另存为新文件"), QStringLiteral("取消") }));
+        // The earlier exports' numbers are kept whatever the answer but 替换.
+        QCOMPARE(secondContent, QByteArray("second export"));
+        const QByteArray workbookSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+        switch (answer) {
+        case QMessageBox::Yes:
+            QVERIFY(first.startsWith(workbookSignature));
+            QVERIFY(!thirdWritten);
+            QCOMPARE(shown.size(), 2);
+            QVERIFY(shown.at(1).text.endsWith(QDir::toNativeSeparators(file)));
+            break;
+        case QMessageBox::No:
+            QCOMPARE(first, QByteArray("earlier export"));
+            QVERIFY(thirdContent.startsWith(workbookSignature));
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown.at(1).text.endsWith(QDir::toNativeSeparators(third)),
+                qPrintable(shown.at(1).text));
+            break;
+        default:
+            QCOMPARE(first, QByteArray("earlier export"));
+            QVERIFY(!thirdWritten);
+            QCOMPARE(shown.size(), 1);
+        }
+    }
+
+    // The print carries the meeting on the board, which follows the selection.
+    void exportPrintsShownMeeting_data() { TestDatabase::addBackendRows("meeting"); }
+    void exportPrintsShownMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, { Expected.at(0), Expected.at(1) }));
+        QVERIFY(db.addMeeting(Meeting + 1, QStringLiteral("研发&测试部年终例会"),
+            QDate::currentDate().addDays(1), QStringLiteral("00:01"), QStringLiteral("23:59"),
+            QStringLiteral("00:00"), QStringLiteral("二楼会议室"), QString(), 1));
+        QVERIFY(db.addAttendee(Meeting + 1, Expected.at(0).at(0)));
+        Station s;
+        const QString folder = QCoreApplication::applicationDirPath();
+        const struct
+        {
+            int meeting;
+            QString name;
+            QDate date;
+        } meetings[] = { { Meeting, QStringLiteral("安全生产工作会议"), QDate::currentDate() },
+            { Meeting + 1, QStringLiteral("研发&&测试部年终例会"),
+                QDate::currentDate().addDays(1) } };
+        for (const auto& m : meetings) {
+            QVERIFY(openMeeting(s.board, m.meeting));
+            s.board.session().refreshTimer()->stop();
+            clickLabel(s.board, ExpectedLabel);
+            const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
+            QFile::remove(file);
+            const QDateTime before = QDateTime::currentDateTime();
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+            const QDateTime after = QDateTime::currentDateTime();
+            QString error;
+            const QJsonObject report = ExportReading::readWorkbook(file, &error);
+            QFile::remove(file);
+            MessageBox::clearHistory();
+            QVERIFY2(!report.isEmpty(), qPrintable(error));
+            const QString header = report.value("sheets")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("page")
+                                       .toObject()
+                                       .value("header")
+                                       .toString();
+            // The minute may turn during the export.
+            QStringList expected;
+            for (const QDateTime& at : { before, after }) {
+                expected << QStringLiteral("&L") + m.name + QStringLiteral("&R会议日期：")
+                        + DateTimeText::formatDate(m.date) + QStringLiteral("  导出时间：")
+                        + DateTimeText::formatDate(at.date()) + QLatin1Char(' ')
+                        + at.toString(QStringLiteral("HH:mm"));
+            }
+            QVERIFY2(expected.contains(header),
+                qPrintable(header + QStringLiteral(" / ") + expected.join(QStringLiteral(" | "))));
+        }
+    }
+
+    // "打开文件夹" with no file manager to start says so, naming the folder.
+    void openFolderFailureIsShown()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Explorer is always there on Windows");
+#endif
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString file = WorkbookExport::targetFile(
+            QCoreApplication::applicationDirPath(), s.list.windowTitle());
+        QFile::remove(file);
+        // Nothing can open the folder: the tests' offscreen platform has no desktop services,
+        // and PATH holds no xdg-open either.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        MessageBox::setNextAnswer(QMessageBox::Open);
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        qputenv("PATH", path);
+        QFile::remove(file);
+        const QStringList texts = MessageBox::historyTexts(QMessageBox::Information);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(1),
+            QStringLiteral("无法打开文件夹：")
+                + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    }
+
     void manualSignIn_data()
     {
         QTest::addColumn<int>("answer");
@@ -1140,7 +1307,10 @@ private slots:
     }
 
     // The expected list stays bound to the board's set: its edits reach the next tally.
-    void expectedEditsReachTally_data() { TestDatabase::addBackendRows("expected"); }
+    void expectedEditsReachTally_data()
+    {
+        TestDatabase::addBackendRows("expected");
+    }
     void expectedEditsReachTally()
     {
         STATION_SETUP_DB(db);
@@ -1186,7 +1356,10 @@ private slots:
 
     // A person signed in by hand keeps the mark and the row in the window's rows until 刷新,
     // also after a tally has found the swipe and moved them off the board's absent list.
-    void manualMarkHeldUntilRefresh_data() { TestDatabase::addBackendRows("mark"); }
+    void manualMarkHeldUntilRefresh_data()
+    {
+        TestDatabase::addBackendRows("mark");
+    }
     void manualMarkHeldUntilRefresh()
     {
         STATION_SETUP_DB(db);
