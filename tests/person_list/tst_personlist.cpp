@@ -282,7 +282,7 @@ private slots:
         QVERIFY(s.list.isVisible());
         QCOMPARE(s.list.source(), sources[label]);
         QCOMPARE(s.list.holdsRows(), held);
-        QCOMPARE(s.list.DBGrid1->model(), s.list.shownModel());
+        QCOMPARE(s.list.DBGrid1->source(), s.list.shownModel());
         QCOMPARE(s.list.windowTitle(), caption);
         QCOMPARE(s.list.Button2->isVisible(), signIn);
         QVERIFY(s.list.Button1->isVisible());
@@ -339,7 +339,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             shown += qobject_cast<TForm2*>(w) && w->isVisible();
         QCOMPARE(shown, 1);
-        QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource1);
+        QCOMPARE(s.list.DBGrid1->source(), &s.board.session().state().DataSource1);
         QCOMPARE(s.list.rowSet(), &s.board.session().state().ads_source);
         QVERIFY(!s.list.holdsRows());
         QVERIFY(!s.list.BtnRefresh->isVisible());
