@@ -102,6 +102,8 @@ TForm2::TForm2(QWidget* parent)
     LbRowCount->setObjectName(QStringLiteral("LbRowCount"));
     LbRowCount->setFont(StationFont::font(StationFont::Face::Song, 12));
     LbRowCount->setAlignment(Qt::AlignCenter);
+    // One line where the type allows, else "人" wraps under the number.
+    LbRowCount->setWordWrap(true);
     LbRowCount->setGeometry(538, 8, 57, 50);
     Button2 = new StyledButton(QStringLiteral("手动签到"), m_buttonBar);
     Button2->setObjectName(QStringLiteral("Button2"));

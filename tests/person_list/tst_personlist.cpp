@@ -1508,9 +1508,12 @@ private slots:
             clickLabel(s.board, label);
             QCOMPARE(count->text(), TForm2::rowCountText(sizes.at(label)));
             QVERIFY(count->isVisible());
-            // The whole text fits its place.
-            QVERIFY(count->fontMetrics().horizontalAdvance(TForm2::rowCountText(9999))
-                <= count->width());
+            // The whole text fits its place, wrapped where the type is wide.
+            const QRect needed
+                = count->fontMetrics().boundingRect(QRect(0, 0, count->width(), 10000),
+                    Qt::AlignCenter | Qt::TextWordWrap, TForm2::rowCountText(9999));
+            QVERIFY2(needed.width() <= count->width() && needed.height() <= count->height(),
+                qPrintable(QStringLiteral("%1×%2").arg(needed.width()).arg(needed.height())));
         }
         // A set rebuilt under the window, a row added and one deleted in the grid.
         s.board.LB_YDRSClick();
