@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -66,10 +68,17 @@ TForm2::TForm2(QWidget* parent)
     EdSearch = new QLineEdit(m_buttonBar);
     EdSearch->setObjectName(QStringLiteral("EdSearch"));
     EdSearch->setFont(StationFont::font(StationFont::Face::Song, 16));
-    EdSearch->setPlaceholderText(QStringLiteral("工号或姓名"));
+    EdSearch->setPlaceholderText(searchHint());
+    EdSearch->setToolTip(searchHint());
     EdSearch->setAccessibleName(QStringLiteral("查找人员"));
     EdSearch->setClearButtonEnabled(true);
-    EdSearch->setGeometry(10, 13, 120, 41);
+    EdSearch->setGeometry(10, 8, 120, 28);
+    // Under the field: what the search found, or how to use it while the field is empty.
+    LbSearchHits = new QLabel(m_buttonBar);
+    LbSearchHits->setObjectName(QStringLiteral("LbSearchHits"));
+    LbSearchHits->setFont(StationFont::font(StationFont::Face::Song, 12));
+    LbSearchHits->setGeometry(12, 38, 118, 18);
+    LbSearchHits->setText(QStringLiteral("回车找下一个"));
 
     // With held rows: the refresh, and when the rows were taken, between the search and the
     // designed buttons.
@@ -91,6 +100,13 @@ TForm2::TForm2(QWidget* parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(StationFont::font(StationFont::Face::Song, 20, true));
     Button1->setGeometry(416, 14, 121, 41);
+    LbRowCount = new QLabel(m_buttonBar);
+    LbRowCount->setObjectName(QStringLiteral("LbRowCount"));
+    LbRowCount->setFont(StationFont::font(StationFont::Face::Song, 12));
+    LbRowCount->setAlignment(Qt::AlignCenter);
+    // One line where the type allows, else "人" wraps under the number.
+    LbRowCount->setWordWrap(true);
+    LbRowCount->setGeometry(538, 8, 57, 50);
     Button2 = new StyledButton(QStringLiteral("手动签到"), m_buttonBar);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setFont(StationFont::font(StationFont::Face::Song, 20, true));
@@ -152,6 +168,7 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
     else
         m_copy->clear();
     DBGrid1->setModel(shownModel());
+    followShownRows();
     BtnRefresh->setVisible(m_holding);
     LbListTime->setVisible(m_holding);
     showRowsTime();
@@ -207,6 +224,31 @@ void TForm2::refreshRows()
 void TForm2::showRowsTime()
 {
     LbListTime->setText(m_holding ? rowsTimeText(m_copy->takenAt()) : QString());
+}
+
+QString TForm2::rowCountText(int rows)
+{
+    return QStringLiteral("共 %1 人").arg(rows);
+}
+
+void TForm2::followShownRows()
+{
+    for (const QMetaObject::Connection& link : std::as_const(m_countLinks))
+        disconnect(link);
+    m_countLinks.clear();
+    if (QAbstractItemModel* shown = DBGrid1->model()) {
+        m_countLinks
+            << connect(shown, &QAbstractItemModel::rowsInserted, this, &TForm2::showRowCount)
+            << connect(shown, &QAbstractItemModel::rowsRemoved, this, &TForm2::showRowCount)
+            << connect(shown, &QAbstractItemModel::modelReset, this, &TForm2::showRowCount);
+    }
+    showRowCount();
+}
+
+void TForm2::showRowCount()
+{
+    const QAbstractItemModel* shown = DBGrid1->model();
+    LbRowCount->setText(shown ? rowCountText(shown->rowCount()) : QString());
 }
 
 void TForm2::keepOnScreen()
@@ -322,6 +364,10 @@ void TForm2::Button2Click()
     // An empty list has nobody to sign in.
     if (!set || !set->isOpen() || set->currentRow() < 0)
         return;
+    // A search that found nobody leaves nobody selected: the row before it is not signed in.
+    if (m_searchMissed && !DBGrid1->currentIndex().isValid())
+        throw StationError(
+            QStringLiteral("没有选中人员：查找没有找到这个人，请先在列表中选中要签到的人"));
     if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
     const QString name = set->fieldText(QStringLiteral("Name"));
@@ -357,8 +403,10 @@ void TForm2::searchFirst()
 
 void TForm2::searchNext()
 {
+    // After the current row in the order the grid shows; from the top when none is selected.
     const RowSet* set = rowSet();
-    moveToMatch(set && set->isOpen() ? set->currentRow() + 1 : 0);
+    const bool selected = set && set->isOpen() && DBGrid1->currentIndex().isValid();
+    moveToMatch(selected ? DBGrid1->viewRow(set->currentRow()) + 1 : 0);
 }
 
 void TForm2::moveToMatch(int fromRow)
@@ -366,13 +414,38 @@ void TForm2::moveToMatch(int fromRow)
     const QString text = EdSearch->text();
     if (text.trimmed().isEmpty()) {
         setSearchMissed(false);
+        LbSearchHits->setText(QStringLiteral("回车找下一个"));
         return;
     }
     const RowSet* set = rowSet();
-    const int row = set ? PersonSearch::find(*set, text, fromRow) : -1;
-    setSearchMissed(row < 0);
-    if (row >= 0)
-        shownModel()->setCurrentRow(row);
+    // The matches counted and walked in the grid's order, which a click on a title may sort.
+    QList<int> positions;
+    if (set) {
+        for (const int row : PersonSearch::matchingRows(*set, text)) {
+            const int position = DBGrid1->viewRow(row);
+            if (position >= 0)
+                positions << position;
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    const PersonSearch::Hit hit = PersonSearch::pick(positions, fromRow);
+    LbSearchHits->setText(PersonSearch::hitText(hit));
+    setSearchMissed(hit.position < 0);
+    if (hit.position < 0) {
+        // Nothing matches: nothing stays selected, so no action takes the row shown before.
+        if (QItemSelectionModel* selection = DBGrid1->selectionModel()) {
+            selection->clearCurrentIndex();
+            selection->clearSelection();
+        }
+        DBGrid1->verticalHeader()->viewport()->update();
+        return;
+    }
+    shownModel()->setCurrentRow(DBGrid1->setRow(hit.position));
+    // The set may already be on that row while the grid shows none selected after a miss.
+    if (DBGrid1->currentIndex().row() != hit.position) {
+        const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(hit.position, column));
+    }
 }
 
 void TForm2::setSearchMissed(bool missed)
@@ -387,6 +460,16 @@ void TForm2::setSearchMissed(bool missed)
     } else {
         EdSearch->setPalette(QPalette());
     }
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)

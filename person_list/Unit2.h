@@ -75,8 +75,11 @@ public:
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();
     void searchNext();
-    // True while the field holds text that matches nobody.
+    // True while the field holds text that matches nobody; nothing is selected then.
     bool searchMissed() const { return m_searchMissed; }
+    static QString searchHint() { return QStringLiteral("姓名或工号，回车找下一个"); }
+    // The rows shown, as the window says them: "共 283 人".
+    static QString rowCountText(int rows);
     static QColor noMatchColor() { return QColor(0xFF, 0xD6, 0xD6); }
 
     RowSetGrid* DBGrid1 = nullptr;
@@ -87,6 +90,8 @@ public:
     StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
     StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
     QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
+    QLabel* LbSearchHits = nullptr; // under the search field: "第 2/5 个", "没有找到"
+    QLabel* LbRowCount = nullptr; // right of the export: "共 283 人"
 
     // The folder of the last export: the program's folder with a trailing "/".
     QString AppFolder;
@@ -100,6 +105,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the window (it hides, as closing does) unless a child used the key.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Moves the window back onto the screen when its place would put part of it off screen.
@@ -108,6 +115,8 @@ private:
     void moveToMatch(int fromRow);
     void setSearchMissed(bool missed);
     void showRowsTime();
+    void showRowCount();
+    void followShownRows();
 
     RowSetModel* m_source = nullptr;
     ListCopy* m_copy = nullptr;
@@ -118,4 +127,5 @@ private:
     DepartmentDialog* m_departmentDialog = nullptr;
     QString m_meetingName;
     QString m_meetingDate;
+    QList<QMetaObject::Connection> m_countLinks;
 };

@@ -1,5 +1,5 @@
 // Tests of the person list window: the lists the board opens, the grid, the board's timer,
-// the export, manual sign-in on SQLite and PostgreSQL, and the search field.
+// the export, manual sign-in on every engine, sorting by a title, and the search field.
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
@@ -30,12 +30,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -177,6 +180,44 @@ bool addMeetingWithPeople(TestDatabase& db, const People& people)
     return true;
 }
 
+// Counts the close requests a window receives.
+struct CloseCounter : QObject
+{
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+// Clicks a column title of the grid.
+void clickTitle(RowSetGrid* grid, int column)
+{
+    QHeaderView* titles = grid->horizontalHeader();
+    const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+        titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The grid's employee numbers, in the order it shows them.
+QStringList shownNumbers(const TForm2& list)
+{
+    QStringList numbers;
+    for (const QStringList& row : gridRows(list))
+        numbers << row.at(0);
+    return numbers;
+}
+
+QStringList setNumbers(const RowSet& set)
+{
+    QStringList numbers;
+    for (const QStringList& row : setRows(set))
+        numbers << row.at(0);
+    return numbers;
+}
+
 } // namespace
 
 class TestPersonList : public QObject
@@ -285,7 +326,7 @@ private slots:
         QVERIFY(s.list.isVisible());
         QCOMPARE(s.list.source(), sources[label]);
         QCOMPARE(s.list.holdsRows(), held);
-        QCOMPARE(s.list.DBGrid1->model(), s.list.shownModel());
+        QCOMPARE(s.list.DBGrid1->source(), s.list.shownModel());
         QCOMPARE(s.list.windowTitle(), caption);
         QCOMPARE(s.list.Button2->isVisible(), signIn);
         QVERIFY(s.list.Button1->isVisible());
@@ -342,7 +383,7 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             shown += qobject_cast<TForm2*>(w) && w->isVisible();
         QCOMPARE(shown, 1);
-        QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource1);
+        QCOMPARE(s.list.DBGrid1->source(), &s.board.session().state().DataSource1);
         QCOMPARE(s.list.rowSet(), &s.board.session().state().ads_source);
         QVERIFY(!s.list.holdsRows());
         QVERIFY(!s.list.BtnRefresh->isVisible());
@@ -1573,6 +1614,290 @@ private slots:
         // The search never filters the list.
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
         QCOMPARE(set.recordCount(), Expected.size());
+    }
+    // Escape closes the window wherever the key is pressed, as the close box does; in an
+    // open cell editor it only ends the edit.
+    void escapeClosesWindow_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("grid") << QStringLiteral("grid");
+        QTest::newRow("search field") << QStringLiteral("search");
+        QTest::newRow("search field with text") << QStringLiteral("search text");
+        QTest::newRow("export button") << QStringLiteral("button");
+    }
+    void escapeClosesWindow()
+    {
+        QFETCH(QString, where);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.isVisible());
+        CloseCounter closes;
+        s.list.installEventFilter(&closes);
+        QWidget* target = s.list.DBGrid1;
+        if (where.startsWith(QLatin1String("search"))) {
+            target = s.list.EdSearch;
+            if (where.endsWith(QLatin1String("text")))
+                QTest::keyClicks(s.list.EdSearch, QStringLiteral("100"));
+        } else if (where == QLatin1String("button")) {
+            target = s.list.Button1;
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!s.list.isVisible());
+        QCOMPARE(closes.closes, 1);
+        // Hidden only: the same window shows the next list.
+        s.board.LB_YDRSClick();
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(s.list.DBGrid1->source(), &s.board.session().state().DataSource1);
+    }
+    void escapeInEditorKeepsWindow()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->insert(QStringLiteral("改名"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(textAt(s.board.session().state().ads_source, 1, NameField), Expected.at(1).at(1));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!s.list.isVisible());
+    }
+
+    // The window says how many rows it shows, and follows the rows as they change.
+    void rowCountShown()
+    {
+        Station s;
+        fillBoard(s.board);
+        QLabel* count = s.list.LbRowCount;
+        QCOMPARE(TForm2::rowCountText(283), QStringLiteral("共 283 人"));
+        const QList<int> sizes = { 5, 1, 3, 2 };
+        for (int label = ExpectedLabel; label <= AwayLabel; ++label) {
+            clickLabel(s.board, label);
+            QCOMPARE(count->text(), TForm2::rowCountText(sizes.at(label)));
+            QVERIFY(count->isVisible());
+            // The whole text fits its place, wrapped where the type is wide.
+            const QRect needed
+                = count->fontMetrics().boundingRect(QRect(0, 0, count->width(), 10000),
+                    Qt::AlignCenter | Qt::TextWordWrap, TForm2::rowCountText(9999));
+            QVERIFY2(needed.width() <= count->width() && needed.height() <= count->height(),
+                qPrintable(QStringLiteral("%1×%2").arg(needed.width()).arg(needed.height())));
+        }
+        // A set rebuilt under the window, a row added and one deleted in the grid.
+        s.board.LB_YDRSClick();
+        RowSet rebuilt;
+        fill(rebuilt, { Expected.at(4), Expected.at(3) });
+        s.board.session().state().ads_source.assign(rebuilt);
+        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QVERIFY(s.list.DBGrid1->insertRecord());
+        QCOMPARE(count->text(), TForm2::rowCountText(3));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QVERIFY(s.list.DBGrid1->deleteRecord());
+        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        // An empty list.
+        RowSet none;
+        fill(none, {});
+        s.board.session().state().ads_source.assign(none);
+        QCOMPARE(count->text(), TForm2::rowCountText(0));
+    }
+
+    // A click on a title sorts what the window shows and nothing else; the current row and the
+    // manual sign-in still address the person shown, and the mark lands on their row.
+    void titleSortsViewOnly_data()
+    {
+        TestDatabase::addBackendRows("sort");
+    }
+    void titleSortsViewOnly()
+    {
+        STATION_SETUP_DB(db);
+        const People people(Expected.begin(), Expected.begin() + 3);
+        QVERIFY(addMeetingWithPeople(db, people));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        RowSet& absent = s.board.session().state().ads_result3;
+        RowSet& held = *s.list.rowSet();
+        const QStringList boardOrder = setNumbers(absent);
+        const QStringList heldOrder = setNumbers(held);
+        QCOMPARE(shownNumbers(s.list), heldOrder);
+        QStringList ascending = heldOrder;
+        std::sort(ascending.begin(), ascending.end());
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QVERIFY(descending != heldOrder);
+        const int left = grid->viewport()->geometry().left();
+
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), ascending);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), descending);
+        QCOMPARE(setNumbers(absent), boardOrder);
+        QCOMPARE(setNumbers(held), heldOrder);
+
+        // The current row both ways through the sorted view.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QCOMPARE(held.fieldText(NumberField), descending.at(0));
+        QCOMPARE(grid->rowMarker()->markedRow(), 0);
+        QVERIFY(held.locate(NumberField, descending.at(2)));
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(held.fieldText(NumberField), descending.at(1));
+
+        // The sign-in writes the person shown on the current row; the tick goes on that row
+        // and the marker column keeps its width.
+        const QString number = descending.at(1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 1);
+        QCOMPARE(
+            gridNotes(s.list), QStringList({ QString(), QStringLiteral("已手动签到"), QString() }));
+        QVERIFY(grid->rowMarker()->rowHasNote(1));
+        QVERIFY(!grid->rowMarker()->rowHasNote(0));
+        QCOMPARE(grid->verticalHeader()->sizeHint().width(), RowMarkerHeader::Width);
+        QCOMPARE(grid->viewport()->geometry().left(), left);
+
+        // A tally under the sorted view keeps it sorted and the board's order its own.
+        QVERIFY(runTally(s.board));
+        QCOMPARE(shownNumbers(s.list), descending);
+        QCOMPARE(setNumbers(absent), boardOrder);
+
+        // A third click gives the list's own order back, and a list opens in its own order.
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), heldOrder);
+        clickTitle(grid, 1);
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 1);
+        s.board.LB_YDRSClick();
+        QCOMPARE(shownNumbers(s.list), setNumbers(s.board.session().state().ads_source));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), -1);
+    }
+
+    // A number without a name is shown in the grid's own type, however narrow its column.
+    void unregisteredKeepsGridType()
+    {
+        Station s;
+        fill(s.board.session().state().ads_source,
+            { Expected.at(0), { QStringLiteral("000817"), QString(), QString() } });
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        auto* names = qobject_cast<PersonNameDelegate*>(grid->itemDelegateForColumn(1));
+        QVERIFY(names);
+        const QModelIndex unregistered = grid->model()->index(1, 1);
+        QCOMPARE(names->shownText(unregistered), QStringLiteral("000817（未登记）"));
+        // Painted alone into a cell of the grid's size, the digits stand as tall as the same
+        // digits painted by the employee number's column.
+        auto inkHeight = [&](QAbstractItemDelegate* delegate, const QModelIndex& index) {
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.rect = QRect(0, 0, grid->columnWidth(1), grid->rowHeight(1));
+            option.widget = grid;
+            option.palette.setColor(QPalette::Base, Qt::white);
+            option.palette.setColor(QPalette::Text, Qt::black);
+            option.backgroundBrush = Qt::white;
+            QImage image(option.rect.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            delegate->paint(&painter, option, index);
+            painter.end();
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            return bottom - top + 1;
+        };
+        const int numberInk = inkHeight(grid->itemDelegate(), grid->model()->index(1, 0));
+        QVERIFY(numberInk > 0);
+        QVERIFY2(inkHeight(names, unregistered) >= numberInk,
+            qPrintable(QString::number(inkHeight(names, unregistered))));
+    }
+
+    // The search counts its matches in the order shown, says which one it is on, and leaves
+    // nothing selected when nobody matches, so no sign-in takes the row shown before.
+    void searchSaysWhereItIs()
+    {
+        Station s;
+        fillBoard(s.board);
+        fill(s.board.session().state().ads_result3, Expected);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        RowSet& set = *s.list.rowSet();
+        QLineEdit* search = s.list.EdSearch;
+        QLabel* hits = s.list.LbSearchHits;
+        QCOMPARE(search->placeholderText(), QStringLiteral("姓名或工号，回车找下一个"));
+        QVERIFY(hits->isVisible());
+        QVERIFY(hits->geometry().left() >= search->geometry().left()
+            && hits->geometry().top() >= search->geometry().bottom());
+
+        // Sorted by number downwards: 3005 3004 2002 1003 1001.
+        clickTitle(grid, 0);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), QStringList({ "3005", "3004", "2002", "1003", "1001" }));
+        QTest::keyClicks(search, QStringLiteral("100"));
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1001"));
+        QCOMPARE(hits->text(), QStringLiteral("第 2/2 个"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+
+        // Nobody: nothing selected, nothing marked, and the sign-in asks nothing and sends
+        // nothing but says why.
+        QSignalSpy requests(&s.list, &TForm2::manualSignInRequested);
+        QTest::keyClick(search, Qt::Key_9);
+        QVERIFY(s.list.searchMissed());
+        QCOMPARE(hits->text(), QStringLiteral("没有找到"));
+        QVERIFY(!grid->currentIndex().isValid());
+        QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(grid->rowMarker()->markedRow(), -1);
+        MessageBox::clearHistory();
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        const QList<MessageBox::Shown> shown = MessageBox::history();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
+        QVERIFY2(
+            shown.at(0).text.contains(QStringLiteral("没有选中")), qPrintable(shown.at(0).text));
+        QCOMPARE(requests.size(), 0);
+        // Enter finds nobody either.
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(!grid->currentIndex().isValid());
+
+        // Back to a match on the row the set is still on: the grid selects it again.
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QCOMPARE(grid->rowMarker()->markedRow(), 3);
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        // A miss, then the clerk picks a row: the sign-in takes that row.
+        QTest::keyClick(search, Qt::Key_9);
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QCOMPARE(requests.size(), 0);
+
+        // An emptied field says how to search again.
+        search->clear();
+        QVERIFY(!s.list.searchMissed());
+        QCOMPARE(hits->text(), QStringLiteral("回车找下一个"));
     }
 };
 
