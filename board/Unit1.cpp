@@ -31,7 +31,8 @@ namespace {
 
 const QColor DarkBlue(0x00, 0x40, 0x80);
 const QColor LightBlue(0xB1, 0xC4, 0xE6);
-// How much of a stale count or list shows through.
+// Stale counts and lists: grey text, and the strip's colours faded to this much.
+const QColor StaleInk(0xA0, 0xA0, 0xA0);
 constexpr qreal StaleOpacity = 0.35;
 
 } // namespace
@@ -440,17 +441,27 @@ void TForm1::showConnectionState()
     Label4->setText(m_session->statusText());
     Label4->setShade(shade, shade);
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
-    // its own look.
+    // its own look. The texts turn grey (a list draws on its viewport, which an effect on the
+    // list would not follow); the strip's colours fade.
     const bool dimmed = m_session->stale();
-    for (QWidget* w : std::initializer_list<QWidget*> { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WD,
-             LB_GC, LB_WDCount, LB_GCCount, m_proportion }) {
-        if (dimmed && !w->graphicsEffect()) {
-            auto* effect = new QGraphicsOpacityEffect(w);
-            effect->setOpacity(StaleOpacity);
-            w->setGraphicsEffect(effect);
-        } else if (!dimmed && w->graphicsEffect()) {
-            w->setGraphicsEffect(nullptr);
+    const QColor ink = dimmed ? StaleInk : QColor(Qt::black);
+    for (ShadedLabel* l : { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount })
+        l->setShade(ink, ink);
+    for (ColumnListBox* list : { LB_WD, LB_GC }) {
+        QPalette p = list->palette();
+        if (p.color(QPalette::Text) != ink) {
+            p.setColor(QPalette::Text, ink);
+            p.setColor(QPalette::WindowText, ink);
+            list->setPalette(p);
+            list->viewport()->update();
         }
+    }
+    if (dimmed && !m_proportion->graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(m_proportion);
+        effect->setOpacity(StaleOpacity);
+        m_proportion->setGraphicsEffect(effect);
+    } else if (!dimmed && m_proportion->graphicsEffect()) {
+        m_proportion->setGraphicsEffect(nullptr);
     }
     // Before the first meeting the absentee list asks for one, unless there is nothing to choose
     // from yet: a board that cannot reach its database shows nothing in its lists.
