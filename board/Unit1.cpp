@@ -6,6 +6,7 @@
 #include "board/MeetingSelector.h"
 #include "data/DateTimeText.h"
 #include "logic/BoardLayout.h"
+#include "logic/SignInStatus.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTimer>
@@ -29,6 +31,9 @@ namespace {
 
 const QColor DarkBlue(0x00, 0x40, 0x80);
 const QColor LightBlue(0xB1, 0xC4, 0xE6);
+// Stale counts and lists: grey text, and the strip's colours faded to this much.
+const QColor StaleInk(0xA0, 0xA0, 0xA0);
+constexpr qreal StaleOpacity = 0.35;
 
 } // namespace
 
@@ -86,6 +91,7 @@ void TForm1::buildHeader()
         = DesignType::label(m_header, QStringLiteral("会议日期："), hei(20), DarkBlue, "LB_HYRQ");
     LB_HYSJ
         = DesignType::label(m_header, QStringLiteral("会议时间："), hei(20), DarkBlue, "LB_HYSJ");
+    LB_QDSJ = DesignType::label(m_header, QString(), hei(20), DarkBlue, "LB_QDSJ");
 
     CBName = new MeetingSelector(m_header);
     CBName->setObjectName(QStringLiteral("CBName"));
@@ -217,9 +223,9 @@ void TForm1::applyLayout()
         { Image3, E::Logo }, { AALabel4, E::Title }, { AALabel5, E::MeetingCaption },
         { LB_HYMC, E::NameLine1 }, { LB_HYMC2, E::NameLine2 }, { CBName, E::Selector },
         { LB_HYDD, E::Place }, { LB_HYRQ, E::Date }, { LB_HYSJ, E::Time },
-        { m_absentBlock, E::AbsentBlock }, { m_absentColumn, E::AbsentColumn },
-        { m_absentCaption, E::AbsentCaption }, { LB_WDCount, E::AbsentCount },
-        { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
+        { LB_QDSJ, E::SignInTimes }, { m_absentBlock, E::AbsentBlock },
+        { m_absentColumn, E::AbsentColumn }, { m_absentCaption, E::AbsentCaption },
+        { LB_WDCount, E::AbsentCount }, { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
         { m_leaveColumn, E::LeaveColumn }, { m_leaveCaption, E::LeaveCaption },
         { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList }, { LB_YDRS, E::ExpectedCount },
         { LB_SDRS, E::ArrivedCount }, { LB_WDRS, E::MissingCount }, { LB_GCRS, E::AwayCount },
@@ -278,6 +284,7 @@ void TForm1::wireSession()
         Label5->setText(QStringLiteral("签到模式：个人签到"));
         LB_YDRS->setVisible(true);
         LB_WDRS->setVisible(true);
+        showConnectionState(); // the call to choose a meeting
     });
     connect(s, &BoardSession::startupMeetingFound, this, &TForm1::selectStartupRow);
     connect(s, &BoardSession::meetingSelected, this, &TForm1::showMeeting);
@@ -389,6 +396,8 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     LB_HYDD->setText(header.place);
     LB_HYRQ->setText(header.date);
     LB_HYSJ->setText(header.time);
+    LB_QDSJ->setText(
+        SignInStatus::windowText(m_session->state().SignInStart, m_session->state().SignInEnd));
     LB_WD->setPlaceholderText(QString());
     LB_YDRS->setText(QStringLiteral("应到人数：") + QString::number(m_session->counts().expected));
     {
@@ -404,6 +413,7 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     m_shownMeetingText = CBName->currentText();
     CBName->hide();
     m_clockTimer->stop();
+    showConnectionState(); // the new meeting's window
 }
 
 void TForm1::showTally(const BoardSession::Tally& tally)
@@ -430,6 +440,29 @@ void TForm1::showConnectionState()
     const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
     Label4->setText(m_session->statusText());
     Label4->setShade(shade, shade);
+    // What a failed read left on the board is dimmed while the marker says so; the marker keeps
+    // its own look. The texts turn grey (a list draws on its viewport, which an effect on the
+    // list would not follow); the strip's colours fade.
+    const bool dimmed = m_session->stale();
+    const QColor ink = dimmed ? StaleInk : QColor(Qt::black);
+    for (ShadedLabel* l : { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount })
+        l->setShade(ink, ink);
+    for (ColumnListBox* list : { LB_WD, LB_GC }) {
+        QPalette p = list->palette();
+        if (p.color(QPalette::Text) != ink) {
+            p.setColor(QPalette::Text, ink);
+            p.setColor(QPalette::WindowText, ink);
+            list->setPalette(p);
+            list->viewport()->update();
+        }
+    }
+    if (dimmed && !m_proportion->graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(m_proportion);
+        effect->setOpacity(StaleOpacity);
+        m_proportion->setGraphicsEffect(effect);
+    } else if (!dimmed && m_proportion->graphicsEffect()) {
+        m_proportion->setGraphicsEffect(nullptr);
+    }
     // Before the first meeting the absentee list asks for one, unless there is nothing to choose
     // from yet: a board that cannot reach its database shows nothing in its lists.
     if (m_session->generation() == 0) {
@@ -472,6 +505,8 @@ void TForm1::Timer1Timer()
 void TForm1::showClock()
 {
     LB_SJ->setText(DateTimeText::format(QDateTime::currentDateTime()));
+    // The sign-in window opens and closes as the clock passes its ends.
+    showConnectionState();
 }
 
 void TForm1::LB_YDRSClick()

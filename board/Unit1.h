@@ -82,6 +82,8 @@ private:
     // What the session gives out, shown.
     void showMeeting(int meetingNo, const MeetingHeader& header);
     void showTally(const BoardSession::Tally& tally);
+    // The status line and, while a fault marker shows, the stale counts and lists dimmed; run
+    // when the session's state changes and on every clock tick, as the words follow the time.
     void showConnectionState();
     void showClock();
     // Puts the startup meeting's item in the selector and selects it as a pick does.
@@ -113,6 +115,7 @@ private:
     ShadedLabel* LB_HYDD = nullptr;
     ShadedLabel* LB_HYRQ = nullptr;
     ShadedLabel* LB_HYSJ = nullptr;
+    ShadedLabel* LB_QDSJ = nullptr; // the sign-in window
 
     // Central area
     ShadedLabel* m_absentCaption = nullptr;

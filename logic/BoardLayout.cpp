@@ -88,6 +88,9 @@ QRect BoardLayout::rect(Element e) const
         return spread(768, 104, 240, 24);
     case Element::Time:
         return spread(768, 144, 240, 24);
+    case Element::SignInTimes:
+        // Under the start time, as its second line, in the header's last 25 pixels.
+        return spread(768, 168, 240, 24);
 
     case Element::AbsentBlock:
         return QRect(0, 0, w, absentHeight);

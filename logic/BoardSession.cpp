@@ -8,6 +8,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/CatalogueRows.h"
+#include "logic/SignInStatus.h"
 
 #include <QTimer>
 
@@ -488,32 +489,34 @@ void BoardSession::checkServerAnswers()
         });
 }
 
-QString BoardSession::statusText() const
+QString BoardSession::faultMarker() const
 {
-    // A fault wins over every other word of the status line.
-    if (m_stale) {
-        // A refused statement, one past its time limit and a broken connection each have their
-        // words; a board that never reached its database says so.
-        QString text;
-        switch (m_failure) {
-        case Connection::Failure::Statement:
-            text = QStringLiteral("数据读取失败");
-            break;
-        case Connection::Failure::Timeout:
-            text = QStringLiteral("数据库应答超时");
-            break;
-        case Connection::Failure::None:
-        case Connection::Failure::Connection:
-            text = cannotConnect() ? QStringLiteral("无法连接数据库") : QStringLiteral("连接中断");
-            break;
-        }
-        if (m_lastGoodTally.isValid())
-            text += QLatin1Char(' ') + m_lastGoodTally.toString(QStringLiteral("HH:mm"));
-        return text;
+    if (!m_stale)
+        return QString();
+    // A refused statement, one past its time limit and a broken connection each have their
+    // words; a board that never reached its database says so.
+    QString text;
+    switch (m_failure) {
+    case Connection::Failure::Statement:
+        text = QStringLiteral("数据读取失败");
+        break;
+    case Connection::Failure::Timeout:
+        text = QStringLiteral("数据库应答超时");
+        break;
+    case Connection::Failure::None:
+    case Connection::Failure::Connection:
+        text = cannotConnect() ? QStringLiteral("无法连接数据库") : QStringLiteral("连接中断");
+        break;
     }
-    if (m_noDevices)
-        return QStringLiteral("本会议没有签到设备");
-    return QStringLiteral("正在签到...");
+    if (m_lastGoodTally.isValid())
+        text += QLatin1Char(' ') + m_lastGoodTally.toString(QStringLiteral("HH:mm"));
+    return text;
+}
+
+QString BoardSession::statusText(const QDateTime& now) const
+{
+    return SignInStatus::text(faultMarker(), m_noDevices,
+        SignInStatus::phase(m_state.SignInStart, m_state.SignInEnd, now));
 }
 
 void BoardSession::tick()

@@ -128,11 +128,15 @@ public:
     QDateTime lastGoodTally() const { return m_lastGoodTally; }
     // The meeting on the board has no devices: nobody can arrive.
     bool noDevices() const { return m_noDevices; }
-    // The status line's words for the state above, and whether they warn (shown red). A fault
-    // comes first: "无法连接数据库" (never connected), "连接中断" (the connection was lost),
-    // "数据库应答超时" (a statement ran past its time limit while the server still answers) or
-    // "数据读取失败" (the server refused a read), with the time of the last good tally.
-    QString statusText() const;
+    // The fault marker while stale, empty otherwise: "无法连接数据库" (never connected),
+    // "连接中断" (the connection was lost), "数据库应答超时" (a statement ran past its time
+    // limit while the server still answers) or "数据读取失败" (the server refused a read), with
+    // the time of the last good tally.
+    QString faultMarker() const;
+    // The status line's words at the moment now, and whether they warn (shown red): the fault
+    // marker comes first, then "本会议没有签到设备", then the sign-in window against now
+    // (SignInStatus::text).
+    QString statusText(const QDateTime& now = QDateTime::currentDateTime()) const;
     bool statusWarns() const { return m_stale || m_noDevices; }
     Counts counts() const;
 

@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "LB_GCCount")->text(),
             QStringLiteral("%1位").arg(leaveLines.size()));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), absent.size());
-        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("正在签到..."));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), signInWords(form));
         QVERIFY(!form.session().state().ads_source.controlsDisabled());
         QVERIFY(!form.session().state().ads_result2.controlsDisabled());
         QVERIFY(!form.session().state().ads_result3.controlsDisabled());
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(runTally(form));
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：2"));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 0);
-        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("正在签到..."));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), signInWords(form));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -494,7 +494,7 @@ private slots:
 
         // The next tally opens a new session.
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(boardSession(db, form) != session);
         QVERIFY(MessageBox::history().isEmpty());
@@ -669,7 +669,7 @@ private:
         paused.resume();
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         form.Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), signInWords(form), 15000);
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(MessageBox::history().isEmpty());
     }

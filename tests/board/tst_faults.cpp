@@ -33,6 +33,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -582,7 +585,7 @@ private slots:
 
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
     }
 
@@ -627,7 +630,7 @@ private slots:
         QVERIFY(writeLink(good));
         QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(form, "CBName")->count(), 2, 15000);
         QVERIFY(settle(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(),
             QStringLiteral("请在上方选择会议"));
@@ -636,7 +639,7 @@ private slots:
         QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("年度总结大会"));
         QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(criticalTexts(), reports);
     }
 
@@ -669,7 +672,7 @@ private slots:
         }
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：0"));
         if (session > 0)
@@ -797,8 +800,7 @@ private slots:
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
         QTRY_COMPARE_WITH_TIMEOUT(
             labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            labelText(s.board, "Label4"), QStringLiteral("正在签到..."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(s.board, "Label4"), signInWords(s.board), 20000);
         QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：0"));
         QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 0);
         QCOMPARE(QApplication::activeWindow(), &s.list);
@@ -807,6 +809,77 @@ private slots:
         QCOMPARE(gridNumbers(s.list), QStringList());
         timer->stop();
         QVERIFY(settle(s.board));
+    }
+
+    // While a fault marker shows, the counts, the lists and the strip it speaks of are dimmed;
+    // the marker itself keeps its red at full strength. The next good tally undims them.
+    void staleBoardDimmed_data() { TestDatabase::addBackendRows("dimmed"); }
+    void staleBoardDimmed()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        TForm1 form;
+        form.resize(1016, 741);
+        QVERIFY(showCatalogue(form));
+        QVERIFY(selectMeeting(form, 17));
+        const char* const stale[] = { "LB_YDRS", "LB_SDRS", "LB_WDRS", "LB_GCRS", "LB_WDCount",
+            "LB_GCCount", "LB_WD", "LB_GC" };
+        QMap<QString, int> fresh;
+        for (const char* name : stale) {
+            fresh[name] = darkest(form, name);
+            // Dark text on the board while it is current (every one of them holds some).
+            QVERIFY2(fresh[name] < 90, name);
+        }
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() == nullptr);
+
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_SJCJ")));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据读取失败")));
+        for (const char* name : stale)
+            QVERIFY2(darkest(form, name) > fresh[name] + 80, name);
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() != nullptr);
+        // The marker: red as ever, nothing over it.
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
+        QVERIFY(child<QWidget>(form, "Label4")->graphicsEffect() == nullptr);
+        QVERIFY(reddest(form, "Label4") > 200);
+
+        QVERIFY(restoreSwipes(db));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        for (const char* name : stale)
+            QCOMPARE(darkest(form, name), fresh[name]);
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() == nullptr);
+    }
+
+    // The darkest grey of a child's place on the board as drawn.
+    static int darkest(TForm1& form, const char* name)
+    {
+        const QImage image = shot(form, name);
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    }
+
+    // How strongly red the reddest pixel of a child's place is: red minus green.
+    static int reddest(TForm1& form, const char* name)
+    {
+        const QImage image = shot(form, name);
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                most = std::max(most, qRed(p) - qGreen(p));
+            }
+        return most;
+    }
+
+    static QImage shot(TForm1& form, const char* name)
+    {
+        const QWidget* w = child<QWidget>(form, name);
+        const QRect place(w->mapTo(&form, QPoint(0, 0)), w->size());
+        return form.grab(place).toImage();
     }
 
     // A person of the held absent rows swipes and leaves the board's absent list. Asked to sign
@@ -1087,7 +1160,7 @@ private:
         proxy.setMode(LoopbackProxy::Mode::Forward);
         QVERIFY(runTally(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         proxy.dropAll();
         QVERIFY(BoardDatabase::waitForStuckWorkers(20000));
@@ -1142,7 +1215,7 @@ private:
         QCOMPARE(labelText(s.board, "Label4"), staleMarker(s.board, QStringLiteral("连接中断")));
         QCOMPARE(board(s.board), before);
         QVERIFY(runTally(s.board));
-        QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(s.board, "Label4"), signInWords(s.board));
 
         s.board.LB_WDRSClick();
         QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
@@ -1172,7 +1245,7 @@ private:
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ_OLD rename to T_KQ_SJCJ")));
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
     }
 
     static RowSet& people(RowSet& set, int count)
@@ -1352,7 +1425,7 @@ private:
         db.admin().close();
         QVERIFY(db.admin().open());
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QVERIFY(selectMeeting(form, 12));
         QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
         QCOMPARE(criticalTexts().size(), 1);

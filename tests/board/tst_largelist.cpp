@@ -195,7 +195,7 @@ private slots:
         connect(&s.board.session(), &BoardSession::tallySettled, &s.board, [&] {
             ++tallies;
             const QString marker = text(s.board, "Label4");
-            if (marker != QStringLiteral("正在签到..."))
+            if (marker != signInWords(s.board))
                 markers << marker;
         });
         QTimer ticker;
@@ -229,7 +229,7 @@ private slots:
         QVERIFY2(markers.isEmpty(), qPrintable(markers.join(QLatin1Char('|'))));
         QCOMPARE(text(s.board, "LB_SDRS"), QStringLiteral("实到人数：%1").arg(Swipes));
         QCOMPARE(text(s.board, "LB_WDRS"), QStringLiteral("还未签到：%1").arg(People - Swipes));
-        QCOMPARE(text(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(text(s.board, "Label4"), signInWords(s.board));
         QCOMPARE(BoardDatabase::stuckWorkers(), 0);
         QCOMPARE(MessageBox::history().size(), 1); // the export's own message
         QCOMPARE(MessageBox::history().first().icon, QMessageBox::Information);

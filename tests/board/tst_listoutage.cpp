@@ -171,7 +171,7 @@ private slots:
         s.board.Button1Click();
         QVERIFY(settle(s.board));
         QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
-        QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(s.board, "Label4"), signInWords(s.board));
         // The window holds the rows it took until 刷新.
         QCOMPARE(listState(s.list), shown);
         s.list.refreshRows();

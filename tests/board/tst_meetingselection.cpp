@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace BoardDriver;
 
@@ -128,6 +129,7 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "LB_HYRQ")->text(),
             QStringLiteral("会议日期：") + DateTimeText::formatDate(Day));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYSJ")->text(), QStringLiteral("开始时间：09:00"));
+        QCOMPARE(labelText(form, "LB_QDSJ"), QStringLiteral("签到时间：08:30–11:00"));
         QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(8, 30)));
         QCOMPARE(form.session().state().SignInEnd, QDateTime(Day, QTime(11, 0)));
         QCOMPARE(form.session().state().MeetingDeviceText, QStringLiteral(" 401 , 402"));
@@ -209,6 +211,33 @@ private slots:
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lineCount(), 2);
         QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("本会议没有签到设备"));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
+    }
+
+    // The status line asks for a meeting until one is chosen, then says where the clock stands
+    // against its sign-in window, changing on the clock's ticks with no tally in between.
+    void statusFollowsTheClock_data() { TestDatabase::addBackendRows("clock"); }
+    void statusFollowsTheClock()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("请选择会议"));
+        QVERIFY(selectMeeting(form, 12));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+
+        // The window moved to just ahead of the clock; the tallies are kept out of it.
+        child<QTimer>(form, "Timer1")->setInterval(200);
+        form.session().state().RefreshTicks = -1000000;
+        const QDateTime now = QDateTime::currentDateTime();
+        form.session().state().SignInStart = now.addSecs(3);
+        form.session().state().SignInEnd = now.addSecs(6);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("签到未开始"), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 5000);
+        QVERIFY(QDateTime::currentDateTime() >= now.addSecs(3));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("签到已结束"), 6000);
+        QVERIFY(QDateTime::currentDateTime() > now.addSecs(6));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
     }
 
     void rejectedSelections_data()

@@ -243,7 +243,12 @@ private slots:
         QCOMPARE(session.generation(), quint64(1));
         QVERIFY(!session.stale());
         QVERIFY(session.lastGoodTally().isValid());
-        QCOMPARE(session.statusText(), QStringLiteral("正在签到..."));
+        // The status line follows the clock through the window 08:30–11:00.
+        QCOMPARE(
+            session.statusText(QDateTime(Day, QTime(8, 29, 59))), QStringLiteral("签到未开始"));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(8, 30))), QStringLiteral("正在签到..."));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(11, 0))), QStringLiteral("正在签到..."));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(11, 0, 1))), QStringLiteral("签到已结束"));
         QVERIFY(session.refreshTimer()->isActive());
     }
 
@@ -517,7 +522,7 @@ private slots:
         QVERIFY(!retry->isActive());
         QVERIFY(!session.stale());
         QVERIFY(!session.cannotConnect());
-        QCOMPARE(session.statusText(), QStringLiteral("正在签到..."));
+        QCOMPARE(session.statusText(), QStringLiteral("请选择会议"));
         QVERIFY(!session.statusWarns());
         QVERIFY(!session.lastGoodTally().isValid());
         QCOMPARE(errors.size(), 1);
