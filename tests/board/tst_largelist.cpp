@@ -9,6 +9,7 @@
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/StationWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ShadedLabel.h"
@@ -38,13 +39,6 @@ QString text(TForm1& form, const char* label)
 {
     return child<ShadedLabel>(form, label)->text();
 }
-
-struct Station
-{
-    TForm1 board;
-    TForm2 list { &board };
-    Station() { PersonListWiring::attach(board, list); }
-};
 
 // Employees 000001..070009 in 97 departments, all registered for the meeting, in two
 // statements (a row at a time would take minutes on a server).

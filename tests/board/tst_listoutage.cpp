@@ -9,6 +9,7 @@
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/PausedProcess.h"
+#include "tests/support/StationWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ShadedLabel.h"
@@ -25,13 +26,6 @@ using namespace BoardDriver;
 namespace {
 
 enum class Outage { Stopped, Silent };
-
-struct Station
-{
-    TForm1 board;
-    TForm2 list { &board };
-    Station() { PersonListWiring::attach(board, list); }
-};
 
 QDateTime at(int h, int m)
 {

@@ -4,6 +4,7 @@
 #include "data/RowSetModel.h"
 #include "logic/AttendanceTally.h"
 #include "logic/ListCopy.h"
+#include "tests/support/PeopleSet.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -11,23 +12,11 @@
 
 namespace {
 
-using People = QList<QStringList>;
-
 const QList<RowSetModel::Column> Columns = {
     { QStringLiteral("GH"), QStringLiteral("工号") },
     { QStringLiteral("Name"), QStringLiteral("姓名") },
     { QStringLiteral("BMMC"), QStringLiteral("部门") },
 };
-
-// Fills a set as a tally builds it; each person is {GH, Name, BMMC}.
-void fill(RowSet& set, const People& people)
-{
-    set.createInMemory(AttendanceTally::personFields());
-    for (const QStringList& p : people)
-        set.appendValues({ p.at(1), p.at(0), p.at(2) });
-    if (!set.isEmpty())
-        set.first();
-}
 
 People rows(const QAbstractItemModel& model)
 {
@@ -64,7 +53,7 @@ struct Board
     QSet<QString> marked;
     Board()
     {
-        fill(set, Absent);
+        fillPeople(set, Absent);
         view.setColumns(Columns);
         view.setRowSet(&set);
         view.setRowNote([this](const RowSet& s, int row) {
@@ -98,7 +87,7 @@ private slots:
 
         // The board's set rebuilt, edited and moved: the copy stays as it was.
         RowSet rebuilt;
-        fill(rebuilt, { Absent.at(0), Absent.at(3) });
+        fillPeople(rebuilt, { Absent.at(0), Absent.at(3) });
         board.set.take(rebuilt);
         board.set.setCurrentRow(1);
         board.set.setValue(0, board.set.fieldIndex(QStringLiteral("Name")), QStringLiteral("某"));
@@ -143,7 +132,7 @@ private slots:
                 left << p;
         }
         RowSet rebuilt;
-        fill(rebuilt, left);
+        fillPeople(rebuilt, left);
         board.set.take(rebuilt);
         QSignalSpy reset(copy.model(), &QAbstractItemModel::modelReset);
         const QDateTime later(QDate(2024, 5, 6), QTime(8, 1, 30));
@@ -177,7 +166,7 @@ private slots:
 
         // The board lets go of both marks after a tally: the copy keeps them.
         board.marked.clear();
-        fill(board.set, { Absent.at(0) });
+        fillPeople(board.set, { Absent.at(0) });
         board.view.notesChanged();
         QCOMPARE(notes(*copy.model()), (QStringList { QString(), mark, mark, QString() }));
 

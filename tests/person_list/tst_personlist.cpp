@@ -17,6 +17,8 @@
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/PeopleSet.h"
+#include "tests/support/StationWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
@@ -45,32 +47,12 @@
 
 #include <algorithm>
 
-using People = QList<QStringList>;
-
 using namespace BoardDriver;
 
 namespace {
 
 const QString NameField = QStringLiteral("Name");
 const QString NumberField = QStringLiteral("GH");
-
-// The board and its person list window, joined as the program joins them.
-struct Station
-{
-    TForm1 board;
-    TForm2 list { &board };
-    Station() { PersonListWiring::attach(board, list); }
-};
-
-// Fills an in-memory person set; each person is {GH, Name, BMMC}. The set ends on its first row.
-void fill(RowSet& set, const People& people)
-{
-    set.createInMemory(AttendanceTally::personFields());
-    for (const QStringList& p : people)
-        set.appendValues({ p.at(1), p.at(0), p.at(2) });
-    if (!set.isEmpty())
-        set.first();
-}
 
 const People Expected = {
     { QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("办公室") },
@@ -83,10 +65,11 @@ const People Expected = {
 // The board's sets as a tally leaves them, each with a different number of people.
 void fillBoard(TForm1& board)
 {
-    fill(board.session().state().ads_source, Expected);
-    fill(board.session().state().ads_result2, { Expected.at(3) });
-    fill(board.session().state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
-    fill(board.session().state().ads_result4, { Expected.at(4), Expected.at(3) });
+    fillPeople(board.session().state().ads_source, Expected);
+    fillPeople(board.session().state().ads_result2, { Expected.at(3) });
+    fillPeople(
+        board.session().state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
+    fillPeople(board.session().state().ads_result4, { Expected.at(4), Expected.at(3) });
 }
 
 enum Label { ExpectedLabel, ArrivedLabel, AbsentLabel, AwayLabel };
@@ -508,7 +491,7 @@ private slots:
 
         // A set rebuilt under the grid: the grid shows the new rows on the set's row.
         RowSet rebuilt;
-        fill(rebuilt, { Expected.at(4), Expected.at(3) });
+        fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
         set.assign(rebuilt);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->currentIndex().row(), 0);
@@ -522,7 +505,7 @@ private slots:
         // The list window carries the board's emblem too.
         QVERIFY(!s.list.windowIcon().isNull());
         QCOMPARE(s.list.windowIcon().cacheKey(), s.board.windowIcon().cacheKey());
-        fill(s.board.session().state().ads_source,
+        fillPeople(s.board.session().state().ads_source,
             { Expected.at(0), { QStringLiteral("777"), QString(), QString() } });
         s.board.LB_YDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
@@ -1691,7 +1674,7 @@ private slots:
         // A set rebuilt under the window, a row added and one deleted in the grid.
         s.board.LB_YDRSClick();
         RowSet rebuilt;
-        fill(rebuilt, { Expected.at(4), Expected.at(3) });
+        fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
         s.board.session().state().ads_source.assign(rebuilt);
         QCOMPARE(count->text(), TForm2::rowCountText(2));
         QVERIFY(s.list.DBGrid1->insertRecord());
@@ -1701,7 +1684,7 @@ private slots:
         QCOMPARE(count->text(), TForm2::rowCountText(2));
         // An empty list.
         RowSet none;
-        fill(none, {});
+        fillPeople(none, {});
         s.board.session().state().ads_source.assign(none);
         QCOMPARE(count->text(), TForm2::rowCountText(0));
     }
@@ -1784,7 +1767,7 @@ private slots:
     void unregisteredKeepsGridType()
     {
         Station s;
-        fill(s.board.session().state().ads_source,
+        fillPeople(s.board.session().state().ads_source,
             { Expected.at(0), { QStringLiteral("000817"), QString(), QString() } });
         s.board.LB_YDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
@@ -1832,7 +1815,7 @@ private slots:
     {
         Station s;
         fillBoard(s.board);
-        fill(s.board.session().state().ads_result3, Expected);
+        fillPeople(s.board.session().state().ads_result3, Expected);
         s.board.LB_WDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
         RowSet& set = *s.list.rowSet();
