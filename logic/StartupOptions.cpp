@@ -51,6 +51,23 @@ QString helpText(const QString& program, const QList<QCommandLineOption>& option
     return text;
 }
 
+// The option that takes a value but stands last with none given ("--meeting" alone), as it was
+// typed; empty when there is none. QCommandLineParser says so only in English.
+QString optionWithoutValue(const QStringList& arguments, const QList<QCommandLineOption>& valued)
+{
+    if (arguments.size() < 2)
+        return QString();
+    const QString last = arguments.back();
+    for (const QCommandLineOption& option : valued) {
+        for (const QString& name : option.names()) {
+            const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+            if (last == dashes + name)
+                return last;
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 StartupOptions StartupOptions::parse(const QStringList& arguments)
@@ -79,6 +96,9 @@ StartupOptions StartupOptions::parse(const QStringList& arguments)
             for (const QString& name : unknown)
                 shown << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
             result.text = QStringLiteral("未知的选项：%1").arg(shown.join(QStringLiteral("，")));
+        } else if (const QString name = optionWithoutValue(arguments, { meeting, screen });
+                   !name.isEmpty()) {
+            result.text = QStringLiteral("选项 %1 缺少取值").arg(name);
         } else {
             result.text = QStringLiteral("命令行有误：%1").arg(parser.errorText());
         }

@@ -72,7 +72,9 @@ private slots:
         QTest::newRow("unknown option") << QStringList { "--bogus" } << int(A::Error) << 2 << 0
                                         << false << QString() << "未知的选项：--bogus";
         QTest::newRow("missing value") << QStringList { "--meeting" } << int(A::Error) << 2 << 0
-                                       << false << QString() << "命令行有误";
+                                       << false << QString() << "选项 --meeting 缺少取值";
+        QTest::newRow("missing screen") << QStringList { "--today", "--screen" } << int(A::Error)
+                                        << 2 << 0 << false << QString() << "选项 --screen 缺少取值";
         QTest::newRow("not a number") << QStringList { "--meeting", "12a" } << int(A::Error) << 2
                                       << 0 << false << QString() << "“12a”不是有效的会议编号";
         // Any integer the register may hold is a meeting number.
