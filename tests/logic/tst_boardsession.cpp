@@ -116,7 +116,9 @@ class TestBoardSession : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(30000)); }
+    // A case that holds the worker up leaves workers that run their statement to its end; under
+    // a sanitizer on a loaded machine three of those take well over half a minute.
+    void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(120000)); }
 
     void keptItem_data()
     {
