@@ -10,7 +10,8 @@
 
 class Connection;
 
-// Everything one tally produces, built aside so the board can show it all at once.
+// Everything one tally produces, built aside so the board can show it all at once. The swipers
+// and the arrived set carry each person's first swipe time in the window (SignInTimeField).
 struct TallyResult
 {
     RowSet swipers { QStringLiteral("ads_Result") };
@@ -25,6 +26,12 @@ class AttendanceTally
 public:
     // Name, GH and BMMC, 20, 20 and 200 bytes: the fields of the sets a tally builds.
     static QList<RowSet::Field> personFields();
+    // The field of the swipers and the arrived set that holds the first swipe time in the
+    // window, as the server keeps it (SQL Server's datetime to 1/300 s): a date-time, on SQLite
+    // its stored text; RowSet::fieldDateTime reads both.
+    static inline const QString SignInTimeField = QStringLiteral("QDSJ");
+    // The fields of the arrived set: the person fields, then the first swipe time.
+    static QList<RowSet::Field> arrivedFields();
 
     // The device addresses of a comma-separated list, blanks trimmed, each as a value to bind.
     // Integral addresses bind as numbers; an element that is not a number is left out, as no
@@ -32,7 +39,8 @@ public:
     static QVariantList deviceValues(const QString& deviceList);
 
     // The sign-in query for a number of device addresses: the distinct employees who swiped
-    // at one of them within the window (both ends included), by department and number.
+    // at one of them within the window (both ends included), each with the first such swipe's
+    // time, by department and number.
     static QString signInQuery(int deviceCount);
 
     // Runs the sign-in query into swipers. False when the statement failed.
