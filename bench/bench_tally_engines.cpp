@@ -364,15 +364,10 @@ bool waitForStatistics(QSqlDatabase db, QString* error)
         }
         qlonglong estimate = -1;
         // Prepared: the plan comes back as the statement's rows.
-        if (!q.prepare(QStringLiteral("select GH from T_KQ_SJCJ where SKSJ between "
-                                      "'2024-05-20T08:00:00' and '2024-05-20T09:30:00'"))
-            || !q.exec()) {
-            if (qEnvironmentVariableIsSet("BENCH_DEBUG"))
-                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        } else {
+        if (q.prepare(QStringLiteral("select GH from T_KQ_SJCJ where SKSJ between "
+                                     "'2024-05-20T08:00:00' and '2024-05-20T09:30:00'"))
+            && q.exec()) {
             while (q.next()) {
-                if (qEnvironmentVariableIsSet("BENCH_DEBUG"))
-                    std::fprintf(stderr, "%s\n", qPrintable(q.value(0).toString()));
                 const QRegularExpressionMatch m = rows.match(q.value(0).toString());
                 if (estimate < 0 && m.hasMatch())
                     estimate = m.captured(1).toLongLong();
