@@ -910,7 +910,7 @@ int main(int argc, char** argv)
     bool ok = printCheck(reporter, "compute(100000) / compute(10000)",
         QStringLiteral("BM_TallyCompute/100000"), QStringLiteral("BM_TallyCompute/10000"), 12.0);
     ok = printCheck(reporter, "SQLite tally run / bare window read",
-             QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"), 1.3)
+             QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"), 0.5)
         && ok;
     // Leave the temporary directory before it is removed with the database.
     QDir::setCurrent(startDir);
