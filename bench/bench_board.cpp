@@ -12,6 +12,7 @@
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
 #include "data/RowSetModel.h"
+#include "data/RowTable.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
@@ -268,7 +269,7 @@ void BM_TallyItself(benchmark::State& state)
     BoardDatabaseFile& file = sqliteBoard();
     QDir::setCurrent(file.directory);
     Connection connection(QStringLiteral("bench-tally-itself"));
-    RowSet expected, leave;
+    RowTable expected, leave;
     if (!OpenSql(connection, expected, BoardQueries::expectedList(), { MeetingNumber })
         || !OpenSql(connection, leave, BoardQueries::leaveSet(), { MeetingNumber })) {
         state.SkipWithError(qPrintable(connection.lastError()));
@@ -552,7 +553,7 @@ void BM_PgTallyRun(benchmark::State& state)
         state.SkipWithError(qPrintable(t.error));
         return;
     }
-    RowSet expected, leave;
+    RowTable expected, leave;
     if (!OpenSql(*t.connection, expected, BoardQueries::expectedList(), { 1 })
         || !OpenSql(*t.connection, leave, BoardQueries::leaveSet(), { 1 })) {
         state.SkipWithError(qPrintable(t.connection->lastError()));

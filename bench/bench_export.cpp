@@ -1,6 +1,7 @@
 // Benchmarks of the person list export: the whole export (sort, rows, workbook, file) of 10,000
 // and 100,000 people, and its parts at 100,000: the walk order, the rows, the workbook stream.
 #include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "logic/AttendanceTally.h"
 #include "logic/WorkbookExport.h"
 #include "workbook/XlsWorkbook.h"
@@ -46,9 +47,11 @@ void BM_ExportPeople(benchmark::State& state)
         state.SkipWithError("no temporary folder");
         return;
     }
+    // The list window's export thread works on a copy of the list's table.
+    RowTable table = set.table();
     for (auto _ : state) {
         QString error;
-        if (!WorkbookExport::run(set, Columns, Caption, { dir.path(), {} }, {}, &error)) {
+        if (!WorkbookExport::run(table, Columns, Caption, { dir.path(), {} }, {}, &error)) {
             state.SkipWithError(error.toStdString().c_str());
             return;
         }

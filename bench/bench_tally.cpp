@@ -8,7 +8,7 @@
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/FormatAbsentLine.h"
@@ -118,9 +118,9 @@ bool isAway(int i)
 
 struct MemoryCase
 {
-    RowSet expected { QStringLiteral("ads_expected") };
-    RowSet leave { QStringLiteral("ads_leave") };
-    RowSet swipers { QStringLiteral("ads_Result") };
+    RowTable expected { QStringLiteral("ads_expected") };
+    RowTable leave { QStringLiteral("ads_leave") };
+    RowTable swipers { QStringLiteral("ads_Result") };
     int arrivedCount = 0;
     int leaveLineCount = 0;
     int absentCount = 0;
@@ -129,7 +129,7 @@ struct MemoryCase
 std::unique_ptr<MemoryCase> makeMemoryCase(int n)
 {
     auto c = std::make_unique<MemoryCase>();
-    const QList<RowSet::Field> fields = AttendanceTally::personFields();
+    const QList<RowTable::Field> fields = AttendanceTally::personFields();
     c->expected.createInMemory(fields);
     c->leave.createInMemory(fields);
     c->swipers.createInMemory(AttendanceTally::arrivedFields());
@@ -176,13 +176,13 @@ MemoryCase& memoryCase(int n)
 }
 
 // The baseline: membership by name, found with a linear locate each time.
-void naiveCompute(RowSet& expected, RowSet& leave, TallyResult& result)
+void naiveCompute(RowTable& expected, RowTable& leave, TallyResult& result)
 {
     const QString nameField = QStringLiteral("Name");
     const int exName = expected.fieldIndex(nameField);
     const int exGh = expected.fieldIndex(QStringLiteral("GH"));
     const int exDep = expected.fieldIndex(QStringLiteral("BMMC"));
-    RowSet& swipers = result.swipers;
+    RowTable& swipers = result.swipers;
     const int swName = swipers.fieldIndex(nameField);
     const int swGh = swipers.fieldIndex(QStringLiteral("GH"));
     const int swDep = swipers.fieldIndex(QStringLiteral("BMMC"));
@@ -659,7 +659,7 @@ int readWindow(SwipeDatabase& db, QSet<QString>* distinct = nullptr)
     return q.lastError().isValid() ? -1 : rows;
 }
 
-bool loadMeetingSets(SwipeDatabase& db, RowSet& expected, RowSet& leave)
+bool loadMeetingSets(SwipeDatabase& db, RowTable& expected, RowTable& leave)
 {
     return OpenSql(*db.connection, expected, BoardQueries::expectedList(), { MeetingNumber })
         && OpenSql(*db.connection, leave, BoardQueries::leaveSet(), { MeetingNumber });
@@ -672,8 +672,8 @@ void BM_SqliteTallyRun(benchmark::State& state)
         state.SkipWithError(qPrintable(db.error));
         return;
     }
-    RowSet expected(QStringLiteral("ads_expected"));
-    RowSet leave(QStringLiteral("ads_leave"));
+    RowTable expected(QStringLiteral("ads_expected"));
+    RowTable leave(QStringLiteral("ads_leave"));
     if (!loadMeetingSets(db, expected, leave) || expected.recordCount() != ExpectedCount) {
         state.SkipWithError("loading the expected and away sets failed");
         return;
@@ -735,7 +735,7 @@ void BM_SqliteSignInQueryOnly(benchmark::State& state)
         return;
     }
     const QVariantList devices = AttendanceTally::deviceValues(MeetingDevices);
-    RowSet swipers(QStringLiteral("ads_Result"));
+    RowTable swipers(QStringLiteral("ads_Result"));
     for (auto _ : state) {
         if (!AttendanceTally::loadSwipers(*db.connection, swipers, devices, db.start, db.end)) {
             state.SkipWithError(qPrintable(db.connection->lastError()));
@@ -752,8 +752,8 @@ void BM_SqliteComputeOnly(benchmark::State& state)
         state.SkipWithError(qPrintable(db.error));
         return;
     }
-    RowSet expected(QStringLiteral("ads_expected"));
-    RowSet leave(QStringLiteral("ads_leave"));
+    RowTable expected(QStringLiteral("ads_expected"));
+    RowTable leave(QStringLiteral("ads_leave"));
     TallyResult result;
     if (!loadMeetingSets(db, expected, leave)
         || !AttendanceTally::loadSwipers(*db.connection, result.swipers,

@@ -18,7 +18,7 @@
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/DateTimeText.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
@@ -254,8 +254,8 @@ struct EngineRun
     Backend backend;
     std::unique_ptr<TestDatabase> db;
     std::unique_ptr<Connection> connection;
-    RowSet expected { QStringLiteral("ads_source") };
-    RowSet leave { QStringLiteral("ads_result4") };
+    RowTable expected { QStringLiteral("ads_source") };
+    RowTable leave { QStringLiteral("ads_result4") };
     int truthArrived = 0;
     QString error;
 
@@ -619,7 +619,7 @@ int main(int argc, char** argv)
                         text.replace(QStringLiteral("between ? and ?"),
                             QStringLiteral("between cast(? as datetime) and cast(? as datetime)"));
                     }
-                    RowSet swipers;
+                    RowTable swipers;
                     QVariantList values = valuesFor(text);
                     if (typed == 2) {
                         // The window's ends as ISO texts, which the server turns into datetime.

@@ -1,6 +1,6 @@
 // The meeting selector: an editable drop-down whose list is as wide as its longest meeting, up
 // to the screen, and shortens only the meeting names of items that still do not fit; it says
-// when its list is about to open and when Enter is pressed in it.
+// when its list is about to open, when Enter is pressed in it and when Escape is.
 #include "board/MeetingSelector.h"
 
 #include "logic/MeetingSelection.h"
@@ -45,9 +45,15 @@ MeetingSelector::MeetingSelector(QWidget* parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // No completion: an item completed into the text as it is typed brings its ";" along, and
+    // the board would select that meeting before the operator has finished typing its number.
+    setCompleter(nullptr);
     setItemDelegate(new CatalogueItemDelegate(this));
-    // Enter is taken here, once: the line edit and the box would each handle it otherwise.
+    // Enter and Escape are taken here, once: the line edit and the box would each handle them
+    // otherwise.
     lineEdit()->installEventFilter(this);
+    // Escape in the open list closes the list as ever; it is watched on its way there.
+    view()->installEventFilter(this);
 }
 
 void MeetingSelector::keyPressEvent(QKeyEvent* event)
@@ -57,6 +63,11 @@ void MeetingSelector::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         emit entered();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit escaped();
         return;
     }
     QComboBox::keyPressEvent(event);
@@ -70,6 +81,15 @@ bool MeetingSelector::eventFilter(QObject* watched, QEvent* event)
             emit entered();
             return true;
         }
+        if (key == Qt::Key_Escape) {
+            emit escaped();
+            return true;
+        }
+    }
+    if (watched == view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // The list closes on this key after the filter; the board hears of it once it has.
+        QMetaObject::invokeMethod(this, &MeetingSelector::escaped, Qt::QueuedConnection);
     }
     return QComboBox::eventFilter(watched, event);
 }

@@ -1,6 +1,6 @@
 // The meeting selector: an editable drop-down whose list is as wide as its longest meeting, up
 // to the screen, and shortens only the meeting names of items that still do not fit; it says
-// when its list is about to open and when Enter is pressed in it.
+// when its list is about to open, when Enter is pressed in it and when Escape is.
 #pragma once
 
 #include <QComboBox>
@@ -23,6 +23,9 @@ signals:
     void popupAboutToShow();
     // Enter was pressed in the text.
     void entered();
+    // Escape was pressed: in the text, on the closed box, or in the open list (said once the
+    // list has closed).
+    void escaped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

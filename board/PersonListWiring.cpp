@@ -1,6 +1,7 @@
-// Joins the person list window to the board: the count labels, the board's timer and its session.
+// Joins the person list window to the board: the count labels and the board's session.
 #include "board/PersonListWiring.h"
 
+#include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
 #include "person_list/Unit2.h"
 
@@ -11,8 +12,29 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         &list, &TForm2::manualSignInRequested, &session, &BoardSession::requestManualSignIn);
     QObject::connect(
         &session, &BoardSession::manualSignInFinished, &list, &TForm2::manualSignInFinished);
+    QObject::connect(&session, &BoardSession::tallyShown, &list,
+        [&list](const BoardSession::Tally& tally) { list.setDepartments(tally.departments); });
     list.setWindowIcon(board.windowIcon());
-    QObject::connect(&board, &TForm1::listRequested, &list, &TForm2::showList);
-    QObject::connect(&list, &TForm2::boardTimerStop, &board, &TForm1::stopRefresh);
-    QObject::connect(&list, &TForm2::boardTimerStart, &board, &TForm1::startRefresh);
+    const BoardState& state = session.state();
+    QObject::connect(&board, &TForm1::listRequested, &list,
+        [&list, &state](RowSetModel* source, const QString& caption, bool manualSignIn) {
+            // Every tally rebuilds the arrived and absent sets: the window holds a copy of
+            // them, so the rows under the clerk stay still while the board goes on.
+            const bool rebuilt = source == &state.DataSource2 || source == &state.DataSource4;
+            list.setDepartmentsOffered(source == &state.DataSource1);
+            list.showList(
+                source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
+        });
+    // Another meeting's lists replace this one's in the tally that follows its selection at
+    // once: a held list takes those rows then (as 刷新 does, without the previous meeting's
+    // marks), so the clerk never reads or signs in from the previous meeting's list.
+    QObject::connect(&session, &BoardSession::meetingSelected, &list, [&session, &list] {
+        QObject::connect(&session, &BoardSession::tallyShown, &list, &TForm2::refreshRows,
+            Qt::SingleShotConnection);
+    });
+    QObject::connect(
+        &session, &BoardSession::meetingSelected, &list, [&list](int, const MeetingHeader& header) {
+            list.setMeeting(header.nameLine1 + header.nameLine2, header.date);
+        });
+    new ListWindowWatch(board, list);
 }

@@ -1,4 +1,4 @@
-// Joins the person list window to the board: the count labels, the board's timer and its session.
+// Joins the person list window to the board: the count labels and the board's session.
 #pragma once
 
 class TForm1;
@@ -7,8 +7,11 @@ class TForm2;
 class PersonListWiring
 {
 public:
-    // The board opens its lists in the window; the window stops the board's timer while it
-    // is active and starts it otherwise; a manual sign-in the window asks for goes to the
-    // board's session, which writes it, marks it on the absent list and hands the outcome back.
+    // The board opens its lists in the window (the arrived and absent lists as rows the window
+    // holds, the expected and leave lists bound to the board's sets); the board's timer runs
+    // whatever the window does; a manual sign-in the window asks for goes to the board's
+    // session, which writes it, marks it on the absent list and hands the outcome back; each
+    // tally's department figures go to the window, whose expected list offers them. The
+    // list window leaving the screen without being closed is logged (station.listwindow).
     static void attach(TForm1& board, TForm2& list);
 };

@@ -50,12 +50,24 @@ int StationStartup::run(StationApplication& app)
     if (screenIndex < 0 && !options.screen.isEmpty())
         return finish(StartupOptions::unknownScreenText(infos, options.screen), 2);
 
-    // A meeting the register is known not to hold ends the start; when the register cannot
-    // be read yet, the board reads it later and reports a missing meeting then.
+    // A meeting the register is known not to hold ends the start, and so does a number that
+    // several meetings carry: which of them is meant only the operator knows. When the register
+    // cannot be read yet, the board reads it later and reports a missing meeting then.
     if (options.meeting) {
         Connection check(QStringLiteral("startupCheck"));
-        if (StartupMeeting::lookUp(check, *options.meeting) == StartupMeeting::Lookup::Unknown)
+        int rows = 0;
+        switch (StartupMeeting::lookUp(check, *options.meeting, &rows)) {
+        case StartupMeeting::Lookup::Unknown:
             return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(*options.meeting), 2);
+        case StartupMeeting::Lookup::Duplicate:
+            return finish(QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
+                              .arg(*options.meeting)
+                              .arg(rows),
+                2);
+        case StartupMeeting::Lookup::Known:
+        case StartupMeeting::Lookup::Unreadable:
+            break;
+        }
     }
 
     TForm1 form1;

@@ -6,6 +6,7 @@
 #include "board/MeetingSelector.h"
 #include "data/DateTimeText.h"
 #include "logic/BoardLayout.h"
+#include "logic/SignInStatus.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
@@ -16,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTimer>
@@ -29,6 +31,9 @@ namespace {
 
 const QColor DarkBlue(0x00, 0x40, 0x80);
 const QColor LightBlue(0xB1, 0xC4, 0xE6);
+// Stale counts and lists: grey text, and the strip's colours faded to this much.
+const QColor StaleInk(0xA0, 0xA0, 0xA0);
+constexpr qreal StaleOpacity = 0.35;
 
 } // namespace
 
@@ -86,6 +91,7 @@ void TForm1::buildHeader()
         = DesignType::label(m_header, QStringLiteral("会议日期："), hei(20), DarkBlue, "LB_HYRQ");
     LB_HYSJ
         = DesignType::label(m_header, QStringLiteral("会议时间："), hei(20), DarkBlue, "LB_HYSJ");
+    LB_QDSJ = DesignType::label(m_header, QString(), hei(20), DarkBlue, "LB_QDSJ");
 
     CBName = new MeetingSelector(m_header);
     CBName->setObjectName(QStringLiteral("CBName"));
@@ -205,6 +211,7 @@ void TForm1::wireEvents()
         m_textChangedSincePick = false;
     });
     connect(CBName, &MeetingSelector::entered, this, guarded(&TForm1::CBNameEnter));
+    connect(CBName, &MeetingSelector::escaped, this, &TForm1::CBNameEscape);
     connect(CBName, &MeetingSelector::popupAboutToShow, this, &TForm1::reloadCatalogue);
 }
 
@@ -216,9 +223,9 @@ void TForm1::applyLayout()
         { Image3, E::Logo }, { AALabel4, E::Title }, { AALabel5, E::MeetingCaption },
         { LB_HYMC, E::NameLine1 }, { LB_HYMC2, E::NameLine2 }, { CBName, E::Selector },
         { LB_HYDD, E::Place }, { LB_HYRQ, E::Date }, { LB_HYSJ, E::Time },
-        { m_absentBlock, E::AbsentBlock }, { m_absentColumn, E::AbsentColumn },
-        { m_absentCaption, E::AbsentCaption }, { LB_WDCount, E::AbsentCount },
-        { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
+        { LB_QDSJ, E::SignInTimes }, { m_absentBlock, E::AbsentBlock },
+        { m_absentColumn, E::AbsentColumn }, { m_absentCaption, E::AbsentCaption },
+        { LB_WDCount, E::AbsentCount }, { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
         { m_leaveColumn, E::LeaveColumn }, { m_leaveCaption, E::LeaveCaption },
         { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList }, { LB_YDRS, E::ExpectedCount },
         { LB_SDRS, E::ArrivedCount }, { LB_WDRS, E::MissingCount }, { LB_GCRS, E::AwayCount },
@@ -277,6 +284,7 @@ void TForm1::wireSession()
         Label5->setText(QStringLiteral("签到模式：个人签到"));
         LB_YDRS->setVisible(true);
         LB_WDRS->setVisible(true);
+        showConnectionState(); // the call to choose a meeting
     });
     connect(s, &BoardSession::startupMeetingFound, this, &TForm1::selectStartupRow);
     connect(s, &BoardSession::meetingSelected, this, &TForm1::showMeeting);
@@ -314,7 +322,9 @@ void TForm1::fillSelector(const QStringList& items, bool keepSelection)
         CBName->setItemData(CBName->count() - 1, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
     }
     m_textChangedSincePick = false;
-    const int kept = keepSelection ? BoardSession::keptItem(items, text, m_shownMeetingText) : 0;
+    const int kept = keepSelection
+        ? BoardSession::keptItem(items, text, m_shownMeetingText, m_session->shownRow())
+        : 0;
     if (kept >= 0 && kept < CBName->count()) {
         if (keepSelection && text == m_shownMeetingText)
             m_shownMeetingText = items.at(kept); // the meeting's item may have changed
@@ -331,13 +341,26 @@ void TForm1::CBNameChange()
     // Without a ";" the operator is still typing: nothing happens yet.
     if (!text.contains(QLatin1Char(';')))
         return;
-    m_session->select(text);
+    m_session->select(text, selectorRow(text));
 }
 
 void TForm1::CBNameEnter()
 {
     const QString text = CBName->currentText();
-    m_session->select(text.contains(QLatin1Char(';')) ? text : text + QLatin1Char(';'));
+    if (text.contains(QLatin1Char(';')))
+        m_session->select(text, selectorRow(text));
+    else
+        m_session->select(text + QLatin1Char(';'));
+}
+
+int TForm1::selectorRow(const QString& text) const
+{
+    // The item picked is the catalogue row of the same index; several items may share a
+    // number, and even their whole text.
+    const int current = CBName->currentIndex();
+    if (current >= 0 && CBName->itemText(current) == text)
+        return current;
+    return CBName->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void TForm1::selectStartupRow(int row)
@@ -354,7 +377,11 @@ void TForm1::selectStartupRow(int row)
 void TForm1::restoreSelectorText()
 {
     const QSignalBlocker blocker(CBName);
-    const int index = CBName->findText(m_shownMeetingText);
+    const int shown = m_session->shownRow();
+    const int index
+        = shown >= 0 && shown < CBName->count() && CBName->itemText(shown) == m_shownMeetingText
+        ? shown
+        : CBName->findText(m_shownMeetingText);
     if (index >= 0 && !m_shownMeetingText.isEmpty())
         CBName->setCurrentIndex(index);
     else
@@ -369,12 +396,16 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     LB_HYDD->setText(header.place);
     LB_HYRQ->setText(header.date);
     LB_HYSJ->setText(header.time);
+    LB_QDSJ->setText(
+        SignInStatus::windowText(m_session->state().SignInStart, m_session->state().SignInEnd));
     LB_WD->setPlaceholderText(QString());
     LB_YDRS->setText(QStringLiteral("应到人数：") + QString::number(m_session->counts().expected));
     {
-        // The selector shows the meeting's own catalogue entry, however it was chosen.
+        // The selector shows the meeting's own catalogue entry, however it was chosen: the
+        // item of the row selected, not only one of its number.
         const QSignalBlocker blocker(CBName);
-        const int item = m_session->itemOfMeeting(meetingNo);
+        const int item = m_session->shownRow() >= 0 ? m_session->shownRow()
+                                                    : m_session->itemOfMeeting(meetingNo);
         if (item >= 0 && item < CBName->count())
             CBName->setCurrentIndex(item);
         m_textChangedSincePick = false;
@@ -382,6 +413,7 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     m_shownMeetingText = CBName->currentText();
     CBName->hide();
     m_clockTimer->stop();
+    showConnectionState(); // the new meeting's window
 }
 
 void TForm1::showTally(const BoardSession::Tally& tally)
@@ -392,6 +424,11 @@ void TForm1::showTally(const BoardSession::Tally& tally)
     LB_GCRS->setText(QStringLiteral("公出请假：") + leaveCount);
     LB_GCCount->setText(leaveCount + QStringLiteral("位"));
     LB_WD->setLines(tally.absentLines);
+    // With more than one department the absentee area also pages each one's figures; a single
+    // department's are the counts row's own.
+    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
+        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
+                                     : QStringList());
     const QString absentCount = QString::number(tally.counts.absent);
     LB_WDRS->setText(QStringLiteral("还未签到：") + absentCount);
     LB_WDCount->setText(absentCount + QStringLiteral("位"));
@@ -403,12 +440,51 @@ void TForm1::showConnectionState()
     const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
     Label4->setText(m_session->statusText());
     Label4->setShade(shade, shade);
+    // What a failed read left on the board is dimmed while the marker says so; the marker keeps
+    // its own look. The texts turn grey (a list draws on its viewport, which an effect on the
+    // list would not follow); the strip's colours fade.
+    const bool dimmed = m_session->stale();
+    const QColor ink = dimmed ? StaleInk : QColor(Qt::black);
+    for (ShadedLabel* l : { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount })
+        l->setShade(ink, ink);
+    for (ColumnListBox* list : { LB_WD, LB_GC }) {
+        QPalette p = list->palette();
+        if (p.color(QPalette::Text) != ink) {
+            p.setColor(QPalette::Text, ink);
+            p.setColor(QPalette::WindowText, ink);
+            list->setPalette(p);
+            list->viewport()->update();
+        }
+    }
+    if (dimmed && !m_proportion->graphicsEffect()) {
+        auto* effect = new QGraphicsOpacityEffect(m_proportion);
+        effect->setOpacity(StaleOpacity);
+        m_proportion->setGraphicsEffect(effect);
+    } else if (!dimmed && m_proportion->graphicsEffect()) {
+        m_proportion->setGraphicsEffect(nullptr);
+    }
+    // Before the first meeting the absentee list asks for one, unless there is nothing to choose
+    // from yet: a board that cannot reach its database shows nothing in its lists.
+    if (m_session->generation() == 0) {
+        LB_WD->setPlaceholderText(
+            m_session->cannotConnect() ? QString() : QStringLiteral("请在上方选择会议"));
+    }
 }
 
 void TForm1::AALabel5Click()
 {
     CBName->show();
     CBName->raise();
+}
+
+void TForm1::CBNameEscape()
+{
+    if (m_session->generation() == 0 || CBName->isHidden())
+        return;
+    // Whatever was typed or picked without a choice goes; the meeting's own item is back.
+    restoreSelectorText();
+    CBName->lineEdit()->setCursorPosition(0);
+    CBName->hide();
 }
 
 void TForm1::Image2Click()
@@ -429,6 +505,8 @@ void TForm1::Timer1Timer()
 void TForm1::showClock()
 {
     LB_SJ->setText(DateTimeText::format(QDateTime::currentDateTime()));
+    // The sign-in window opens and closes as the clock passes its ends.
+    showConnectionState();
 }
 
 void TForm1::LB_YDRSClick()

@@ -28,10 +28,6 @@ public:
     BoardSession& session() { return *m_session; }
     const BoardSession& session() const { return *m_session; }
 
-    // The refresh timer, stopped while the person list window is shown and active.
-    void stopRefresh() { m_session->stopRefresh(); }
-    void startRefresh() { m_session->startRefresh(); }
-
     // The database work of the board runs on a worker thread; true while none is out.
     bool idle() const { return m_session->idle(); }
 
@@ -47,6 +43,9 @@ public:
     // Enter in the selector: the text as if it ended with ";".
     void CBNameEnter();
     void AALabel5Click(); // shows the selector again
+    // Escape in the selector: once a meeting is on the board, the selector goes and the
+    // meeting's name shows again; before the first choice it stays, being all there is.
+    void CBNameEscape();
     void Image2Click(); // closes the board
     void Button1Click(); // the tally; never raises; skipped while the previous one runs
     void Timer1Timer(); // clock, and the tally every tenth tick
@@ -77,9 +76,14 @@ private:
     void applyLayout();
     void fillSelector(const QStringList& items, bool keepSelection);
     void restoreSelectorText();
+    // The catalogue row of a selector text: the item picked when the text is its item, else
+    // the first item that is the text; -1 for a text typed.
+    int selectorRow(const QString& text) const;
     // What the session gives out, shown.
     void showMeeting(int meetingNo, const MeetingHeader& header);
     void showTally(const BoardSession::Tally& tally);
+    // The status line and, while a fault marker shows, the stale counts and lists dimmed; run
+    // when the session's state changes and on every clock tick, as the words follow the time.
     void showConnectionState();
     void showClock();
     // Puts the startup meeting's item in the selector and selects it as a pick does.
@@ -111,6 +115,7 @@ private:
     ShadedLabel* LB_HYDD = nullptr;
     ShadedLabel* LB_HYRQ = nullptr;
     ShadedLabel* LB_HYSJ = nullptr;
+    ShadedLabel* LB_QDSJ = nullptr; // the sign-in window
 
     // Central area
     ShadedLabel* m_absentCaption = nullptr;

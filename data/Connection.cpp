@@ -2,10 +2,12 @@
 #include "data/Connection.h"
 
 #include "data/DataLink.h"
+#include "data/DataLinkPin.h"
 #include "data/DateTimeText.h"
 #include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -85,11 +87,16 @@ bool Connection::open()
     m_failure = Failure::Connection;
     const StatementWatch::Scope watched(m_watch, true);
 
+    // Until a connection of this run has opened, the file is read afresh at every try (a file
+    // mended after a failed start is taken up); from then on the link it opened with is kept.
+    const QString path = DataLink::defaultPath();
     DataLinkTarget target;
     QString error;
-    if (!DataLink::readFile(DataLink::defaultPath(), &target, &error)) {
+    if (!DataLinkPin::pinned(path, &target) && !DataLink::readFile(path, &target, &error)) {
         m_password.clear();
         setLastError(error);
+        qCWarning(lcStationDatabase, "connection %s cannot read its data link: %s",
+            qUtf8Printable(m_name), qUtf8Printable(m_lastError));
         return false;
     }
     m_password = target.password;
@@ -124,8 +131,11 @@ bool Connection::open()
             + (hint.isEmpty() ? QString() : QStringLiteral("。") + hint));
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
+        qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qUtf8Printable(m_name),
+            qUtf8Printable(m_driver), qUtf8Printable(m_lastError));
         return false;
     }
+    DataLinkPin::pin(path, target);
     m_failure = Failure::None;
     return true;
 }
@@ -161,9 +171,48 @@ bool Connection::probe()
     return alive;
 }
 
-void Connection::checkAlive()
+void Connection::checkAlive(const QSqlError& error)
 {
-    m_failure = probe() ? Failure::Statement : Failure::Connection;
+    const bool timedOut = isTimeout(error);
+    if (probe()) {
+        m_failure = timedOut ? Failure::Timeout : Failure::Statement;
+        logFailure();
+        return;
+    }
+    // The probe closed the connection. After a timeout the driver may have given up on a
+    // connection the server still serves: a fresh one tells whether the server answers.
+    const QString reason = m_lastError;
+    const bool answers = timedOut && open() && probe();
+    m_lastError = reason;
+    m_failure = answers ? Failure::Timeout : Failure::Connection;
+    logFailure();
+}
+
+bool Connection::isTimeout(const QSqlError& error)
+{
+    // The driver's codes where it gives them (Qt puts an ODBC error's SQLSTATEs or native
+    // numbers in nativeErrorCode), else the words of the driver or the server; SQLite says
+    // "database is locked" for SQLITE_BUSY and "database table is locked" for SQLITE_LOCKED.
+    static const QRegularExpression codes(
+        QStringLiteral("(^|[^0-9A-Z])(HYT00|HYT01|57014|55P03|1222)($|[^0-9A-Z])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString native = error.nativeErrorCode();
+    if (codes.match(native).hasMatch())
+        return true;
+    static const QRegularExpression words(
+        QStringLiteral("statement timeout|lock timeout|timeout expired|query timeout|"
+                       "lock request time ?out|database (table )?is locked|database is busy"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(error.text()).hasMatch();
+}
+
+void Connection::logFailure() const
+{
+    const char* kind = m_failure == Failure::Statement ? "refused statement"
+        : m_failure == Failure::Timeout                ? "statement past its time limit"
+                                                       : "broken connection";
+    qCWarning(lcStationDatabase, "statement failed on connection %s (%s), counted as %s: %s",
+        qUtf8Printable(m_name), qUtf8Printable(m_driver), kind, qUtf8Printable(m_lastError));
 }
 
 QVariant Connection::bindValue(const QVariant& value) const

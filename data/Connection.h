@@ -5,16 +5,21 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlError;
 class StatementWatch;
 
 class Connection
 {
 public:
-    // What the last failure was: the server could not be reached or stopped answering, or
-    // it answered and refused the statement (a missing table, no right to read it).
-    enum class Failure { None, Connection, Statement };
+    // What the last failure was: the server could not be reached or stopped answering
+    // (Connection); it answered and refused the statement (a missing table, no right to read
+    // it: Statement); or the statement ran past its time limit, waiting for a lock or a busy
+    // server, while the server still answers (Timeout).
+    enum class Failure { None, Connection, Statement, Timeout };
 
-    // The file is looked up in the process's current directory when the connection opens.
+    // The file is looked up in the process's current directory when the connection opens, until
+    // a connection through it has opened once; from then on the process keeps that link
+    // (DataLinkPin), so an edited ado.udl takes effect at the next start.
     static constexpr const char* ConnectionString = "FILE NAME=.\\ado.udl";
 
     explicit Connection(const QString& name = QStringLiteral("Rs1"));
@@ -36,9 +41,18 @@ public:
     // probe closes the connection, so the next statement opens it again.
     bool probe();
 
-    // After a statement failed: probes the connection and records whether the failure was the
-    // connection's or the statement's.
-    void checkAlive();
+    // After a statement failed with the error given: probes the connection and records whether
+    // the failure was the connection's, the statement's or its time limit's. A statement that
+    // timed out whose connection no longer answers (FreeTDS drops it after a timeout) is checked
+    // on a fresh connection: when that answers, the failure was the time limit, and the fresh
+    // connection stays open for the next statement.
+    void checkAlive(const QSqlError& error);
+
+    // Whether a driver's error says the statement ran past a time limit: the statement timeout
+    // (PostgreSQL "canceling statement due to statement timeout", ODBC's HYT00 as FreeTDS gives
+    // it), a lock wait given up (SQL Server's 1222, PostgreSQL's lock timeout), or SQLite's
+    // busy database ("database is locked").
+    static bool isTimeout(const QSqlError& error);
 
     Failure lastFailure() const { return m_failure; }
     void setLastFailure(Failure failure) { m_failure = failure; }
@@ -70,6 +84,9 @@ public:
     void setLastError(const QString& text);
 
 private:
+    // The log line of a failed statement: what it was counted as, and why.
+    void logFailure() const;
+
     QString m_name;
     QString m_driver;
     QString m_password;

@@ -22,7 +22,7 @@ void noteFailure(Connection& connection, QSqlQuery& query, const QString& reason
     // statement at a time (FreeTDS) would refuse the probe as busy.
     query.finish();
     query.clear();
-    connection.checkAlive();
+    connection.checkAlive(e);
 }
 
 // Prepares, binds and runs a statement; a failure is noted on the connection.
@@ -66,14 +66,10 @@ bool ExecuteSql(Connection& connection, const QString& statement, const QVariant
 }
 
 bool OpenSql(
-    Connection& connection, RowSet& rowSet, const QString& statement, const QVariantList& values)
+    Connection& connection, RowTable& table, const QString& statement, const QVariantList& values)
 {
     try {
-        if (rowSet.isOpen())
-            rowSet.close();
-        // Client-side, static, batch-optimistic: the rows are copied into memory below.
-        rowSet.setFiltered(false);
-        rowSet.setFilterText(QString());
+        table.close();
         if (!connection.open())
             return false;
         bool complete = false;
@@ -83,18 +79,39 @@ bool OpenSql(
             if (!runQuery(connection, query, statement, values))
                 return false;
             QString readError;
-            complete = rowSet.openFrom(query, &readError) && !query.lastError().isValid();
+            complete = table.openFrom(query, &readError) && !query.lastError().isValid();
             if (!complete) {
-                // The rows stopped coming part-way: a partial set would show a false picture.
+                // The rows stopped coming part-way: a partial table would show a false picture.
                 noteFailure(connection, query, readError);
             }
         }
         if (!complete) {
-            rowSet.close();
+            table.close();
             return false;
         }
-        rowSet.first();
         connection.setLastFailure(Connection::Failure::None);
+        return true;
+    } catch (...) {
+        connection.setLastError(QStringLiteral("语句执行失败"));
+        table.close();
+        return false;
+    }
+}
+
+bool OpenSql(
+    Connection& connection, RowSet& rowSet, const QString& statement, const QVariantList& values)
+{
+    try {
+        if (rowSet.isOpen())
+            rowSet.close();
+        // Client-side, static, batch-optimistic: the rows are copied into memory.
+        rowSet.setFiltered(false);
+        rowSet.setFilterText(QString());
+        RowTable table(rowSet.name());
+        if (!OpenSql(connection, table, statement, values))
+            return false;
+        // The views reset once, on the first row.
+        rowSet.take(table);
         return true;
     } catch (...) {
         connection.setLastError(QStringLiteral("语句执行失败"));

@@ -1,6 +1,8 @@
 // A client-side table with a current row, filled from a query or built in memory.
 #pragma once
 
+#include "data/RowTable.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -11,16 +13,15 @@
 
 class QSqlQuery;
 
+// The rows a view shows: a RowTable inside, with signals that tell the views bound to it
+// (RowSetModel) what changed. It lives on the user-interface thread; work on other threads
+// fills RowTables, which take() swaps in.
 class RowSet : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Field
-    {
-        QString name;
-        int size = 0; // declared width in GBK bytes; 0 when unknown
-    };
+    using Field = RowTable::Field;
 
     // A bookmark remembers the position of a row.
     struct Bookmark
@@ -31,14 +32,15 @@ public:
 
     explicit RowSet(const QString& name = QString(), QObject* parent = nullptr);
 
-    QString name() const { return m_name; }
+    QString name() const { return m_table.name(); }
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const { return m_table.isOpen(); }
     void close();
-    // Text without the blanks at its end. SQL Server pads char columns with blanks and ignores
-    // trailing blanks when it compares texts; without them, what the station shows and compares
-    // is what the server compares.
-    static QString withoutTrailingBlanks(const QString& text);
+    // Text without the blanks at its end (see RowTable).
+    static QString withoutTrailingBlanks(const QString& text)
+    {
+        return RowTable::withoutTrailingBlanks(text);
+    }
 
     // Copies every row of an executed query and positions on the first row. Texts lose the
     // blanks at their end (the padding of char columns). False, with the reason in *error and
@@ -48,9 +50,12 @@ public:
     void createInMemory(const QList<Field>& fields);
     // Replaces the fields and rows with those of another set; positions on the first row.
     void assign(const RowSet& other);
-    // The same, taking the other set's rows instead of copying them; the other set gets this
-    // set's previous rows (so they can be freed elsewhere) and is left closed.
-    void take(RowSet& other);
+    // The same, taking the table's rows instead of copying them; the table gets this set's
+    // previous rows (so they can be freed elsewhere) and is left closed. The views reset once.
+    void take(RowTable& other);
+    void take(RowSet& other) { take(other.m_table); }
+    // The rows as they are now; a copy of it is a snapshot later edits do not reach.
+    const RowTable& table() const { return m_table; }
 
     void setFiltered(bool filtered) { m_filtered = filtered; }
     bool isFiltered() const { return m_filtered; }
@@ -61,27 +66,28 @@ public:
     void first();
     void last();
     void next();
-    bool eof() const;
-    bool isEmpty() const;
-    int currentRow() const { return m_current; }
+    bool eof() const { return m_table.eof(); }
+    bool isEmpty() const { return m_table.isEmpty(); }
+    int currentRow() const { return m_table.currentRow(); }
     void setCurrentRow(int row);
 
-    int recordCount() const;
-    int fieldCount() const { return int(m_fields.size()); }
-    QList<Field> fields() const { return m_fields; }
-    int fieldIndex(const QString& name) const; // -1 when there is no such field
-    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
-    int fieldSize(int column) const;
+    int recordCount() const { return m_table.recordCount(); }
+    int fieldCount() const { return m_table.fieldCount(); }
+    QList<Field> fields() const { return m_table.fields(); }
+    // -1 when there is no such field
+    int fieldIndex(const QString& name) const { return m_table.fieldIndex(name); }
+    bool hasField(const QString& name) const { return m_table.hasField(name); }
+    int fieldSize(int column) const { return m_table.fieldSize(column); }
 
     // Values of the current row. An empty set or a null gives empty text; an unknown field
     // raises a StationError.
-    QString fieldText(const QString& name) const;
-    QDateTime fieldDateTime(const QString& name) const;
+    QString fieldText(const QString& name) const { return m_table.fieldText(name); }
+    QDateTime fieldDateTime(const QString& name) const { return m_table.fieldDateTime(name); }
     void setFieldText(const QString& name, const QString& text);
 
     // Direct cell access for views.
-    QVariant value(int row, int column) const;
-    QString text(int row, int column) const;
+    QVariant value(int row, int column) const { return m_table.value(row, column); }
+    QString text(int row, int column) const { return m_table.text(row, column); }
     void setValue(int row, int column, const QVariant& value);
 
     // Exact, whole-value match; moves to the first match or leaves the current row.
@@ -98,7 +104,7 @@ public:
     // Orders by fields separated by ";" (byte order of the GBK values, ties in arrival order);
     // an empty list restores the order the rows arrived in.
     void sort(const QString& fieldList);
-    QString sortFields() const { return m_sortFields; }
+    QString sortFields() const { return m_table.sortFields(); }
 
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark& mark) const;
@@ -121,34 +127,15 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    void requireOpen(const char* operation) const;
-    int requireField(const QString& name) const;
     void beginReset();
     void endReset();
-    void moveTo(int row);
-    int rowCount() const { return int(m_order.size()); }
-    const QVariant& cell(int row, int column) const
-    {
-        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(column)];
-    }
-    QVariant& cell(int row, int column)
-    {
-        return m_cells[size_t(row) * size_t(m_fields.size()) + size_t(column)];
-    }
-    void insertCells(int row, std::vector<QVariant> values);
+    // Tells the views the current row moved when it is no longer the row given.
+    void movedFrom(int row);
+    // Tells the views the current row is where it is, moved or not (after an insert or removal).
+    void movedAnyway();
 
-    QString m_name;
-    bool m_open = false;
+    RowTable m_table;
     bool m_filtered = false;
     QString m_filterText;
-    QString m_sortFields;
-    QList<Field> m_fields;
-    // The rows one after another, fieldCount() cells each, and each row's arrival number
-    // (which the empty sort restores).
-    std::vector<QVariant> m_cells;
-    std::vector<quint64> m_order;
-    int m_current = -1;
-    bool m_eof = true;
-    quint64 m_nextOrder = 0;
     int m_suspended = 0;
 };

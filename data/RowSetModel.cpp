@@ -132,6 +132,7 @@ void RowSetModel::notesChanged()
         emit headerDataChanged(Qt::Vertical, 0, rows - 1);
         emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1), { Qt::ToolTipRole });
     }
+    emit rowNotesChanged();
 }
 
 Qt::ItemFlags RowSetModel::flags(const QModelIndex& index) const

@@ -31,8 +31,9 @@ public:
     // header draws beside its marker); empty for none.
     using RowNote = std::function<QString(const RowSet& set, int row)>;
     void setRowNote(const RowNote& note) { m_rowNote = note; }
+    const RowNote& rowNoteFunction() const { return m_rowNote; }
     QString rowNote(int row) const;
-    // Tells the views that the notes changed.
+    // Tells the views that the notes changed (and rowNotesChanged(), also with no rows).
     void notesChanged();
     QList<Column> columns() const { return m_columns; }
 
@@ -55,6 +56,8 @@ signals:
     void currentRowChanged(int row);
     // An edit was refused; the text says why.
     void editRejected(const QString& message);
+    // The rule of the row notes may give other notes now (notesChanged() was called).
+    void rowNotesChanged();
 
 private:
     int fieldColumn(int column) const;

@@ -155,35 +155,68 @@ QStringList AttendanceSchema::createStatements(Dialect d, Keys keys)
 
 QStringList AttendanceSchema::cardSystemStatements(Dialect d)
 {
-    if (d == Dialect::SqlServer)
-        return {};
     const bool pg = d == Dialect::PostgreSQL;
-    // Placeholders: %1 the new row, %2 the date of a date-time, %3 the first address of a
-    // comma-separated text as an integer.
-    const QString dayOf = pg ? QStringLiteral("cast(%1 as date)") : QStringLiteral("date(%1)");
-    const QString firstAddress = pg
-        ? QStringLiteral("cast(nullif(trim(split_part(m.SBDZ, ',', 1)), '') as integer)")
-        : QStringLiteral("cast(nullif(trim(substr(m.SBDZ, 1, instr(m.SBDZ || ',', ',') - 1)), "
-                         "'') as integer)");
-    const QString sameDay
-        = QStringLiteral("case when %1 = %2 then 1 else 0 end")
-              .arg(dayOf.arg(QStringLiteral("m.RQ")), dayOf.arg(QStringLiteral("new.SKSJ")));
-    const QString reader = QStringLiteral(
-        "(select r.SBDZ from ("
-        "select d.SBDZ as SBDZ, m.HYBH as HYBH, %1 as SAMEDAY, 0 as OWN "
-        "from T_KQ_YHRYDJ y join T_KQ_HYDJ m on m.HYBH = y.HYBH "
-        "join T_KQ_HYSSB d on d.HYSBH = m.HYSBH where y.RYGH = new.GH "
-        "union all "
-        "select %2, m.HYBH, %1, 1 "
-        "from T_KQ_YHRYDJ y join T_KQ_HYDJ m on m.HYBH = y.HYBH where y.RYGH = new.GH "
-        "and %2 is not null) r "
-        "order by r.SAMEDAY desc, r.HYBH desc, r.OWN, r.SBDZ limit 1)")
-                               .arg(sameDay, firstAddress);
-    const QString copy
-        = QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ, SXBZT, SFHMD, SJLX) "
-                         "values (new.GH, new.SKSJ, coalesce(%1, new.SBDZ), new.SXBZT, "
-                         "new.SFHMD, new.SJLX)")
-              .arg(reader);
+    const bool ms = d == Dialect::SqlServer;
+    // SQLite and PostgreSQL copy row by row from "new"; SQL Server copies the set of rows of one
+    // insert from "inserted", each row with its own look-up.
+    const QString row = ms ? QStringLiteral("i") : QStringLiteral("new");
+    // 1 when the meeting is on the day of the swipe. SQL Server counts day boundaries, which
+    // works on servers older than its date type.
+    QString sameDay = QStringLiteral("case when %1 = %2 then 1 else 0 end");
+    switch (d) {
+    case Dialect::SQLite:
+        sameDay = sameDay.arg(QStringLiteral("date(m.RQ)"), QStringLiteral("date(new.SKSJ)"));
+        break;
+    case Dialect::PostgreSQL:
+        sameDay = sameDay.arg(
+            QStringLiteral("cast(m.RQ as date)"), QStringLiteral("cast(new.SKSJ as date)"));
+        break;
+    case Dialect::SqlServer:
+        sameDay = QStringLiteral("case when datediff(day, m.RQ, i.SKSJ) = 0 then 1 else 0 end");
+        break;
+    }
+    // The meeting's own first address, from its comma-separated text, as an integer.
+    QString firstAddress;
+    switch (d) {
+    case Dialect::SQLite:
+        firstAddress = QStringLiteral(
+            "cast(nullif(trim(substr(m.SBDZ, 1, instr(m.SBDZ || ',', ',') - 1)), '') as integer)");
+        break;
+    case Dialect::PostgreSQL:
+        firstAddress
+            = QStringLiteral("cast(nullif(trim(split_part(m.SBDZ, ',', 1)), '') as integer)");
+        break;
+    case Dialect::SqlServer:
+        firstAddress = QStringLiteral("cast(nullif(ltrim(rtrim(left(m.SBDZ, "
+                                      "charindex(',', m.SBDZ + ',') - 1))), '') as int)");
+        break;
+    }
+    // The reader of the person's meeting: the meeting on the swipe's day first, then the latest
+    // meeting; of one meeting a reader of its device group before its own address.
+    const QString reader
+        = QStringLiteral("(select %1r.SBDZ from ("
+                         "select d.SBDZ as SBDZ, m.HYBH as HYBH, %2 as SAMEDAY, 0 as OWN "
+                         "from T_KQ_YHRYDJ y join T_KQ_HYDJ m on m.HYBH = y.HYBH "
+                         "join T_KQ_HYSSB d on d.HYSBH = m.HYSBH where y.RYGH = %4.GH "
+                         "union all "
+                         "select %3, m.HYBH, %2, 1 "
+                         "from T_KQ_YHRYDJ y join T_KQ_HYDJ m on m.HYBH = y.HYBH "
+                         "where y.RYGH = %4.GH and %3 is not null) r "
+                         "order by r.SAMEDAY desc, r.HYBH desc, r.OWN, r.SBDZ%5)")
+              .arg(ms ? QStringLiteral("top 1 ") : QString(), sameDay, firstAddress, row,
+                  ms ? QString() : QStringLiteral(" limit 1"));
+    const QString values
+        = QStringLiteral("%1.GH, %1.SKSJ, coalesce(%2, %1.SBDZ), %1.SXBZT, %1.SFHMD, %1.SJLX")
+              .arg(row, reader);
+    const QString into
+        = QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ, SXBZT, SFHMD, SJLX) ");
+    if (ms) {
+        // "set nocount on": the station's insert reports its own row count, not the copy's.
+        return { QStringLiteral("create trigger TR_MJ_SJCJ_CARD on T_MJ_SJCJ after insert as "
+                                "begin set nocount on; %1select %2 from inserted i; end")
+                     .arg(into, values) };
+    }
+    const QString copy = into + QStringLiteral("values (%1)").arg(values);
     if (pg) {
         return { QStringLiteral("create or replace function card_system_copy() returns trigger "
                                 "language plpgsql as $$ begin %1; return new; end $$")

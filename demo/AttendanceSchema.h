@@ -23,8 +23,9 @@ public:
     // The card system's part, for the demo: a trigger that copies every manual sign-in of
     // T_MJ_SJCJ into T_KQ_SJCJ, at a reader of the person's meeting (the latest registered one
     // on the swipe's day, else the latest one; the record's own address when none has a
-    // reader), so the next tally finds it as it finds a reader's swipe. SQLite and PostgreSQL;
-    // none for SQL Server.
+    // reader), so the next tally finds it as it finds a reader's swipe. On SQL Server one
+    // statement (create trigger must run alone in its batch); on PostgreSQL a function and its
+    // trigger.
     static QStringList cardSystemStatements(Dialect d);
 
     // Removes every table when it exists (PostgreSQL: also drops getdate()).

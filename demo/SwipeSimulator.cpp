@@ -240,10 +240,15 @@ bool SwipeSimulator::readRegistration(QSqlQuery& q, Registration* registration) 
     q.addBindValue(m_meeting);
     if (!q.exec())
         return false;
+    QSet<QString> seen;
     while (q.next()) {
         const QString number = q.value(0).toString().trimmed();
-        if (number.isEmpty() || registration->numbers.contains(number))
+        // A set answers "seen before?": a search of the list made this loop quadratic, and on
+        // SQLite the open read keeps its lock meanwhile, so for a meeting of 70,000 people every
+        // writer of the file (the board's manual sign-in) waited seconds for its busy timeout.
+        if (number.isEmpty() || seen.contains(number))
             continue;
+        seen.insert(number);
         registration->numbers << number;
         if (q.value(1).toInt() == 1)
             registration->away.insert(number);

@@ -44,9 +44,9 @@ QTextStream& err()
     return stream;
 }
 
-int usage()
+QString usageText()
 {
-    err() << u(
+    return u(
         "用法：\n"
         "  signin-demo create 目录     在目录中生成演示考勤数据库 attendance.db 和 ado.udl\n"
         "  signin-demo create --server \"连接\" [目录]\n"
@@ -57,7 +57,31 @@ int usage()
         "                              还在其中写入连到该数据库的 "
         "ado.udl。库中已有签到系统的表时拒绝，\n"
         "                              从不删除任何表\n"
-        "  signin-demo simulate 目录   为目录中数据库里今天的会议持续模拟刷卡，按 Ctrl+C 停止\n");
+        "  signin-demo simulate 目录   为目录中数据库里今天的会议持续模拟刷卡，按 Ctrl+C 停止\n"
+        "  signin-demo --help          显示本帮助\n");
+}
+
+// --help (or -h) anywhere: the usage on standard output, exit code 0.
+bool asksForHelp(const QStringList& args)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--help") || args.at(i) == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+int help()
+{
+    out() << usageText();
+    out().flush();
+    return 0;
+}
+
+// A command line that is not one of the forms: the usage on standard error, exit code 2.
+int usage()
+{
+    err() << usageText();
     err().flush();
     return 2;
 }
@@ -208,6 +232,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     prepareConsole();
     const QStringList args = app.arguments();
+    if (asksForHelp(args))
+        return help();
     if (args.size() >= 4 && args.size() <= 5 && args.at(1) == QLatin1String("create")
         && args.at(2) == QLatin1String("--server"))
         return createOnServer(args.at(3), args.value(4));

@@ -18,7 +18,7 @@ struct PersonColumns
     int gh = -1;
     int department = -1;
 
-    explicit PersonColumns(const RowSet& set)
+    explicit PersonColumns(const RowTable& set)
         : name(set.fieldIndex(QStringLiteral("Name")))
         , gh(set.fieldIndex(QStringLiteral("GH")))
         , department(set.fieldIndex(QStringLiteral("BMMC")))
@@ -31,15 +31,15 @@ struct PersonColumns
 
 } // namespace
 
-QList<RowSet::Field> AttendanceTally::personFields()
+QList<RowTable::Field> AttendanceTally::personFields()
 {
     return { { QStringLiteral("Name"), 20 }, { QStringLiteral("GH"), 20 },
         { QStringLiteral("BMMC"), 200 } };
 }
 
-QList<RowSet::Field> AttendanceTally::arrivedFields()
+QList<RowTable::Field> AttendanceTally::arrivedFields()
 {
-    return personFields() << RowSet::Field { SignInTimeField, 0 };
+    return personFields() << RowTable::Field { SignInTimeField, 0 };
 }
 
 QVariantList AttendanceTally::deviceValues(const QString& deviceList)
@@ -74,7 +74,7 @@ QString AttendanceTally::signInQuery(int deviceCount)
         .arg(marks.join(QStringLiteral(", ")));
 }
 
-bool AttendanceTally::loadSwipers(Connection& connection, RowSet& swipers,
+bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     const QVariantList& devices, const QDateTime& start, const QDateTime& end)
 {
     if (devices.isEmpty()) {
@@ -87,7 +87,7 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowSet& swipers,
     return OpenSql(connection, swipers, signInQuery(int(devices.size())), values);
 }
 
-void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, TallyResult& result)
+void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, TallyResult& result)
 {
     const PersonColumns ex(expected);
     const PersonColumns sw(result.swipers);
@@ -102,10 +102,10 @@ void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, Tally
     enum : uchar { Arrived = 1, Away = 2 };
     const int expectedRows = expected.recordCount();
     // Keys are compared without trailing blanks, as the server compares them.
-    auto column = [](const RowSet& set, int col) {
+    auto column = [](const RowTable& set, int col) {
         std::vector<QString> texts(static_cast<size_t>(set.recordCount()));
         for (int r = 0; r < set.recordCount(); ++r)
-            texts[size_t(r)] = RowSet::withoutTrailingBlanks(set.text(r, col));
+            texts[size_t(r)] = RowTable::withoutTrailingBlanks(set.text(r, col));
         return texts;
     };
     KeyIndex keyIds(expectedRows);
@@ -152,8 +152,8 @@ void AttendanceTally::compute(const RowSet& expected, const RowSet& leave, Tally
     }
 }
 
-std::unique_ptr<TallyResult> AttendanceTally::run(Connection& connection, const RowSet& expected,
-    const RowSet& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end)
+std::unique_ptr<TallyResult> AttendanceTally::run(Connection& connection, const RowTable& expected,
+    const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end)
 {
     try {
         auto result = std::make_unique<TallyResult>();

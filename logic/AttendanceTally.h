@@ -1,7 +1,7 @@
 // The attendance tally: who of the expected people arrived, who is away and who is missing.
 #pragma once
 
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -10,13 +10,14 @@
 
 class Connection;
 
-// Everything one tally produces, built aside so the board can show it all at once. The swipers
-// and the arrived set carry each person's first swipe time in the window (SignInTimeField).
+// Everything one tally produces, built aside (on the board's worker) as plain tables so the board
+// can take it all in at once. The swipers and the arrived set carry each person's first swipe
+// time in the window (SignInTimeField).
 struct TallyResult
 {
-    RowSet swipers { QStringLiteral("ads_Result") };
-    RowSet arrived { QStringLiteral("ads_result2") };
-    RowSet absent { QStringLiteral("ads_result3") };
+    RowTable swipers { QStringLiteral("ads_Result") };
+    RowTable arrived { QStringLiteral("ads_result2") };
+    RowTable absent { QStringLiteral("ads_result3") };
     QStringList absentLines;
     QStringList leaveLines;
 };
@@ -25,13 +26,13 @@ class AttendanceTally
 {
 public:
     // Name, GH and BMMC, 20, 20 and 200 bytes: the fields of the sets a tally builds.
-    static QList<RowSet::Field> personFields();
+    static QList<RowTable::Field> personFields();
     // The field of the swipers and the arrived set that holds the first swipe time in the
     // window, as the server keeps it (SQL Server's datetime to 1/300 s): a date-time, on SQLite
-    // its stored text; RowSet::fieldDateTime reads both.
+    // its stored text; RowTable::fieldDateTime reads both.
     static inline const QString SignInTimeField = QStringLiteral("QDSJ");
     // The fields of the arrived set: the person fields, then the first swipe time.
-    static QList<RowSet::Field> arrivedFields();
+    static QList<RowTable::Field> arrivedFields();
 
     // The device addresses of a comma-separated list, blanks trimmed, each as a value to bind.
     // Integral addresses bind as numbers; an element that is not a number is left out, as no
@@ -44,18 +45,18 @@ public:
     static QString signInQuery(int deviceCount);
 
     // Runs the sign-in query into swipers. False when the statement failed.
-    static bool loadSwipers(Connection& connection, RowSet& swipers, const QVariantList& devices,
+    static bool loadSwipers(Connection& connection, RowTable& swipers, const QVariantList& devices,
         const QDateTime& start, const QDateTime& end);
 
     // The in-memory part: membership by employee number (GH). Swipers who are expected
     // arrive; away people who have not arrived form the leave lines; the other expected
     // people are absent, each with a line of the absentee list.
-    static void compute(const RowSet& expected, const RowSet& leave, TallyResult& result);
+    static void compute(const RowTable& expected, const RowTable& leave, TallyResult& result);
 
     // The whole tally: query and computation. Returns null when any step failed, leaving the
     // caller's sets untouched; the connection keeps a failed statement's error text.
-    static std::unique_ptr<TallyResult> run(Connection& connection, const RowSet& expected,
-        const RowSet& leave, const QString& deviceList, const QDateTime& start,
+    static std::unique_ptr<TallyResult> run(Connection& connection, const RowTable& expected,
+        const RowTable& leave, const QString& deviceList, const QDateTime& start,
         const QDateTime& end);
 
     static constexpr int AbsentLineGap = 8;

@@ -2,6 +2,8 @@
 // the user-interface thread, and a statement the server holds up is given up on in time.
 #include "logic/BoardDatabase.h"
 
+#include "data/StationLog.h"
+
 #include "logic/QueuedHandOff.h"
 
 #include <QCoreApplication>
@@ -16,11 +18,24 @@ namespace {
 std::atomic<int> g_stuck { 0 };
 std::atomic<int> g_serial { 0 };
 
+// Run as the application object goes: a worker given up on that is about to end (its blocked
+// call has returned, or returns within the wait) finishes freeing its connection before the
+// process's own state is torn down under it. One still blocked after the wait is left.
+void waitAtExit()
+{
+    BoardDatabase::waitForStuckWorkers(10000);
+}
+
 } // namespace
 
 BoardDatabase::BoardDatabase(QObject* parent)
     : QObject(parent)
 {
+    static const bool registered = [] {
+        qAddPostRoutine(waitAtExit);
+        return true;
+    }();
+    Q_UNUSED(registered);
     connect(&m_deadline, &StatementDeadline::passed, this, &BoardDatabase::abandon);
 }
 
@@ -28,6 +43,7 @@ BoardDatabase::~BoardDatabase()
 {
     // Nothing is announced any more; a worker in a blocked call is left to end by itself.
     m_pending.clear();
+    m_late.clear();
     releaseAndWait();
 }
 
@@ -47,6 +63,9 @@ bool BoardDatabase::waitForStuckWorkers(int milliseconds)
     timer.start();
     while (g_stuck.load() > 0 && timer.elapsed() < milliseconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The finished workers' threads are freed by deferred deletion, which a call from
+        // outside an event loop (the end of main, a test's cleanup) has to ask for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(10);
     }
     return g_stuck.load() == 0;
@@ -67,6 +86,16 @@ bool BoardDatabase::startWorker()
         QueuedHandOff::received(worker);
         finished(ticket);
     });
+    // These two stay connected when the worker is given up on: the late reports come through
+    // them. A thread ends after its worker's last signal, so its end comes after them here.
+    connect(
+        m_worker, &BoardWorker::ended, this, [this, worker = m_worker](quint64 ticket, bool ran) {
+            QueuedHandOff::received(worker);
+            ended(ticket, ran);
+        });
+    ++m_workerSerial;
+    connect(m_thread, &QThread::finished, this,
+        [this, serial = m_workerSerial] { workerEnded(serial); });
     m_thread->start();
     if (!m_thread->isRunning()) {
         // No thread could be created: the work fails as with too many stuck workers.
@@ -79,17 +108,38 @@ bool BoardDatabase::startWorker()
 
 void BoardDatabase::post(const Work& work, const Then& then)
 {
-    if (!m_worker && !startWorker()) {
+    if (!queueWork(work, then, false) && then) {
         // Too many connections still hang on a silent server: fail at once, without a thread.
-        if (then)
-            then(false);
+        then(false);
+    }
+}
+
+void BoardDatabase::postReportingLate(const Work& work, const Then& then, const Late& late)
+{
+    const quint64 ticket = queueWork(work, then, true);
+    if (ticket == 0) {
+        // No worker: the work never runs.
+        if (late)
+            late(false);
         return;
+    }
+    m_late.insert(ticket, { late, m_workerSerial });
+}
+
+quint64 BoardDatabase::queueWork(const Work& work, const Then& then, bool reportsEnd)
+{
+    if (!m_worker && !startWorker()) {
+        qCWarning(lcStationDatabase,
+            "work refused at once: %d workers given up on have not returned yet", g_stuck.load());
+        m_lastGiveUp = GiveUp::NoWorker;
+        return 0;
     }
     const quint64 ticket = m_nextTicket++;
     m_pending.insert(ticket, then);
-    m_worker->queue(ticket, work);
+    m_worker->queue(ticket, work, reportsEnd);
     if (!m_deadline.watching())
         m_deadline.watch(&m_worker->watch());
+    return ticket;
 }
 
 void BoardDatabase::freeLater(const std::function<void()>& drop)
@@ -103,6 +153,13 @@ void BoardDatabase::freeLater(const std::function<void()>& drop)
 
 void BoardDatabase::finished(quint64 ticket)
 {
+    if (!m_pending.contains(ticket)) {
+        // Given up on after the worker had announced the end: a late report is owed.
+        if (m_late.contains(ticket))
+            ended(ticket, true);
+        return;
+    }
+    m_late.remove(ticket);
     const Then then = m_pending.take(ticket);
     if (m_pending.isEmpty())
         m_deadline.stop();
@@ -110,12 +167,34 @@ void BoardDatabase::finished(quint64 ticket)
         then(true);
 }
 
+void BoardDatabase::ended(quint64 ticket, bool ran)
+{
+    // Answered in time (finished() took it), or reported already.
+    if (m_pending.contains(ticket) || !m_late.contains(ticket))
+        return;
+    const Late late = m_late.take(ticket).late;
+    if (late)
+        late(ran);
+}
+
+void BoardDatabase::workerEnded(quint64 worker)
+{
+    QList<quint64> unstarted;
+    for (auto it = m_late.cbegin(); it != m_late.cend(); ++it) {
+        if (it.value().worker == worker && !m_pending.contains(it.key()))
+            unstarted << it.key();
+    }
+    for (const quint64 ticket : unstarted)
+        ended(ticket, false);
+}
+
 QThread* BoardDatabase::detachWorker()
 {
     if (!m_worker)
         return nullptr;
     m_deadline.stop();
-    disconnect(m_worker, nullptr, this, nullptr);
+    // Only done() stops: the late reports (ended) and the thread's end still arrive.
+    disconnect(m_worker, &BoardWorker::done, this, nullptr);
     m_worker->giveUp();
     QThread* thread = std::exchange(m_thread, nullptr);
     m_worker = nullptr;
@@ -125,11 +204,14 @@ QThread* BoardDatabase::detachWorker()
 void BoardDatabase::endWhenFinished(QThread* thread)
 {
     // Connected before the thread is asked to quit, so its end cannot come first and be
-    // missed. The count drops on the worker's thread as it finishes; the thread object goes
-    // on this one.
-    ++g_stuck;
-    connect(
-        thread, &QThread::finished, thread, [] { --g_stuck; }, Qt::DirectConnection);
+    // missed. The thread object goes on this thread once the worker's thread has finished.
+    // The count drops only then: the worker and its connection are freed on the worker's
+    // thread after `finished`, and a process that ended while that went on would free the
+    // driver's state under it.
+    const int stuck = ++g_stuck;
+    qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
+        qUtf8Printable(thread->objectName()), stuck, MaxStuckWorkers);
+    connect(thread, &QObject::destroyed, [] { --g_stuck; });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->quit();
 }
@@ -156,6 +238,7 @@ void BoardDatabase::abandonWorker()
 
 void BoardDatabase::abandon()
 {
+    m_lastGiveUp = m_worker && m_worker->watch().opening() ? GiveUp::Opening : GiveUp::Statement;
     abandonWorker();
     const QMap<quint64, Then> pending = std::exchange(m_pending, {});
     emit gaveUp();

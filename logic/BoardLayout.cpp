@@ -88,6 +88,9 @@ QRect BoardLayout::rect(Element e) const
         return spread(768, 104, 240, 24);
     case Element::Time:
         return spread(768, 144, 240, 24);
+    case Element::SignInTimes:
+        // Under the start time, as its second line, in the header's last 25 pixels.
+        return spread(768, 168, 240, 24);
 
     case Element::AbsentBlock:
         return QRect(0, 0, w, absentHeight);
@@ -124,8 +127,9 @@ QRect BoardLayout::rect(Element e) const
         // coordinates too.
         return QRect(0, 0, w, counts);
     case Element::ProportionBar:
-        // In the margin above the counts, from the first count to the end of the last.
-        return spread(24, 2, 985, 6);
+        // In the margin above the counts, from the first count to the end of the last; as tall
+        // as the margin allows, for the counts written on it.
+        return spread(24, 1, 985, 12);
     case Element::Rate:
         // Right-aligned on the line of the counts, after the last one's text.
         return spread(752, 10, 257, 33);

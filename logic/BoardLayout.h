@@ -24,6 +24,7 @@ public:
         Place,
         Date,
         Time,
+        SignInTimes,
         AbsentBlock,
         AbsentColumn,
         AbsentCaption,

@@ -5,10 +5,17 @@
 
 namespace BoardQueries {
 
-// The meeting register, highest meeting number first.
+// The meeting register, highest meeting number first; rows that share a number (the register
+// has no key) latest first by date, then by start time. Every engine gets the same order: empty
+// values go last (PostgreSQL alone would put them first in a descending order), and a start time
+// with a one-digit hour ("9:30") goes after every two-digit one, which its text would not.
 inline QString catalogue()
 {
-    return QStringLiteral("select * from T_KQ_HYDJ order by hybh desc");
+    return QStringLiteral("select * from T_KQ_HYDJ order by "
+                          "case when hybh is null then 1 else 0 end, hybh desc, "
+                          "case when rq is null then 1 else 0 end, rq desc, "
+                          "case when kssj is null then 2 when kssj like '_:%' then 1 else 0 end, "
+                          "kssj desc");
 }
 
 // The device rows of a device group: HYSBH.
@@ -45,6 +52,19 @@ inline QString manualSignIn()
 {
     return QStringLiteral("insert into T_MJ_SJCJ (GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX) "
                           "values (?, getdate(), 0, 0, 254, 1)");
+}
+
+// The server's time, on the connection the next statement runs on.
+inline QString serverTime()
+{
+    return QStringLiteral("select getdate() as ServerTime");
+}
+
+// How many manual sign-ins of a person the server holds from a moment on: GH, the moment.
+inline QString manualSignInsSince()
+{
+    return QStringLiteral(
+        "select count(*) as Written from T_MJ_SJCJ where GH = ? and SBDZ = 254 and SKSJ >= ?");
 }
 
 } // namespace BoardQueries

@@ -7,6 +7,8 @@
 #include "data/SuspendViews.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
+#include "logic/CatalogueRows.h"
+#include "logic/SignInStatus.h"
 
 #include <QTimer>
 
@@ -21,10 +23,16 @@ BoardSession::BoardSession(QObject* parent)
     m_catalogueRetry->setObjectName(QStringLiteral("catalogueRetry"));
     m_catalogueRetry->setInterval(10000);
     connect(m_catalogueRetry, &QTimer::timeout, this, [this] { loadCatalogue(true); });
+    // A statement given up on cannot be asked about on its own connection, which is stuck: a
+    // fresh one tells a server that is gone from a statement that waits too long.
+    connect(&m_database, &BoardDatabase::gaveUp, this, [this] {
+        if (m_database.lastGiveUp() == BoardDatabase::GiveUp::Statement)
+            checkServerAnswers();
+    });
 
     // The snapshots the tally reads are taken again after the grid changed a set.
     for (RowSet* set : { &m_state.ads_source, &m_state.ads_result4 }) {
-        std::shared_ptr<const RowSet>* cache
+        std::shared_ptr<const RowTable>* cache
             = set == &m_state.ads_source ? &m_expectedSnapshot : &m_leaveSnapshot;
         auto drop = [cache] { cache->reset(); };
         connect(set, &RowSet::valueChanged, this, drop);
@@ -33,6 +41,7 @@ BoardSession::BoardSession(QObject* parent)
         connect(set, &RowSet::resetDone, this, drop);
     }
     // The absent list marks who was signed in by hand until a reader's swipe is found.
+    connect(&m_manualSignIn, &ManualSignIn::told, this, &BoardSession::manualSignInTold);
     m_state.DataSource4.setRowNote([this](const RowSet& set, int row) {
         const int gh = set.fieldIndex(QStringLiteral("GH"));
         return gh >= 0 && m_manualSignIns.contains(set.text(row, gh)) ? manualSignInNote()
@@ -70,22 +79,26 @@ void BoardSession::loadCatalogue(bool firstLoad)
             m_catalogueLoading = false;
             // Given up on: the result may still be written by the stuck worker.
             if (!completed)
-                catalogueFailed(noAnswerText(), firstLoad);
+                catalogueFailed(noAnswerText(), givenUpFailure(), firstLoad);
             else if (!result->ok)
-                catalogueFailed(result->error, firstLoad);
+                catalogueFailed(result->error, result->failure, firstLoad);
             else
                 catalogueLoaded(*result, firstLoad);
             emit selectionSettled();
         });
 }
 
-void BoardSession::catalogueFailed(const QString& error, bool firstLoad)
+void BoardSession::catalogueFailed(
+    const QString& error, Connection::Failure failure, bool firstLoad)
 {
     if (!firstLoad && m_catalogueLoaded)
         return; // the list read earlier stays
-    // Read again every 10 s until it loads; the failure is reported once.
+    // Read again every 10 s until it loads; the failure is reported once, the marker follows
+    // every try.
     if (!m_catalogueRetry->isActive())
         m_catalogueRetry->start();
+    if (!m_catalogueLoaded)
+        markStale(failure == Connection::Failure::None ? Connection::Failure::Statement : failure);
     if (!m_catalogueErrorShown) {
         m_catalogueErrorShown = true;
         emit errorReported(error.isEmpty() ? QStringLiteral("无法读取会议列表")
@@ -100,41 +113,65 @@ void BoardSession::catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad
     // Read again when the list opens: the operator's text and the selection stay.
     const bool keep = !firstLoad && m_catalogueLoaded;
     m_state.cds_hy.take(result.catalogue);
+    m_items = result.items;
     // The catalogue's current row is the meeting on the board, or else its last row.
     if (!m_state.cds_hy.isEmpty())
         m_state.cds_hy.last();
-    if (m_generation > 0)
-        m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(m_state.MeetingNo));
+    if (m_generation > 0) {
+        m_shownRow = rowOfShownMeeting();
+        if (m_shownRow >= 0) {
+            m_state.cds_hy.setCurrentRow(m_shownRow);
+            m_shownItem = m_items.at(m_shownRow);
+        }
+    }
+    const bool firstRead = !m_catalogueLoaded;
     m_catalogueLoaded = true;
-    m_items = result.items;
+    if (firstRead)
+        clearStartFault();
     emit catalogueArrived(m_items, keep);
     reportSkippedRows(result);
+    // The attendee and leave lists are keyed by the number: meetings that share one share
+    // them. Said once, when the register is first read.
+    if (!m_duplicatesReported) {
+        m_duplicatesReported = true;
+        if (!result.duplicates.isEmpty())
+            emit errorReported(CatalogueRows::duplicateReport(result.duplicates));
+    }
     // The command line's meeting, once the register is read.
     selectStartupMeeting();
 }
 
 int BoardSession::itemOfMeeting(int meetingNo) const
 {
-    const QString number = QString::number(meetingNo);
-    for (int i = 0; i < m_items.size(); ++i) {
-        if (MeetingSelection::numberText(m_items.at(i)).trimmed() == number)
-            return i;
-    }
-    return -1;
+    return CatalogueRows::firstOfNumber(m_items, QString::number(meetingNo));
 }
 
-int BoardSession::keptItem(const QStringList& items, const QString& text, const QString& shownText)
+int BoardSession::rowOfShownMeeting() const
 {
-    const QString number = MeetingSelection::numberText(text).trimmed();
-    int index = -1;
-    for (int i = 0; i < items.size() && !number.isEmpty(); ++i) {
-        if (MeetingSelection::numberText(items.at(i)).trimmed() == number)
-            index = i;
-    }
-    // The meeting on the board keeps its item (which may have changed); text being typed
+    // The same item, at the row it had when one of several is; else the meeting's item changed:
+    // its old row when that still carries its number, else the number's first row.
+    const int same = CatalogueRows::rowOfItem(m_items, m_shownItem, m_shownRow);
+    if (same >= 0)
+        return same;
+    const QString number = QString::number(m_state.MeetingNo);
+    if (m_shownRow >= 0 && m_shownRow < m_items.size()
+        && MeetingSelection::numberText(m_items.at(m_shownRow)).trimmed() == number)
+        return m_shownRow;
+    return CatalogueRows::firstOfNumber(m_items, number);
+}
+
+int BoardSession::keptItem(
+    const QStringList& items, const QString& text, const QString& shownText, int shownRow)
+{
+    // The meeting on the board keeps its row, whose item may have changed; text being typed
     // stays as it is.
     const bool shown = !shownText.isEmpty() && text == shownText;
-    return index >= 0 && (items.at(index) == text || shown) ? index : -1;
+    if (shown && shownRow >= 0 && shownRow < items.size())
+        return shownRow;
+    const int exact = CatalogueRows::rowOfItem(items, text);
+    if (exact >= 0 || !shown)
+        return exact;
+    return CatalogueRows::firstOfNumber(items, MeetingSelection::numberText(text));
 }
 
 void BoardSession::reportSkippedRows(const CatalogueLoad::Result& result)
@@ -171,7 +208,7 @@ void BoardSession::selectStartupMeeting()
     emit startupMeetingFound(row);
 }
 
-void BoardSession::select(const QString& selectorText)
+void BoardSession::select(const QString& selectorText, int row)
 {
     const int number = MeetingSelection::meetingNumber(selectorText);
     const QString numberText = MeetingSelection::numberText(selectorText);
@@ -179,17 +216,25 @@ void BoardSession::select(const QString& selectorText)
     if (!catalogue.isOpen())
         throw StationError(QStringLiteral("会议列表还没有读出，请稍候再选择会议"));
     const int shownRow = catalogue.currentRow();
-    if (!catalogue.locate(QStringLiteral("hybh"), numberText))
+    // A picked item is its own row, also where other rows carry its number; a typed number is
+    // the first row that carries it.
+    const bool picked = row >= 0 && row < m_items.size() && row < catalogue.recordCount()
+        && m_items.at(row) == selectorText;
+    if (picked)
+        catalogue.setCurrentRow(row);
+    else if (!catalogue.locate(QStringLiteral("hybh"), numberText))
         throw StationError(
             QStringLiteral("会议编号“%1”不在会议列表中，请从列表中选择会议").arg(numberText));
+    const int chosenRow = catalogue.currentRow();
+    const QString chosenItem = chosenRow < m_items.size() ? m_items.at(chosenRow) : QString();
     SelectionLoad::Request request;
     MeetingHeader header;
     try {
         request.meetingNo = number;
         request.meetingDeviceText = catalogue.fieldText(QStringLiteral("SBDZ"));
-        request.deviceGroup = MeetingSelection::deviceGroupValue(catalogue);
-        request.window = MeetingSelection::meetingWindow(catalogue);
-        header = MeetingSelection::header(catalogue);
+        request.deviceGroup = MeetingSelection::deviceGroupValue(catalogue.table());
+        request.window = MeetingSelection::meetingWindow(catalogue.table());
+        header = MeetingSelection::header(catalogue.table());
     } catch (...) {
         // Refused: the catalogue's current row stays the meeting on the board.
         catalogue.setCurrentRow(shownRow);
@@ -201,20 +246,21 @@ void BoardSession::select(const QString& selectorText)
     m_selectionTicket = ticket;
     auto result = std::make_shared<SelectionLoad::Result>();
     m_database.post([result, request](Connection& c) { SelectionLoad::run(c, request, *result); },
-        [this, ticket, request, header, result](bool completed) {
+        [this, ticket, request, header, chosenRow, chosenItem, result](bool completed) {
             // Given up on: the result may still be written by the stuck worker.
-            selectionArrived(ticket, request, header, completed ? result.get() : nullptr);
+            selectionArrived(
+                ticket, request, header, chosenRow, chosenItem, completed ? result.get() : nullptr);
             emit selectionSettled();
         });
 }
 
 void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-    const MeetingHeader& header, SelectionLoad::Result* result)
+    const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result* result)
 {
     if (ticket != m_selectionTicket)
         return; // a later selection took its place
     m_selectionTicket = 0;
-    const Connection::Failure failure = result ? result->failure : Connection::Failure::Connection;
+    const Connection::Failure failure = result ? result->failure : givenUpFailure();
     if (!result || !result->ok) {
         // Nothing of the new meeting is shown: the board keeps the previous one whole.
         const QString error = result ? result->error : noAnswerText();
@@ -225,11 +271,11 @@ void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request
             QStringLiteral("无法打开会议“%1”：%2").arg(header.nameLine1 + header.nameLine2, error));
         return;
     }
-    applySelection(request, header, *result);
+    applySelection(request, header, row, item, *result);
 }
 
 void BoardSession::applySelection(const SelectionLoad::Request& request,
-    const MeetingHeader& header, SelectionLoad::Result& result)
+    const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result& result)
 {
     // All of it loaded: the new meeting replaces the previous one at once.
     ++m_generation;
@@ -238,7 +284,13 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     m_state.SignInStart = request.window.start;
     m_state.SignInEnd = request.window.end;
     m_state.DeviceList = result.deviceList;
-    m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(request.meetingNo));
+    // The chosen row, found by its item should the catalogue have been read again meanwhile.
+    m_shownRow = CatalogueRows::rowOfItem(m_items, item, row);
+    if (m_shownRow >= 0)
+        m_state.cds_hy.setCurrentRow(m_shownRow);
+    else if (m_state.cds_hy.locate(QStringLiteral("hybh"), QString::number(request.meetingNo)))
+        m_shownRow = m_state.cds_hy.currentRow();
+    m_shownItem = m_shownRow >= 0 ? m_items.at(m_shownRow) : item;
     m_manualSignIns.clear();
     {
         SuspendViews suspended({ &m_state.ads_source, &m_state.ads_result4 });
@@ -259,14 +311,11 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     Timer1->start();
 }
 
-std::shared_ptr<const RowSet> BoardSession::snapshot(
-    RowSet& set, std::shared_ptr<const RowSet>& cache)
+std::shared_ptr<const RowTable> BoardSession::snapshot(
+    const RowSet& set, std::shared_ptr<const RowTable>& cache)
 {
-    if (!cache) {
-        auto copy = std::make_shared<RowSet>(set.name());
-        copy->assign(set);
-        cache = std::move(copy);
-    }
+    if (!cache)
+        cache = std::make_shared<const RowTable>(set.table());
     return cache;
 }
 
@@ -280,8 +329,9 @@ void BoardSession::tally()
     if (!m_state.ads_source.isOpen() || !m_state.ads_result4.isOpen())
         return;
     m_tallyRunning = true;
-    const std::shared_ptr<const RowSet> expected = snapshot(m_state.ads_source, m_expectedSnapshot);
-    const std::shared_ptr<const RowSet> leave = snapshot(m_state.ads_result4, m_leaveSnapshot);
+    const std::shared_ptr<const RowTable> expected
+        = snapshot(m_state.ads_source, m_expectedSnapshot);
+    const std::shared_ptr<const RowTable> leave = snapshot(m_state.ads_result4, m_leaveSnapshot);
     const QString devices = m_state.DeviceList;
     const QDateTime start = m_state.SignInStart;
     const QDateTime end = m_state.SignInEnd;
@@ -307,7 +357,7 @@ void BoardSession::tally()
             m_tallyRunning = false;
             if (!completed) {
                 // Given up on: the stuck worker may still assign the outcome; it is left alone.
-                tallyArrived(generation, nullptr, Connection::Failure::Connection);
+                tallyArrived(generation, nullptr, givenUpFailure());
             } else {
                 tallyArrived(generation, outcome->result.get(), outcome->failure);
                 // The result now holds the rows the board showed before: freed on the worker.
@@ -343,6 +393,8 @@ void BoardSession::tallyArrived(
             kept[i]->freeBookmark(marks[i]);
         }
     }
+    // Sign-ins whose rows could not be looked up: the operator checks this list now.
+    m_manualSignIn.tallied();
     markFresh();
 }
 
@@ -367,6 +419,8 @@ void BoardSession::takeTally(TallyResult& result)
     shown.absentLines = std::move(result.absentLines);
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
+    shown.departments
+        = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());
     emit tallyShown(shown);
 }
 
@@ -393,22 +447,76 @@ void BoardSession::markFresh()
     m_stale = false;
     m_failure = Connection::Failure::None;
     m_lastGoodTally = QDateTime::currentDateTime();
+    ++m_answers;
     emit connectionStateChanged();
 }
 
-QString BoardSession::statusText() const
+void BoardSession::clearStartFault()
 {
-    if (m_stale) {
-        // A refused statement is not a broken connection: the words say which it is.
-        QString text = m_failure == Connection::Failure::Statement ? QStringLiteral("数据读取失败")
-                                                                   : QStringLiteral("连接中断");
-        if (m_lastGoodTally.isValid())
-            text += QLatin1Char(' ') + m_lastGoodTally.toString(QStringLiteral("HH:mm"));
-        return text;
+    ++m_answers;
+    if (!m_stale)
+        return;
+    m_stale = false;
+    m_failure = Connection::Failure::None;
+    emit connectionStateChanged();
+}
+
+Connection::Failure BoardSession::givenUpFailure() const
+{
+    // A statement that passed the deadline is taken for one that waits (a lock, a busy server)
+    // until a fresh connection shows the server gone (checkServerAnswers).
+    return m_database.lastGiveUp() == BoardDatabase::GiveUp::Statement
+        ? Connection::Failure::Timeout
+        : Connection::Failure::Connection;
+}
+
+void BoardSession::checkServerAnswers()
+{
+    if (m_serverCheckOut)
+        return;
+    m_serverCheckOut = true;
+    const quint64 answers = m_answers;
+    auto alive = std::make_shared<bool>(false);
+    // The work given up on left no worker: this starts a new one with a new connection, which
+    // the next tally uses in turn.
+    m_database.post([alive](Connection& c) { *alive = c.open() && c.probe(); },
+        [this, alive, answers](bool completed) {
+            m_serverCheckOut = false;
+            // The fresh connection answered, or something else has answered since.
+            if ((completed && *alive) || answers != m_answers)
+                return;
+            markStale(Connection::Failure::Connection);
+        });
+}
+
+QString BoardSession::faultMarker() const
+{
+    if (!m_stale)
+        return QString();
+    // A refused statement, one past its time limit and a broken connection each have their
+    // words; a board that never reached its database says so.
+    QString text;
+    switch (m_failure) {
+    case Connection::Failure::Statement:
+        text = QStringLiteral("数据读取失败");
+        break;
+    case Connection::Failure::Timeout:
+        text = QStringLiteral("数据库应答超时");
+        break;
+    case Connection::Failure::None:
+    case Connection::Failure::Connection:
+        text = cannotConnect() ? QStringLiteral("无法连接数据库") : QStringLiteral("连接中断");
+        break;
     }
-    if (m_noDevices)
-        return QStringLiteral("本会议没有签到设备");
-    return QStringLiteral("正在签到...");
+    if (m_lastGoodTally.isValid())
+        text += QLatin1Char(' ') + m_lastGoodTally.toString(QStringLiteral("HH:mm"));
+    return text;
+}
+
+QString BoardSession::statusText(const QDateTime& now) const
+{
+    return SignInStatus::text(faultMarker(), m_noDevices,
+        SignInStatus::phase(m_state.SignInStart, m_state.SignInEnd, now));
 }
 
 void BoardSession::tick()
@@ -421,47 +529,26 @@ void BoardSession::tick()
     }
 }
 
-void BoardSession::stopRefresh()
-{
-    Timer1->stop();
-}
-
-void BoardSession::startRefresh()
-{
-    Timer1->start();
-}
-
 void BoardSession::requestManualSignIn(const QString& gh, const QString& name)
 {
-    struct Outcome
-    {
-        bool written = false;
-        QString error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    m_database.post(
-        [outcome, gh](Connection& c) {
-            // A connection that died while the window was open is opened again first.
-            if (c.isOpen())
-                c.probe();
-            outcome->written = ExecuteSql(c, BoardQueries::manualSignIn(), { gh });
-            if (!outcome->written)
-                outcome->error = c.lastError();
-        },
-        [this, outcome, gh, name](bool completed) {
-            if (!completed) {
-                // Given up on: whether the row was written is not known; the outcome the
-                // stuck worker may still fill is left alone.
-                emit manualSignInFinished(
-                    gh, name, false, QStringLiteral("数据库服务器没有及时应答"));
-                return;
-            }
-            if (outcome->written) {
-                // The person stays on the absentee list until the card system has copied the
-                // record among the readers' swipes, which is what the tally counts.
-                m_manualSignIns.insert(gh);
-                m_state.DataSource4.notesChanged();
-            }
-            emit manualSignInFinished(gh, name, outcome->written, outcome->error);
-        });
+    // Whoever the last tally counted as arrived, or who was signed in by hand here, is not
+    // written again.
+    bool arrived = m_manualSignIns.contains(gh);
+    const RowSet& set = m_state.ads_result2;
+    const int field = set.isOpen() ? set.fieldIndex(QStringLiteral("GH")) : -1;
+    for (int r = 0; field >= 0 && !arrived && r < set.recordCount(); ++r)
+        arrived = set.text(r, field) == gh;
+    m_manualSignIn.request(gh, name, arrived);
+}
+
+void BoardSession::manualSignInTold(
+    const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text)
+{
+    if (outcome == ManualSignIn::Outcome::Written) {
+        // The person stays on the absentee list until the card system has copied the record
+        // among the readers' swipes, which is what the tally counts.
+        m_manualSignIns.insert(gh);
+        m_state.DataSource4.notesChanged();
+    }
+    emit manualSignInFinished(gh, name, outcome, text);
 }

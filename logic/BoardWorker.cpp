@@ -18,17 +18,23 @@ public:
         return registered;
     }
 
-    WorkEvent(quint64 ticket, const BoardWorker::Job& job, const std::function<void()>& drop)
+    WorkEvent(quint64 ticket, const BoardWorker::Job& job, const std::function<void()>& drop,
+        bool reportsEnd = false)
         : QEvent(kind())
         , ticket(ticket)
         , job(job)
         , drop(drop)
+        , reportsEnd(reportsEnd)
     {
     }
+    // Also an event that never ran is freed on the worker's thread (with the worker's posted
+    // events): its parts were handed over all the same.
+    ~WorkEvent() override { QueuedHandOff::received(this); }
 
     const quint64 ticket;
     const BoardWorker::Job job;
     const std::function<void()> drop;
+    const bool reportsEnd;
 };
 
 // The event is built here and posted by Qt, so the whole of it is marked as handed over.
@@ -57,9 +63,9 @@ BoardWorker::~BoardWorker()
     m_connection.close();
 }
 
-void BoardWorker::queue(quint64 ticket, const Job& job)
+void BoardWorker::queue(quint64 ticket, const Job& job, bool reportsEnd)
 {
-    post(this, new WorkEvent(ticket, job, {}));
+    post(this, new WorkEvent(ticket, job, {}, reportsEnd));
 }
 
 void BoardWorker::queueDrop(const std::function<void()>& drop)
@@ -77,23 +83,29 @@ bool BoardWorker::event(QEvent* event)
     if (work->drop)
         work->drop();
     else
-        run(work->ticket, work->job);
+        run(work->ticket, work->job, work->reportsEnd);
     return true;
 }
 
-void BoardWorker::run(quint64 ticket, const Job& job)
+void BoardWorker::run(quint64 ticket, const Job& job, bool reportsEnd)
 {
-    if (givenUp())
+    if (givenUp()) {
+        if (reportsEnd)
+            emit ended(ticket, false);
         return;
+    }
     t_worker = this;
     t_ticket = ticket;
     job(m_connection);
     t_worker = nullptr;
     t_ticket = 0;
-    if (!givenUp()) {
-        QueuedHandOff::sent(this);
+    QueuedHandOff::sent(this);
+    if (!givenUp())
         emit done(ticket);
-    }
+    // Given up on or not: the board may have stopped listening for done() at any moment, so
+    // a job whose end matters says so in a signal it keeps listening to.
+    if (reportsEnd)
+        emit ended(ticket, true);
 }
 
 BoardWorker* BoardWorker::running()

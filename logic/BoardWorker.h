@@ -23,14 +23,17 @@ public:
     ~BoardWorker() override; // closes the connection, in the worker's thread
 
     // From the board's thread: the job runs on the worker's thread after what is queued
-    // there (see run).
-    void queue(quint64 ticket, const Job& job);
+    // there (see run). reportsEnd: ended(ticket, ran) follows the job in every case, also
+    // when it was given up on (see run).
+    void queue(quint64 ticket, const Job& job, bool reportsEnd = false);
     // From the board's thread: drop runs on the worker's thread after what is queued there
     // (on a worker given up on it may never run; what it holds is freed all the same).
     void queueDrop(const std::function<void()>& drop);
 
-    // Runs in the worker's thread; emits done(ticket) afterwards unless given up.
-    void run(quint64 ticket, const Job& job);
+    // Runs in the worker's thread; emits done(ticket) afterwards unless given up. A job that
+    // reports its end emits ended(ticket, ran) after that, given up or not: ran is false when
+    // it was skipped because the worker had been given up on before it started.
+    void run(quint64 ticket, const Job& job, bool reportsEnd = false);
 
     // From any thread: nothing queued runs any more, and no result is announced.
     void giveUp() { m_givenUp.store(true); }
@@ -48,6 +51,9 @@ signals:
     // After the job's last write: a receiver on another thread marks
     // QueuedHandOff::received(worker) before it reads what the job left.
     void done(quint64 ticket);
+    // The end of a job queued with reportsEnd, after done() when that is emitted too; same
+    // hand-off as done().
+    void ended(quint64 ticket, bool ran);
 
 protected:
     bool event(QEvent* event) override;

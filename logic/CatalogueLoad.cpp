@@ -19,7 +19,7 @@ void CatalogueLoad::run(Connection& connection, Result& result)
 
 void CatalogueLoad::buildItems(Result& result)
 {
-    RowSet& set = result.catalogue;
+    RowTable& set = result.catalogue;
     result.items.clear();
     int row = 0;
     while (row < set.recordCount()) {
@@ -36,6 +36,7 @@ void CatalogueLoad::buildItems(Result& result)
             set.deleteRow(row);
         }
     }
+    result.duplicates = CatalogueRows::duplicates(set);
     // The current row after the load is the last one, the lowest meeting number.
     if (!set.isEmpty())
         set.last();

@@ -3,10 +3,10 @@
 
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 
-QString MeetingSelection::catalogueItem(const RowSet& catalogue)
+QString MeetingSelection::catalogueItem(const RowTable& catalogue)
 {
     const QDateTime rq = catalogue.fieldDateTime(QStringLiteral("rq"));
     return catalogue.fieldText(QStringLiteral("hybh")) + QStringLiteral("; ")
@@ -57,14 +57,14 @@ SignInWindow MeetingSelection::signInWindow(
     return { base.addSecs(startSecs - leadSecs), base.addSecs(endSecs) };
 }
 
-QString MeetingSelection::meetingLabel(const RowSet& catalogue)
+QString MeetingSelection::meetingLabel(const RowTable& catalogue)
 {
     return QStringLiteral("会议“%1”（编号 %2）")
         .arg(catalogue.fieldText(QStringLiteral("HYMC")),
             catalogue.fieldText(QStringLiteral("HYBH")));
 }
 
-SignInWindow MeetingSelection::meetingWindow(const RowSet& catalogue)
+SignInWindow MeetingSelection::meetingWindow(const RowTable& catalogue)
 {
     const QString meeting = meetingLabel(catalogue);
     QDateTime base;
@@ -105,7 +105,7 @@ SignInWindow MeetingSelection::meetingWindow(const RowSet& catalogue)
     return signInWindow(base, texts[0], texts[1], texts[2]);
 }
 
-QString MeetingSelection::deviceList(const RowSet& devices, const QString& meetingDevices)
+QString MeetingSelection::deviceList(const RowTable& devices, const QString& meetingDevices)
 {
     if (!devices.isOpen() || devices.isEmpty())
         return meetingDevices;
@@ -116,7 +116,7 @@ QString MeetingSelection::deviceList(const RowSet& devices, const QString& meeti
     return addresses.join(QLatin1Char(','));
 }
 
-MeetingHeader MeetingSelection::header(const RowSet& catalogue)
+MeetingHeader MeetingSelection::header(const RowTable& catalogue)
 {
     MeetingHeader h;
     const QString name = catalogue.fieldText(QStringLiteral("HYMC"));
@@ -165,7 +165,7 @@ QString MeetingSelection::shortenedItem(
     return withName(low);
 }
 
-QVariant MeetingSelection::deviceGroupValue(const RowSet& catalogue)
+QVariant MeetingSelection::deviceGroupValue(const RowTable& catalogue)
 {
     const QString text = catalogue.fieldText(QStringLiteral("HYSBH"));
     bool ok = false;

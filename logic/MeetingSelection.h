@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class RowSet;
+class RowTable;
 
 struct SignInWindow
 {
@@ -28,7 +28,7 @@ class MeetingSelection
 {
 public:
     // The catalogue item of the catalogue's current row: "hybh; hymc; rq;kssj~jssj".
-    static QString catalogueItem(const RowSet& catalogue);
+    static QString catalogueItem(const RowTable& catalogue);
 
     // The meeting number in a selector text: the part before the first ";". Raises a
     // StationError when there is no ";" or the part is not an integer.
@@ -44,21 +44,21 @@ public:
 
     // The window of the catalogue's current row. A meeting without a date, or a time that
     // cannot be read, raises a StationError that names the meeting and the field.
-    static SignInWindow meetingWindow(const RowSet& catalogue);
+    static SignInWindow meetingWindow(const RowTable& catalogue);
 
     // "会议“name”（编号 n）": how error texts name the catalogue's current row.
-    static QString meetingLabel(const RowSet& catalogue);
+    static QString meetingLabel(const RowTable& catalogue);
 
     // Device addresses of the group rows ("SBDZ"), joined by ","; the meeting's own text
     // when the group has no rows or is not open.
-    static QString deviceList(const RowSet& devices, const QString& meetingDevices);
+    static QString deviceList(const RowTable& devices, const QString& meetingDevices);
     // The current meeting's device group (HYSBH) as the value the device-group query binds: a
     // number when it reads as one, a null number when empty, else the text as it stands.
-    static QVariant deviceGroupValue(const RowSet& catalogue);
+    static QVariant deviceGroupValue(const RowTable& catalogue);
 
     // Header texts of the catalogue's current row. A name longer than 40 GBK bytes goes on
     // two lines; a character that would straddle byte 40 goes whole to the second.
-    static MeetingHeader header(const RowSet& catalogue);
+    static MeetingHeader header(const RowTable& catalogue);
 
     // A catalogue item for a space maxWidth wide (width() measures a text): the item itself when
     // it fits, else with the meeting name cut short and marked "…". The number, the date and

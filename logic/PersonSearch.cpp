@@ -3,6 +3,8 @@
 
 #include "data/RowSet.h"
 
+#include <algorithm>
+
 namespace {
 
 bool matchesTrimmed(const RowSet& set, int row, int ghColumn, int nameColumn, const QString& text)
@@ -40,4 +42,40 @@ int PersonSearch::find(const RowSet& set, const QString& text, int fromRow)
             return row;
     }
     return -1;
+}
+
+QList<int> PersonSearch::matchingRows(const RowSet& set, const QString& text)
+{
+    QList<int> rows;
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty() || !set.isOpen())
+        return rows;
+    const int ghColumn = set.fieldIndex(QStringLiteral("GH"));
+    const int nameColumn = set.fieldIndex(QStringLiteral("Name"));
+    const int count = set.recordCount();
+    for (int row = 0; row < count; ++row) {
+        if (matchesTrimmed(set, row, ghColumn, nameColumn, wanted))
+            rows << row;
+    }
+    return rows;
+}
+
+PersonSearch::Hit PersonSearch::pick(const QList<int>& positions, int from)
+{
+    Hit hit;
+    hit.count = int(positions.size());
+    if (positions.isEmpty())
+        return hit;
+    const auto at = std::lower_bound(positions.cbegin(), positions.cend(), from);
+    const int i = at == positions.cend() ? 0 : int(at - positions.cbegin());
+    hit.position = positions.at(i);
+    hit.ordinal = i + 1;
+    return hit;
+}
+
+QString PersonSearch::hitText(const Hit& hit)
+{
+    if (hit.count == 0)
+        return QStringLiteral("没有找到");
+    return QStringLiteral("第 %1/%2 个").arg(hit.ordinal).arg(hit.count);
 }

@@ -19,7 +19,7 @@ bool failed(Connection& connection, SelectionLoad::Result& result, const QString
 
 } // namespace
 
-void SelectionLoad::dropRepeatedKeys(RowSet& set)
+void SelectionLoad::dropRepeatedKeys(RowTable& set)
 {
     const int gh = set.fieldIndex(QStringLiteral("GH"));
     if (gh < 0)

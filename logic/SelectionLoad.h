@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/Connection.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "logic/AttendanceTally.h"
 #include "logic/MeetingSelection.h"
 
@@ -28,9 +28,9 @@ public:
         QString error; // names the step that failed and the driver's reason
         Connection::Failure failure = Connection::Failure::None;
         QString deviceList;
-        RowSet devices { QStringLiteral("ADS_Temp") };
-        RowSet expected { QStringLiteral("ads_source") };
-        RowSet leave { QStringLiteral("ads_result4") };
+        RowTable devices { QStringLiteral("ADS_Temp") };
+        RowTable expected { QStringLiteral("ads_source") };
+        RowTable leave { QStringLiteral("ads_result4") };
         // The first tally of the meeting: with no devices nobody can have arrived.
         TallyResult tally;
     };
@@ -40,5 +40,5 @@ public:
     static void run(Connection& connection, const Request& request, Result& result);
 
     // Keeps the first row of each employee number (GH): one person registered twice counts once.
-    static void dropRepeatedKeys(RowSet& set);
+    static void dropRepeatedKeys(RowTable& set);
 };

@@ -6,6 +6,7 @@
 #include "data/RowSet.h"
 #include "data/StationError.h"
 #include "logic/BoardQueries.h"
+#include "logic/CatalogueRows.h"
 #include "logic/MeetingSelection.h"
 
 StartupMeeting StartupMeeting::number(int hybh)
@@ -64,10 +65,15 @@ int StartupMeeting::find(RowSet& catalogue, const QDateTime& now) const
     return running >= 0 ? running : next;
 }
 
-StartupMeeting::Lookup StartupMeeting::lookUp(Connection& connection, int hybh)
+StartupMeeting::Lookup StartupMeeting::lookUp(Connection& connection, int hybh, int* rows)
 {
     RowSet catalogue(QStringLiteral("startupCatalogue"));
     if (!OpenSql(connection, catalogue, BoardQueries::catalogue()))
         return Lookup::Unreadable;
-    return number(hybh).find(catalogue, QDateTime()) >= 0 ? Lookup::Known : Lookup::Unknown;
+    const int found = CatalogueRows::rowsOfNumber(catalogue.table(), hybh);
+    if (rows)
+        *rows = found;
+    if (found > 1)
+        return Lookup::Duplicate;
+    return found == 1 ? Lookup::Known : Lookup::Unknown;
 }

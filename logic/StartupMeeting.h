@@ -22,15 +22,17 @@ public:
     bool isNone() const { return m_kind == Kind::None; }
 
     // The catalogue row (from 0, in the catalogue's order, which is the selector's) to select,
-    // or -1. For Today: the meeting whose sign-in window holds now (the latest start of
-    // several), else today's next one by start time, else none. Rows whose times cannot be
-    // read are passed over. Moves the catalogue's current row.
+    // or -1. For Number: the first row with the number. For Today: of every row, also rows
+    // that share a number, the one whose sign-in window holds now (the latest start of
+    // several, the first in order of equal ones), else today's next one by start time, else
+    // none. Rows whose times cannot be read are passed over. Moves the catalogue's current row.
     int find(RowSet& catalogue, const QDateTime& now) const;
 
     // Whether the register holds a meeting, asked on a connection of its own before the board
-    // opens; Unreadable when the register cannot be read now (the board reads it later).
-    enum class Lookup { Known, Unknown, Unreadable };
-    static Lookup lookUp(Connection& connection, int hybh);
+    // opens: Duplicate when several rows carry the number (rows, when given, says how many);
+    // Unreadable when the register cannot be read now (the board reads it later).
+    enum class Lookup { Known, Unknown, Duplicate, Unreadable };
+    static Lookup lookUp(Connection& connection, int hybh, int* rows = nullptr);
 
 private:
     Kind m_kind = Kind::None;

@@ -4,14 +4,59 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// Columns a text takes on a console: two for each CJK character.
+int consoleWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += c.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
+
+// "-h, --help", "--meeting N".
+QString optionColumn(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    QString column = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        column += QLatin1Char(' ') + option.valueName();
+    return column;
+}
+
+// The help text, all in Chinese (QCommandLineParser's own has English headings).
+QString helpText(const QString& program, const QList<QCommandLineOption>& options)
+{
+    QString text = QStringLiteral("用法：%1 [--meeting N | --today] [--screen 名称|N]\n"
+                                  "      %1 --help | --version\n\n"
+                                  "会议签到系统（查询端）：全屏显示一个会议的签到情况。\n"
+                                  "数据库连接取自启动目录中的 ado.udl。"
+                                  "点击左上角的标志结束。\n\n"
+                                  "选项：\n")
+                       .arg(program);
+    int width = 0;
+    for (const QCommandLineOption& option : options)
+        width = qMax(width, consoleWidth(optionColumn(option)));
+    for (const QCommandLineOption& option : options) {
+        const QString column = optionColumn(option);
+        text += QStringLiteral("  ") + column
+            + QString(width - consoleWidth(column) + 2, QLatin1Char(' ')) + option.description()
+            + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
 
 StartupOptions StartupOptions::parse(const QStringList& arguments)
 {
     StartupOptions result;
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("会议签到系统（查询端）：全屏显示一个会议的签到情况。\n"
-                       "数据库连接取自启动目录中的 ado.udl。"));
     const QCommandLineOption help(
         { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("显示本帮助并退出。"));
     const QCommandLineOption version(
@@ -23,7 +68,7 @@ StartupOptions StartupOptions::parse(const QStringList& arguments)
         QStringLiteral("today"), QStringLiteral("选择正在签到的会议，没有时选择今天下一个会议。"));
     const QCommandLineOption screen(QStringLiteral("screen"),
         QStringLiteral("在该屏幕上显示（名称，或从 1 起的序号；默认最大的屏幕）。"),
-        QStringLiteral("NAME|N"));
+        QStringLiteral("名称|N"));
     parser.addOptions({ help, version, meeting, today, screen });
 
     if (!parser.parse(arguments)) {
@@ -42,7 +87,10 @@ StartupOptions StartupOptions::parse(const QStringList& arguments)
     }
     if (parser.isSet(help)) {
         result.action = Action::Help;
-        result.text = parser.helpText();
+        const QString program = QCoreApplication::applicationName().isEmpty()
+            ? QFileInfo(arguments.value(0)).completeBaseName()
+            : QCoreApplication::applicationName();
+        result.text = helpText(program, { meeting, today, screen, help, version });
         return result;
     }
     if (parser.isSet(version)) {

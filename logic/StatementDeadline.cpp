@@ -2,6 +2,7 @@
 #include "logic/StatementDeadline.h"
 
 #include "data/StatementWatch.h"
+#include "data/StationLog.h"
 
 StatementDeadline::StatementDeadline(QObject* parent)
     : QObject(parent)
@@ -32,6 +33,10 @@ void StatementDeadline::check()
     // round trips: it gets three times the limit.
     const StatementWatch::Reading running = m_watch->read();
     if (running.runningFor > (running.opening ? 3 * qint64(m_limit) : qint64(m_limit))) {
+        // The board marks itself stale for this; the log says what was held up and for how long.
+        qCWarning(lcStationDatabase, "%s given up after %lld ms (deadline %d ms)",
+            running.opening ? "opening the connection" : "statement", running.runningFor,
+            running.opening ? 3 * m_limit : m_limit);
         stop();
         emit passed();
     }

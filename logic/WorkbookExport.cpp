@@ -1,8 +1,10 @@
 // Exports a list of people to an .xls workbook, grouped by department with subtotals and a total.
 #include "logic/WorkbookExport.h"
 
+#include "data/DateTimeText.h"
 #include "data/Gbk.h"
 #include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "data/SuspendViews.h"
 #include "workbook/XlsWorkbook.h"
@@ -21,6 +23,7 @@ const QString DepartmentField = QStringLiteral("BMMC");
 const QString ExportSort = QStringLiteral("BMMC;GH");
 const QString FallbackFolderName = QStringLiteral("会议签到导出");
 const QString PageFooter = QStringLiteral("第 &P 页，共 &N 页");
+const QString ExportTimeLabel = QStringLiteral("导出时间：");
 
 // Column widths in characters of the digit "0", the margins included.
 constexpr int ColumnMargin = 2;
@@ -56,35 +59,35 @@ private:
     QList<QStringList> m_rows;
 };
 
-// The department of a row; a set without the field counts as one department.
-QString departmentOf(const RowSet& set, int departmentColumn, int row)
+// The department of a row; a table without the field counts as one department.
+QString departmentOf(const RowTable& table, int departmentColumn, int row)
 {
-    return departmentColumn < 0 ? QString() : set.text(row, departmentColumn);
+    return departmentColumn < 0 ? QString() : table.text(row, departmentColumn);
 }
 
-// Restores the sort the set had when the export ends, however it ends.
-class SortRestorer
+// Restores the sort the rows (a RowTable or a RowSet) had when the export ends, however it ends.
+template <class Rows> class SortRestorer
 {
 public:
-    explicit SortRestorer(RowSet& set)
-        : m_set(set)
-        , m_sortFields(set.sortFields())
+    explicit SortRestorer(Rows& rows)
+        : m_rows(rows)
+        , m_sortFields(rows.sortFields())
     {
     }
 
     ~SortRestorer()
     {
-        if (!m_set.isOpen())
+        if (!m_rows.isOpen())
             return;
         try {
-            m_set.sort(m_sortFields);
+            m_rows.sort(m_sortFields);
         } catch (const StationError&) {
-            // The fields came from this set, so this cannot fail while it stays open.
+            // The fields came from these rows, so this cannot fail while they stay open.
         }
     }
 
 private:
-    RowSet& m_set;
+    Rows& m_rows;
     const QString m_sortFields;
 };
 
@@ -158,6 +161,31 @@ QString cutTo(const QString& text, int length)
 
 } // namespace
 
+QString WorkbookExport::headerRight(const PageHeader& header)
+{
+    QString exported;
+    if (header.exportedAt.isValid()) {
+        exported = ExportTimeLabel + DateTimeText::formatDate(header.exportedAt.date())
+            + QLatin1Char(' ') + header.exportedAt.time().toString(QStringLiteral("HH:mm"));
+    }
+    if (header.meetingDate.isEmpty() || exported.isEmpty())
+        return header.meetingDate + exported;
+    return header.meetingDate + QStringLiteral("  ") + exported;
+}
+
+QString WorkbookExport::freeFileName(const QString& fileName)
+{
+    const QFileInfo file(fileName);
+    const QString stem = file.completeBaseName();
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    for (int number = 2;; ++number) {
+        const QString candidate
+            = file.dir().filePath(QStringLiteral("%1(%2)%3").arg(stem).arg(number).arg(suffix));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
 QString WorkbookExport::documentsFallbackFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
@@ -174,13 +202,18 @@ QString WorkbookExport::savedMessage(const Saved& saved)
 
 QVector<int> WorkbookExport::walkOrder(const RowSet& set)
 {
-    QVector<int> order(set.recordCount());
+    return walkOrder(set.table());
+}
+
+QVector<int> WorkbookExport::walkOrder(const RowTable& table)
+{
+    QVector<int> order(table.recordCount());
     for (int row = 0; row < order.size(); ++row)
         order[row] = row;
-    const int column = set.fieldIndex(DepartmentField);
+    const int column = table.fieldIndex(DepartmentField);
     if (column < 0)
         return order;
-    // The set is sorted by the departments' GBK bytes, so rows with the same bytes stand
+    // The table is sorted by the departments' GBK bytes, so rows with the same bytes stand
     // together; only such a run with more than one text needs its rows regrouped. The sort
     // is stable, so each department keeps its people in employee-number order.
     int runStart = 0;
@@ -189,18 +222,18 @@ QVector<int> WorkbookExport::walkOrder(const RowSet& set)
     auto regroup = [&](int end) {
         if (mixed) {
             std::stable_sort(order.begin() + runStart, order.begin() + end,
-                [&](int a, int b) { return set.text(a, column) < set.text(b, column); });
+                [&](int a, int b) { return table.text(a, column) < table.text(b, column); });
         }
     };
     for (int row = 0; row < order.size(); ++row) {
-        const QString text = set.text(row, column);
+        const QString text = table.text(row, column);
         const QByteArray key = Gbk::encode(text);
         if (row == 0 || key != runKey) {
             regroup(row);
             runStart = row;
             runKey = key;
             mixed = false;
-        } else if (!mixed && text != set.text(row - 1, column)) {
+        } else if (!mixed && text != table.text(row - 1, column)) {
             mixed = true;
         }
     }
@@ -208,12 +241,16 @@ QVector<int> WorkbookExport::walkOrder(const RowSet& set)
     return order;
 }
 
-QList<QStringList> WorkbookExport::sheetRows(RowSet& set, const QStringList& columnFields,
-    const QString& caption, const std::function<void(int rows)>& progress)
+namespace {
+
+// The sheet's rows of a table sorted for the export (as sheetRows() gives them), and in *lastRow
+// the row the walk ends on (-1 when the table is empty).
+QList<QStringList> walkRows(const RowTable& table, const QStringList& columnFields,
+    const QString& caption, const std::function<void(int rows)>& progress, int* lastRow)
 {
-    if (!set.isOpen()) {
+    if (!table.isOpen()) {
         throw StationError(QStringLiteral("数据集“%1”未打开，不能导出")
-                               .arg(set.name().isEmpty() ? QStringLiteral("?") : set.name()));
+                               .arg(table.name().isEmpty() ? QStringLiteral("?") : table.name()));
     }
     SheetGrid grid;
     grid.put(1, 1, caption);
@@ -222,19 +259,19 @@ QList<QStringList> WorkbookExport::sheetRows(RowSet& set, const QStringList& col
     QList<int> columns;
     columns.reserve(columnFields.size());
     for (const QString& field : columnFields)
-        columns.append(set.fieldIndex(field));
-    const int departmentColumn = set.fieldIndex(DepartmentField);
+        columns.append(table.fieldIndex(field));
+    const int departmentColumn = table.fieldIndex(DepartmentField);
 
-    const QVector<int> order = walkOrder(set);
+    const QVector<int> order = WorkbookExport::walkOrder(table);
     QString department
-        = order.isEmpty() ? QString() : departmentOf(set, departmentColumn, order.at(0));
+        = order.isEmpty() ? QString() : departmentOf(table, departmentColumn, order.at(0));
     int row = 2;
     int count = 0;
     for (int k = 0; k < order.size(); ++k) {
         const int person = order.at(k);
         for (int c = 0; c < columns.size(); ++c) {
             if (columns.at(c) >= 0)
-                grid.put(row, c + 1, set.text(person, columns.at(c)));
+                grid.put(row, c + 1, table.text(person, columns.at(c)));
         }
         ++row;
         ++count;
@@ -243,22 +280,43 @@ QList<QStringList> WorkbookExport::sheetRows(RowSet& set, const QStringList& col
         // After the last person the walk stays on them, so the last department gets its
         // subtotal below the loop, not here.
         const int now = k + 1 < order.size() ? order.at(k + 1) : person;
-        const QString nowDepartment = departmentOf(set, departmentColumn, now);
+        const QString nowDepartment = departmentOf(table, departmentColumn, now);
         if (nowDepartment != department) {
-            grid.put(row, 1, subtotalText());
+            grid.put(row, 1, WorkbookExport::subtotalText());
             grid.put(row, 3, QString::number(count));
             department = nowDepartment;
             ++row;
             count = 0;
         }
     }
-    if (!order.isEmpty())
-        set.setCurrentRow(order.constLast());
-    grid.put(row, 1, subtotalText());
+    *lastRow = order.isEmpty() ? -1 : order.constLast();
+    grid.put(row, 1, WorkbookExport::subtotalText());
     grid.put(row, 3, QString::number(count));
-    grid.put(row + 1, 1, totalText());
-    grid.put(row + 1, 3, QString::number(set.recordCount()));
+    grid.put(row + 1, 1, WorkbookExport::totalText());
+    grid.put(row + 1, 3, QString::number(table.recordCount()));
     return grid.take();
+}
+
+} // namespace
+
+QList<QStringList> WorkbookExport::sheetRows(RowSet& set, const QStringList& columnFields,
+    const QString& caption, const std::function<void(int rows)>& progress)
+{
+    int last = -1;
+    QList<QStringList> rows = walkRows(set.table(), columnFields, caption, progress, &last);
+    if (last >= 0)
+        set.setCurrentRow(last);
+    return rows;
+}
+
+QList<QStringList> WorkbookExport::sheetRows(RowTable& table, const QStringList& columnFields,
+    const QString& caption, const std::function<void(int rows)>& progress)
+{
+    int last = -1;
+    QList<QStringList> rows = walkRows(table, columnFields, caption, progress, &last);
+    if (last >= 0)
+        table.setCurrentRow(last);
+    return rows;
 }
 
 QString WorkbookExport::sheetName(const QString& caption, int sheetNumber, int sheetCount)
@@ -302,8 +360,8 @@ QVector<double> WorkbookExport::columnWidths(const QList<QStringList>& rows)
     return widths;
 }
 
-void WorkbookExport::fillWorkbook(
-    XlsWorkbook& workbook, const QList<QStringList>& rows, const QString& caption)
+void WorkbookExport::fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
+    const QString& caption, const PageHeader& header)
 {
     int usedColumns = 1;
     for (const QStringList& cells : rows)
@@ -324,6 +382,14 @@ void WorkbookExport::fillWorkbook(
     page.centreHorizontally = true;
     page.repeatedRows = 1;
     page.footer = PageFooter;
+    page.headerRight = headerRight(header);
+    // A meeting name too long for the file's header loses its end, never the date and time.
+    QString name = header.meetingName;
+    do {
+        page.headerLeft = name;
+        name = cutTo(name, int(name.size()) - 1);
+    } while (!page.headerLeft.isEmpty()
+        && XlsSheet::headerCode(page).size() > XlsSheet::MaxHeaderLength);
 
     const int rowsPerSheet = XlsSheet::MaxRows - 1; // below each sheet's caption row
     const int bodyRows = std::max(0, int(rows.size()) - 1);
@@ -362,29 +428,66 @@ QString WorkbookExport::targetFile(const QString& folder, const QString& caption
 
 bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
-    const std::function<void(int rows)>& progress)
+    const std::function<void(int rows)>& progress, const Options& options)
 {
-    Saved saved { targetFile(folders.program, caption), false };
+    const SortRestorer<RowSet> restorer(set);
+    // Resumed before the sort is restored: declared after the restorer.
+    std::optional<SuspendViews> suspended;
+    try {
+        set.sort(ExportSort);
+        set.first();
+        suspended.emplace(std::initializer_list<RowSet*> { &set });
+    } catch (const StationError&) {
+        // A closed set, or one without the fields: the table's export below says so.
+    }
+    // The copy is in the set's order, so its rows are the set's rows by number.
+    RowTable rows = set.table();
+    const auto followWalk = [&set, &rows] {
+        if (set.isOpen() && rows.isOpen() && rows.currentRow() >= 0)
+            set.setCurrentRow(rows.currentRow());
+    };
+    const bool done = run(
+        rows, columnFields, caption, folders,
+        [&](const Saved& saved) {
+            followWalk();
+            if (onSaved)
+                onSaved(saved);
+        },
+        error, progress, options);
+    followWalk();
+    return done;
+}
+
+bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const QString& caption,
+    const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
+    const std::function<void(int rows)>& progress, const Options& options)
+{
+    const auto fileIn = [&](const QString& folder) {
+        const QString byCaption = targetFile(folder, caption);
+        return options.fileName.isEmpty() ? byCaption
+                                          : QFileInfo(byCaption).dir().filePath(options.fileName);
+    };
+    Saved saved { fileIn(folders.program), false };
     QString message;
     {
-        const SortRestorer restorer(set);
-        // Resumed before the sort is restored: declared after the restorer.
-        std::optional<SuspendViews> suspended;
+        const SortRestorer<RowTable> restorer(table);
         bool done = false;
         try {
-            set.sort(ExportSort);
-            set.first();
-            suspended.emplace(std::initializer_list<RowSet*> { &set });
+            table.sort(ExportSort);
+            table.first();
             XlsWorkbook book;
-            fillWorkbook(book, sheetRows(set, columnFields, caption, progress), caption);
+            fillWorkbook(
+                book, sheetRows(table, columnFields, caption, progress), caption, options.header);
             QString reason;
             Outcome outcome = save(book, saved.fileName, &reason);
             if (outcome == Outcome::FolderUnusable && !folders.fallback.isEmpty()) {
                 const QString programFolder
                     = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
                 const QString programReason = reason;
-                saved = { targetFile(folders.fallback, caption), true };
+                saved = { fileIn(folders.fallback), true };
                 QDir().mkpath(folders.fallback);
+                if (QFileInfo::exists(saved.fileName))
+                    saved.fileName = freeFileName(saved.fileName);
                 outcome = save(book, saved.fileName, &reason);
                 if (outcome != Outcome::Saved) {
                     reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")

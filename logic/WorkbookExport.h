@@ -1,6 +1,7 @@
 // Exports a list of people to an .xls workbook, grouped by department with subtotals and a total.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,10 +10,14 @@
 #include <functional>
 
 class RowSet;
+class RowTable;
 class XlsWorkbook;
 
 // The export behind the person list's "导出数据" button. A plain logic class: it shows no
 // message boxes; the window reports success through onSaved and failures through *error.
+// Each step has a form for a RowTable, which the window's export thread works on (a copy of
+// the list: no view follows it), and one for a RowSet that views may follow, which does the
+// same through the set's table and keeps the views still meanwhile.
 class WorkbookExport
 {
 public:
@@ -34,6 +39,32 @@ public:
         bool inFallback = false;
     };
 
+    // What the print carries above the caption on every page: the meeting on the board, its
+    // date as the board shows it ("会议日期：…"), and when the export ran.
+    struct PageHeader
+    {
+        QString meetingName;
+        QString meetingDate;
+        QDateTime exportedAt;
+    };
+    // What else the export is told.
+    struct Options
+    {
+        PageHeader header;
+        // The file's name in the folder when it is not the caption's (targetFile()): the
+        // operator chose to keep an existing file and save beside it (freeFileName()).
+        QString fileName;
+    };
+
+    // The right part of the page header: the meeting's date, two blanks and "导出时间：" with
+    // the export's date (the system's short date) and time of day in hours and minutes;
+    // either part alone when the other is not known.
+    static QString headerRight(const PageHeader& header);
+
+    // The first of "<name>(2).xls", "<name>(3).xls", ... beside fileName ("<name>.xls") that
+    // does not exist yet.
+    static QString freeFileName(const QString& fileName);
+
     // "会议签到导出" in the user's documents folder.
     static QString documentsFallbackFolder();
     // What the window tells the operator once the file is written: where it is, with its
@@ -47,6 +78,7 @@ public:
     // except that departments whose GBK texts are the same bytes but whose texts differ (such
     // as "研发😀" and "研发😃", both "研发?" in GBK) are put one after the other, ordered by
     // their Unicode text, so that each department's people stand together.
+    static QVector<int> walkOrder(const RowTable& table);
     static QVector<int> walkOrder(const RowSet& set);
 
     // The sheet as rows of cell texts; row 0 is the caption. set must already be sorted by
@@ -58,6 +90,8 @@ public:
     // Departments (BMMC) are compared exactly, so "Dept" and "dept" are separate groups.
     // Raises a StationError when the set is closed.
     // progress (when given) hears the number of people walked, every thousand.
+    static QList<QStringList> sheetRows(RowTable& table, const QStringList& columnFields,
+        const QString& caption, const std::function<void(int rows)>& progress = {});
     static QList<QStringList> sheetRows(RowSet& set, const QStringList& columnFields,
         const QString& caption, const std::function<void(int rows)>& progress = {});
 
@@ -76,30 +110,40 @@ public:
     // beginning with the caption row again, so that the sheets in order, less their caption
     // rows, hold exactly the rows. On every sheet the caption is a bold title merged across
     // the used columns and printed at the top of every page; the print is A4 portrait, one
-    // page wide, with gridlines and the footer "第 &P 页，共 &N 页".
-    static void fillWorkbook(
-        XlsWorkbook& workbook, const QList<QStringList>& rows, const QString& caption);
+    // page wide, with gridlines and the footer "第 &P 页，共 &N 页". The page header holds the
+    // meeting's name at the left (cut to fit the file) and headerRight() at the right.
+    static void fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
+        const QString& caption, const PageHeader& header = {});
 
     // The file the export writes: folder (with or without a trailing separator), then the
     // caption with each character that a file name cannot hold (/ \ : * ? " < > | and control
     // characters) replaced by "_", then ".xls".
     static QString targetFile(const QString& folder, const QString& caption);
 
-    // The whole export: sorts set by department and employee number, suspends its view
-    // updates, writes the workbook to targetFile(folders.program, caption) through a
-    // QSaveFile (an existing file is replaced; a failure leaves the previous file as it was
-    // and no partial file), calls onSaved when given, then resumes the view updates and
-    // restores the sort the set had before. When no file can be created in the program's
-    // folder, the file goes into folders.fallback instead, which is created when missing.
-    // Afterwards the current row is the person the walk ended on (the last one by department
-    // and number), wherever the restored sort puts them.
-    // On a failure returns false with *error (when given) a Chinese text that names the file
-    // and the reason; the view updates are resumed and the sort restored all the same. A file
-    // that another program holds open is kept, and the text says so in words.
-    // An exception raised by onSaved itself is passed on, after the set has been restored.
-    // A temporary file that an earlier save left behind (the program killed part-way) is
-    // removed first. progress as for sheetRows.
+    // The whole export: sorts table by department and employee number, writes the workbook to
+    // targetFile(folders.program, caption), or options.fileName in that folder, through a
+    // QSaveFile (an existing file is replaced: the window asks first; a failure leaves the
+    // previous file as it was and no partial file), calls onSaved when given, then restores
+    // the sort the table had before. When no file can be created in the program's folder, the
+    // file goes into folders.fallback instead, which is created when missing; a file of that
+    // name there is kept, and the export takes freeFileName() beside it. Afterwards the current row
+    // is the person the walk ended on (the last one by department and number), wherever the
+    // restored sort puts them. On a failure returns false with *error (when given) a Chinese text
+    // that names the file and the reason; the sort is restored all the same. A file that another
+    // program holds open is kept, and the text says so in words. An exception raised by onSaved
+    // itself is passed on, after the table has been restored. A temporary file that an earlier save
+    // left behind (the program killed part-way) is removed first. progress as for sheetRows.
+    // Touches nothing but table, so it may run on any thread that owns the table.
+    static bool run(RowTable& table, const QStringList& columnFields, const QString& caption,
+        const Folders& folders, const std::function<void(const Saved& saved)>& onSaved,
+        QString* error, const std::function<void(int rows)>& progress = {},
+        const Options& options = {});
+    // The same for a set views follow: the set is sorted for the export and its view updates
+    // are suspended while a copy of its rows is written and while onSaved runs; then the
+    // updates resume, the sort is restored, and the set's current row is the walk's last
+    // person, as for a table. User-interface thread only.
     static bool run(RowSet& set, const QStringList& columnFields, const QString& caption,
         const Folders& folders, const std::function<void(const Saved& saved)>& onSaved,
-        QString* error, const std::function<void(int rows)>& progress = {});
+        QString* error, const std::function<void(int rows)>& progress = {},
+        const Options& options = {});
 };

@@ -5,9 +5,10 @@
 #include "data/RowSetModel.h"
 #include "logic/PersonName.h"
 
-#include <QApplication>
-#include <QFontMetrics>
-#include <QStyle>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QHelpEvent>
+#include <QToolTip>
 
 PersonNameDelegate::PersonNameDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -21,22 +22,19 @@ QString PersonNameDelegate::shownText(const QModelIndex& index) const
     return option.text;
 }
 
-void PersonNameDelegate::paint(
-    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+bool PersonNameDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+    const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    QStyleOptionViewItem shown(option);
-    initStyleOption(&shown, index);
-    // The cell's text margins, as the style draws them.
-    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
-    const int room = option.rect.width() - 2 * margin;
-    QStyleOptionViewItem fitted(option);
-    if (room > 0 && fitted.font.pixelSize() > 0) {
-        int px = fitted.font.pixelSize();
-        while (px > 6 && QFontMetrics(fitted.font).horizontalAdvance(shown.text) > room)
-            fitted.font.setPixelSize(--px);
+    // An unregistered number with its mark rarely fits the name column: its tip shows it whole.
+    if (event && event->type() == QEvent::ToolTip && index.isValid()
+        && index.data().toString().isEmpty()) {
+        const QString text = shownText(index);
+        if (!text.isEmpty()) {
+            QToolTip::showText(event->globalPos(), text, view);
+            return true;
+        }
     }
-    QStyledItemDelegate::paint(painter, fitted, index);
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void PersonNameDelegate::initStyleOption(
@@ -45,14 +43,18 @@ void PersonNameDelegate::initStyleOption(
     QStyledItemDelegate::initStyleOption(option, index);
     if (!option->text.isEmpty())
         return;
-    const auto* model = qobject_cast<const RowSetModel*>(index.model());
+    // The grid shows the set through its sorting view: the number is read from the set's row.
+    QModelIndex at = index;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(at.model()))
+        at = proxy->mapToSource(at);
+    const auto* model = qobject_cast<const RowSetModel*>(at.model());
     const RowSet* set = model ? model->rowSet() : nullptr;
-    if (!set || !set->isOpen() || index.row() >= set->recordCount())
+    if (!set || !set->isOpen() || at.row() < 0 || at.row() >= set->recordCount())
         return;
     const int gh = set->fieldIndex(QStringLiteral("GH"));
     if (gh < 0)
         return;
-    const QString number = set->text(index.row(), gh);
+    const QString number = set->text(at.row(), gh);
     if (number.trimmed().isEmpty())
         return; // a row added in the grid, not yet filled in
     option->text = PersonName::shown(QString(), number);

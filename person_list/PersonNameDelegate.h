@@ -13,9 +13,10 @@ public:
     // The text a cell shows.
     QString shownText(const QModelIndex& index) const;
 
-    // A shown number too wide for its cell is drawn in smaller type rather than cut.
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-        const QModelIndex& index) const override;
+    // A shown number keeps the grid's type; too wide for its cell it is cut with "…" like any
+    // cell, and its tip shows it whole.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
 
 protected:
     // Only the painted text changes; editing starts from the cell's own (empty) value.

@@ -1,8 +1,10 @@
-// The grid's row-marker column: a narrow vertical header that shows ▶ on the current row.
+// The grid's row-marker column: a narrow vertical header that shows ▶ on the current row and a
+// tick on a row with a note (a manual sign-in), whose text is the tick's tip.
 #include "person_list/RowMarkerHeader.h"
 
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 
 RowMarkerHeader::RowMarkerHeader(QWidget* parent)
@@ -23,18 +25,15 @@ int RowMarkerHeader::markedRow() const
     return current.isValid() ? current.row() : -1;
 }
 
+bool RowMarkerHeader::rowHasNote(int row) const
+{
+    const QAbstractItemModel* m = model();
+    return m && !m->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString().isEmpty();
+}
+
 QSize RowMarkerHeader::sizeHint() const
 {
-    // Wide enough for the widest row note (a manual sign-in), else the marker alone.
-    int width = MarkerWidth;
-    if (const QAbstractItemModel* m = model()) {
-        for (int row = 0; row < m->rowCount(); ++row) {
-            const QString note = m->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString();
-            if (!note.isEmpty())
-                width = std::max(width, MarkerWidth + fontMetrics().horizontalAdvance(note) + 6);
-        }
-    }
-    return QSize(width, QHeaderView::sizeHint().height());
+    return QSize(Width, QHeaderView::sizeHint().height());
 }
 
 void RowMarkerHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
@@ -42,23 +41,25 @@ void RowMarkerHeader::paintSection(QPainter* painter, const QRect& rect, int log
     painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
     painter->restore();
-    const QString note = model()
-        ? model()->headerData(logicalIndex, Qt::Vertical, Qt::ToolTipRole).toString()
-        : QString();
-    if (!note.isEmpty()) {
+    // The note itself is the section's tip, which the header shows on hovering.
+    if (rowHasNote(logicalIndex)) {
+        const QRect box(rect.left() + MarkerWidth, rect.top(), NoteWidth, rect.height());
+        const int h = std::min(8, rect.height() - 4);
+        const QPoint c = box.center();
         painter->save();
-        painter->setPen(palette().color(QPalette::ButtonText));
-        painter->drawText(
-            rect.adjusted(MarkerWidth, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, note);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(QColor(0x00, 0x80, 0x00), 2));
+        painter->drawPolyline(QPolygon({ QPoint(c.x() - h / 2, c.y()),
+            QPoint(c.x() - h / 8, c.y() + h / 2), QPoint(c.x() + h / 2, c.y() - h / 2) }));
         painter->restore();
     }
     if (logicalIndex != markedRow())
         return;
 
-    // A solid triangle pointing right, centred in the section.
+    // A solid triangle pointing right, centred in the marker's part of the section.
     const int h = std::min(8, rect.height() - 4);
     const int w = h / 2 + 1;
-    const QPoint centre = rect.center();
+    const QPoint centre(rect.left() + MarkerWidth / 2, rect.center().y());
     const int left = centre.x() - w / 2;
     const int top = centre.y() - h / 2;
     const QPolygon arrow(

@@ -1,5 +1,5 @@
 // A grid bound to a row set through its view binding: follows the set's current row both ways,
-// marks the current row and edits the set in place.
+// marks the current row, edits the set in place and sorts its own view by a column title.
 #include "person_list/RowSetGrid.h"
 
 #include "data/RowSet.h"
@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QSortFilterProxyModel>
 
 RowSetGrid::RowSetGrid(QWidget* parent)
     : QTableView(parent)
@@ -25,37 +26,54 @@ RowSetGrid::RowSetGrid(QWidget* parent)
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // A click on a title sorts the grid's own view, a third click gives the set's order back.
+    horizontalHeader()->setSortIndicatorClearable(true);
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    setSortingEnabled(true);
 }
 
 void RowSetGrid::setModel(QAbstractItemModel* model)
 {
-    if (model == this->model())
+    auto* rows = qobject_cast<RowSetModel*>(model);
+    if (rows ? rows == m_source : model == this->model())
         return;
     unbind();
+    // Every binding gets a proxy of its own, so it opens in the set's order; the set itself
+    // is never sorted, the board and the export keep their order.
+    QSortFilterProxyModel* oldSorted = m_sorted;
+    m_sorted = nullptr;
+    QAbstractItemModel* shown = model;
+    if (rows) {
+        m_sorted = new QSortFilterProxyModel(this);
+        m_sorted->setSortLocaleAware(true);
+        m_sorted->setSourceModel(rows);
+        shown = m_sorted;
+    }
     auto begin = [this] { ++m_changing; };
     auto end = [this] { m_changing = std::max(0, m_changing - 1); };
     // Connected before the view and its selection model connect, so the flag is up before
     // the selection model moves the current index for rows that go.
-    if (model) {
-        m_links << connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
-                << connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
-                << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    if (shown) {
+        m_links << connect(shown, &QAbstractItemModel::rowsAboutToBeInserted, this, begin)
+                << connect(shown, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin)
+                << connect(shown, &QAbstractItemModel::modelAboutToBeReset, this, begin);
     }
     QItemSelectionModel* oldSelection = selectionModel();
-    QTableView::setModel(model);
+    QTableView::setModel(shown);
     // The view makes a new selection model for every model and leaves the old one to us.
     if (oldSelection && oldSelection != selectionModel())
         delete oldSelection;
+    delete oldSorted;
     // Connected after the view's, so they run once the view has taken in the change.
-    if (model) {
-        m_links << connect(model, &QAbstractItemModel::rowsInserted, this, end)
-                << connect(model, &QAbstractItemModel::rowsRemoved, this, end)
-                << connect(model, &QAbstractItemModel::modelReset, this, [this, end] {
+    if (shown) {
+        m_links << connect(shown, &QAbstractItemModel::rowsInserted, this, end)
+                << connect(shown, &QAbstractItemModel::rowsRemoved, this, end)
+                << connect(shown, &QAbstractItemModel::modelReset, this, [this, end] {
                        end();
                        applyColumnWidths();
                    });
     }
-    m_source = qobject_cast<RowSetModel*>(model);
+    m_source = rows;
     if (m_source) {
         m_links << connect(
             m_source, &RowSetModel::currentRowChanged, this, &RowSetGrid::followSetRow);
@@ -65,9 +83,31 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
             [this](const QString& message) { ErrorReport::show(this, message); },
             Qt::QueuedConnection);
     }
+    clearSort();
     applyColumnWidths();
     if (m_source)
         followSetRow(m_source->currentRow());
+}
+
+int RowSetGrid::viewRow(int setRow) const
+{
+    if (!m_source || !m_sorted || setRow < 0 || setRow >= m_source->rowCount())
+        return -1;
+    return m_sorted->mapFromSource(m_source->index(setRow, 0)).row();
+}
+
+int RowSetGrid::setRow(int viewRow) const
+{
+    if (!m_source || !m_sorted || viewRow < 0 || viewRow >= m_sorted->rowCount())
+        return -1;
+    return m_sorted->mapToSource(m_sorted->index(viewRow, 0)).row();
+}
+
+void RowSetGrid::clearSort()
+{
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    if (m_sorted)
+        m_sorted->sort(-1);
 }
 
 void RowSetGrid::unbind()
@@ -106,9 +146,10 @@ void RowSetGrid::followSetRow(int row)
     if (!selection || !model())
         return;
     m_following = true;
-    if (row >= 0 && row < model()->rowCount()) {
+    const int shownRow = m_source ? viewRow(row) : row;
+    if (shownRow >= 0 && shownRow < model()->rowCount()) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-        const QModelIndex index = model()->index(row, column);
+        const QModelIndex index = model()->index(shownRow, column);
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollTo(index);
     } else {
@@ -125,8 +166,9 @@ void RowSetGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     m_marker->viewport()->update();
     if (m_following || m_changing > 0 || !m_source || !current.isValid())
         return;
-    if (current.row() != m_source->currentRow())
-        m_source->setCurrentRow(current.row());
+    const int row = setRow(current.row());
+    if (row >= 0 && row != m_source->currentRow())
+        m_source->setCurrentRow(row);
 }
 
 bool RowSetGrid::lastRowIsBlank() const
@@ -186,7 +228,7 @@ void RowSetGrid::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (event->key() == Qt::Key_Down && modifiers == Qt::NoModifier
-            && m_source->currentRow() >= m_source->rowCount() - 1) {
+            && viewRow(m_source->currentRow()) >= m_source->rowCount() - 1) {
             appendRecord();
             event->accept();
             return;

@@ -1,5 +1,5 @@
 // A grid bound to a row set through its view binding: follows the set's current row both ways,
-// marks the current row and edits the set in place.
+// marks the current row, edits the set in place and sorts its own view by a column title.
 #pragma once
 
 #include "data/RowSetModel.h"
@@ -8,6 +8,8 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QTableView>
+
+class QSortFilterProxyModel;
 
 class PersonNameDelegate;
 class RowMarkerHeader;
@@ -20,9 +22,17 @@ public:
     explicit RowSetGrid(QWidget* parent = nullptr);
 
     // Binds the grid. For a RowSetModel the grid shows the set's current row and moves it;
-    // any other model is shown as a plain table.
+    // any other model is shown as a plain table. A click on a column title sorts what the
+    // grid shows through a proxy of its own (model()); the set keeps its order. Every binding
+    // starts in the set's order.
     void setModel(QAbstractItemModel* model) override;
     RowSetModel* source() const { return m_source; }
+
+    // The grid's row of a set row and back; -1 for none. Equal while unsorted.
+    int viewRow(int setRow) const;
+    int setRow(int viewRow) const;
+    // Back to the set's order, with no column marked as sorted.
+    void clearSort();
 
     // Column widths by field name, applied whenever the model or its rows are replaced.
     void setColumnWidths(const QHash<QString, int>& widthsByField);
@@ -47,6 +57,7 @@ private:
     bool lastRowIsBlank() const;
 
     RowMarkerHeader* m_marker = nullptr;
+    QSortFilterProxyModel* m_sorted = nullptr;
     PersonNameDelegate* m_nameDelegate = nullptr;
     QPointer<RowSetModel> m_source;
     QList<QMetaObject::Connection> m_links;

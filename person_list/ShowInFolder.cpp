@@ -22,3 +22,9 @@ bool ShowInFolder::show(const QString& fileName)
 #endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath()));
 }
+
+QString ShowInFolder::failureText(const QString& fileName)
+{
+    return QStringLiteral("无法打开文件夹：")
+        + QDir::toNativeSeparators(QFileInfo(fileName).absolutePath());
+}

@@ -3,9 +3,12 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
+#include "logic/ListCopy.h"
 #include "logic/PersonSearch.h"
 #include "logic/WorkbookExport.h"
+#include "person_list/DepartmentDialog.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ShowInFolder.h"
 #include "widgets/ErrorReport.h"
@@ -14,16 +17,20 @@
 #include "widgets/StationFont.h"
 #include "widgets/StyledButton.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QEvent>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
@@ -61,40 +68,110 @@ TForm2::TForm2(QWidget* parent)
     EdSearch = new QLineEdit(m_buttonBar);
     EdSearch->setObjectName(QStringLiteral("EdSearch"));
     EdSearch->setFont(StationFont::font(StationFont::Face::Song, 16));
-    EdSearch->setPlaceholderText(QStringLiteral("工号或姓名"));
+    EdSearch->setPlaceholderText(searchHint());
+    EdSearch->setToolTip(searchHint());
     EdSearch->setAccessibleName(QStringLiteral("查找人员"));
     EdSearch->setClearButtonEnabled(true);
-    EdSearch->setGeometry(10, 13, 240, 41);
+    EdSearch->setGeometry(10, 8, 120, 28);
+    // Under the field: what the search found, or how to use it while the field is empty.
+    LbSearchHits = new QLabel(m_buttonBar);
+    LbSearchHits->setObjectName(QStringLiteral("LbSearchHits"));
+    LbSearchHits->setFont(StationFont::font(StationFont::Face::Song, 12));
+    LbSearchHits->setGeometry(12, 38, 118, 18);
+    LbSearchHits->setText(QStringLiteral("回车找下一个"));
+
+    // With held rows: the refresh, and when the rows were taken, between the search and the
+    // designed buttons.
+    BtnRefresh = new StyledButton(QStringLiteral("刷新"), m_buttonBar);
+    BtnRefresh->setObjectName(QStringLiteral("BtnRefresh"));
+    BtnRefresh->setFont(StationFont::font(StationFont::Face::Song, 20, true));
+    BtnRefresh->setToolTip(QStringLiteral("重新取出当前名单（F5）"));
+    BtnRefresh->setGeometry(136, 14, 64, 41);
+    BtnRefresh->hide();
+    LbListTime = new QLabel(m_buttonBar);
+    LbListTime->setObjectName(QStringLiteral("LbListTime"));
+    LbListTime->setFont(StationFont::font(StationFont::Face::Song, 14));
+    LbListTime->setAlignment(Qt::AlignCenter);
+    LbListTime->setWordWrap(true);
+    LbListTime->setGeometry(203, 8, 66, 50);
+    LbListTime->hide();
 
     Button1 = new StyledButton(QStringLiteral("导出数据"), m_buttonBar);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(StationFont::font(StationFont::Face::Song, 20, true));
     Button1->setGeometry(416, 14, 121, 41);
+    LbRowCount = new QLabel(m_buttonBar);
+    LbRowCount->setObjectName(QStringLiteral("LbRowCount"));
+    LbRowCount->setFont(StationFont::font(StationFont::Face::Song, 12));
+    LbRowCount->setAlignment(Qt::AlignCenter);
+    // One line where the type allows, else "人" wraps under the number.
+    LbRowCount->setWordWrap(true);
+    LbRowCount->setGeometry(538, 8, 57, 50);
     Button2 = new StyledButton(QStringLiteral("手动签到"), m_buttonBar);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setFont(StationFont::font(StationFont::Face::Song, 20, true));
     Button2->setGeometry(272, 12, 121, 41);
     Button2->hide();
+    // In the manual sign-in's place, which only the absent list shows.
+    BtnDepartments = new StyledButton(QStringLiteral("各部门"), m_buttonBar);
+    BtnDepartments->setObjectName(QStringLiteral("BtnDepartments"));
+    BtnDepartments->setFont(StationFont::font(StationFont::Face::Song, 20, true));
+    BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
+    BtnDepartments->setGeometry(272, 14, 121, 41);
+    BtnDepartments->hide();
     layoutChildren();
+
+    m_copy = new ListCopy(this);
 
     connect(
         Button1, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button1Click));
     connect(
         Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
+    connect(BtnRefresh, &QPushButton::clicked, this, &TForm2::refreshRows);
+    connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
+    auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
     connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
     connect(EdSearch, &QLineEdit::returnPressed, this, &TForm2::searchNext);
 }
 
-RowSet* TForm2::rowSet() const
+RowSetModel* TForm2::shownModel() const
 {
-    return m_source ? m_source->rowSet() : nullptr;
+    return m_holding ? m_copy->model() : m_source;
 }
 
-void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn)
+RowSet* TForm2::rowSet() const
+{
+    const RowSetModel* shown = shownModel();
+    return shown ? shown->rowSet() : nullptr;
+}
+
+QDateTime TForm2::rowsTakenAt() const
+{
+    return m_holding ? m_copy->takenAt() : QDateTime();
+}
+
+QString TForm2::rowsTimeText(const QDateTime& takenAt)
+{
+    return QStringLiteral("名单时间 ") + takenAt.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows)
 {
     EdSearch->clear();
     m_source = source;
-    DBGrid1->setModel(source);
+    m_holding = rows == Rows::Held && source;
+    // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
+    DBGrid1->setModel(nullptr);
+    if (m_holding)
+        m_copy->take(source, QDateTime::currentDateTime());
+    else
+        m_copy->clear();
+    DBGrid1->setModel(shownModel());
+    followShownRows();
+    BtnRefresh->setVisible(m_holding);
+    LbListTime->setVisible(m_holding);
+    showRowsTime();
     setWindowTitle(caption);
     if (isVisible()) {
         raise();
@@ -104,6 +181,74 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         keepOnScreen(); // once shown, the frame's size is known
     }
     Button2->setVisible(manualSignIn);
+    BtnDepartments->setVisible(m_departmentsOffered && !manualSignIn);
+}
+
+void TForm2::setDepartments(const QList<DepartmentTally::Department>& departments)
+{
+    m_departments = departments;
+    if (m_departmentDialog)
+        m_departmentDialog->setDepartments(departments);
+}
+
+void TForm2::setDepartmentsOffered(bool offered)
+{
+    m_departmentsOffered = offered;
+    if (!offered && m_departmentDialog)
+        m_departmentDialog->hide();
+}
+
+void TForm2::showDepartments()
+{
+    if (!m_departmentDialog) {
+        m_departmentDialog = new DepartmentDialog(this);
+        m_departmentDialog->setWindowIcon(windowIcon());
+    }
+    m_departmentDialog->setDepartments(m_departments);
+    if (m_departmentDialog->isVisible()) {
+        m_departmentDialog->raise();
+        m_departmentDialog->activateWindow();
+    } else {
+        m_departmentDialog->show();
+    }
+}
+
+void TForm2::refreshRows()
+{
+    if (!m_holding)
+        return;
+    m_copy->retake(QDateTime::currentDateTime());
+    showRowsTime();
+}
+
+void TForm2::showRowsTime()
+{
+    LbListTime->setText(m_holding ? rowsTimeText(m_copy->takenAt()) : QString());
+}
+
+QString TForm2::rowCountText(int rows)
+{
+    return QStringLiteral("共 %1 人").arg(rows);
+}
+
+void TForm2::followShownRows()
+{
+    for (const QMetaObject::Connection& link : std::as_const(m_countLinks))
+        disconnect(link);
+    m_countLinks.clear();
+    if (QAbstractItemModel* shown = DBGrid1->model()) {
+        m_countLinks
+            << connect(shown, &QAbstractItemModel::rowsInserted, this, &TForm2::showRowCount)
+            << connect(shown, &QAbstractItemModel::rowsRemoved, this, &TForm2::showRowCount)
+            << connect(shown, &QAbstractItemModel::modelReset, this, &TForm2::showRowCount);
+    }
+    showRowCount();
+}
+
+void TForm2::showRowCount()
+{
+    const QAbstractItemModel* shown = DBGrid1->model();
+    LbRowCount->setText(shown ? rowCountText(shown->rowCount()) : QString());
 }
 
 void TForm2::keepOnScreen()
@@ -127,14 +272,32 @@ void TForm2::Button1Click()
     if (!set)
         throw StationError(QStringLiteral("还没有打开人员列表，无法导出"));
     AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    // The export writes a snapshot of the list: a tally may rebuild the set meanwhile (a
-    // dialog deactivates this window, which lets the board's timer run), and the walk and
-    // the sort touch no view.
-    auto snapshot = std::make_shared<RowSet>(set->name());
-    snapshot->assign(*set);
+    // The export writes a snapshot of the list: the board goes on meanwhile (a selection may
+    // rebuild a set shown live, the clerk may refresh held rows), and the worker thread sorts
+    // and walks a plain table of its own, which no view follows.
+    auto snapshot = std::make_shared<RowTable>(set->table());
     const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
     const QString caption = windowTitle();
     const WorkbookExport::Folders folders { AppFolder, WorkbookExport::documentsFallbackFolder() };
+    WorkbookExport::Options options {
+        { m_meetingName, m_meetingDate, QDateTime::currentDateTime() }, QString()
+    };
+    // A file of an earlier export is replaced only when the operator says so.
+    const QString target = WorkbookExport::targetFile(AppFolder, caption);
+    if (QFileInfo(target).isFile()) {
+        const QString beside = WorkbookExport::freeFileName(target);
+        const QMessageBox::StandardButton answer
+            = MessageBox::question(this, QStringLiteral("导出数据"),
+                QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
+                    .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+                { { QMessageBox::Yes, QStringLiteral("替换") },
+                    { QMessageBox::No, QStringLiteral("另存为新文件") } });
+        if (answer == QMessageBox::No)
+            options.fileName = QFileInfo(beside).fileName();
+        else if (answer != QMessageBox::Yes)
+            return;
+    }
     struct Outcome
     {
         bool saved = false;
@@ -143,11 +306,11 @@ void TForm2::Button1Click()
         std::atomic<int> walked { 0 };
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread* worker = QThread::create([snapshot, caption, folders, outcome] {
+    QThread* worker = QThread::create([snapshot, caption, folders, options, outcome] {
         outcome->saved = WorkbookExport::run(
             *snapshot, { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") },
             caption, folders, [outcome](const WorkbookExport::Saved& s) { outcome->where = s; },
-            &outcome->error, [outcome](int rows) { outcome->walked.store(rows); });
+            &outcome->error, [outcome](int rows) { outcome->walked.store(rows); }, options);
     });
     // Both windows keep painting and answering while it runs; this one waits behind the
     // progress box, which shows the rows written.
@@ -183,8 +346,16 @@ void TForm2::Button1Click()
         = MessageBox::information(this, QStringLiteral("提示信息"),
             WorkbookExport::savedMessage(outcome->where), QMessageBox::Ok | QMessageBox::Open,
             QMessageBox::Ok, { { QMessageBox::Open, WorkbookExport::openFolderText() } });
-    if (answer == QMessageBox::Open)
-        ShowInFolder::show(outcome->where.fileName);
+    if (answer == QMessageBox::Open && !ShowInFolder::show(outcome->where.fileName)) {
+        MessageBox::information(
+            this, QStringLiteral("提示信息"), ShowInFolder::failureText(outcome->where.fileName));
+    }
+}
+
+void TForm2::setMeeting(const QString& name, const QString& dateText)
+{
+    m_meetingName = name;
+    m_meetingDate = dateText;
 }
 
 void TForm2::Button2Click()
@@ -193,6 +364,10 @@ void TForm2::Button2Click()
     // An empty list has nobody to sign in.
     if (!set || !set->isOpen() || set->currentRow() < 0)
         return;
+    // A search that found nobody leaves nobody selected: the row before it is not signed in.
+    if (m_searchMissed && !DBGrid1->currentIndex().isValid())
+        throw StationError(
+            QStringLiteral("没有选中人员：查找没有找到这个人，请先在列表中选中要签到的人"));
     if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
     const QString name = set->fieldText(QStringLiteral("Name"));
@@ -210,14 +385,15 @@ void TForm2::Button2Click()
 }
 
 void TForm2::manualSignInFinished(
-    const QString&, const QString& name, bool written, const QString& reason)
+    const QString&, const QString&, ManualSignIn::Outcome outcome, const QString& text)
 {
-    if (written) {
-        MessageBox::information(
-            this, QStringLiteral("提示信息"), QStringLiteral("已为“%1”签到").arg(name));
+    // A refusal is an error (nothing was written); anything else, also an outcome not known
+    // yet, is information the operator acts on.
+    if (outcome == ManualSignIn::Outcome::Refused) {
+        ErrorReport::show(this, text);
         return;
     }
-    ErrorReport::show(this, QStringLiteral("手动签到失败：") + reason);
+    MessageBox::information(this, QStringLiteral("提示信息"), text);
 }
 
 void TForm2::searchFirst()
@@ -227,8 +403,10 @@ void TForm2::searchFirst()
 
 void TForm2::searchNext()
 {
+    // After the current row in the order the grid shows; from the top when none is selected.
     const RowSet* set = rowSet();
-    moveToMatch(set && set->isOpen() ? set->currentRow() + 1 : 0);
+    const bool selected = set && set->isOpen() && DBGrid1->currentIndex().isValid();
+    moveToMatch(selected ? DBGrid1->viewRow(set->currentRow()) + 1 : 0);
 }
 
 void TForm2::moveToMatch(int fromRow)
@@ -236,13 +414,38 @@ void TForm2::moveToMatch(int fromRow)
     const QString text = EdSearch->text();
     if (text.trimmed().isEmpty()) {
         setSearchMissed(false);
+        LbSearchHits->setText(QStringLiteral("回车找下一个"));
         return;
     }
     const RowSet* set = rowSet();
-    const int row = set ? PersonSearch::find(*set, text, fromRow) : -1;
-    setSearchMissed(row < 0);
-    if (row >= 0)
-        m_source->setCurrentRow(row);
+    // The matches counted and walked in the grid's order, which a click on a title may sort.
+    QList<int> positions;
+    if (set) {
+        for (const int row : PersonSearch::matchingRows(*set, text)) {
+            const int position = DBGrid1->viewRow(row);
+            if (position >= 0)
+                positions << position;
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    const PersonSearch::Hit hit = PersonSearch::pick(positions, fromRow);
+    LbSearchHits->setText(PersonSearch::hitText(hit));
+    setSearchMissed(hit.position < 0);
+    if (hit.position < 0) {
+        // Nothing matches: nothing stays selected, so no action takes the row shown before.
+        if (QItemSelectionModel* selection = DBGrid1->selectionModel()) {
+            selection->clearCurrentIndex();
+            selection->clearSelection();
+        }
+        DBGrid1->verticalHeader()->viewport()->update();
+        return;
+    }
+    shownModel()->setCurrentRow(DBGrid1->setRow(hit.position));
+    // The set may already be on that row while the grid shows none selected after a miss.
+    if (DBGrid1->currentIndex().row() != hit.position) {
+        const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(hit.position, column));
+    }
 }
 
 void TForm2::setSearchMissed(bool missed)
@@ -259,29 +462,14 @@ void TForm2::setSearchMissed(bool missed)
     }
 }
 
-bool TForm2::event(QEvent* event)
+void TForm2::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-        // Shown is enough: without a window manager the window may never be activated.
-        emit boardTimerStop();
-        break;
-    case QEvent::Hide:
-    case QEvent::WindowDeactivate:
-        emit boardTimerStart();
-        break;
-    default:
-        break;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
     }
-    return QWidget::event(event);
-}
-
-void TForm2::closeEvent(QCloseEvent* event)
-{
-    // Closing only hides the window; it lives as long as the board.
-    emit boardTimerStart();
-    QWidget::closeEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)

@@ -1,10 +1,17 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/DepartmentTally.h"
+#include "logic/ManualSignIn.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QWidget>
 
+class DepartmentDialog;
 class GradientPanel;
+class ListCopy;
+class QLabel;
 class QLineEdit;
 class RowSet;
 class RowSetGrid;
@@ -18,12 +25,26 @@ class TForm2 : public QWidget
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
+    // How the grid shows a board list: bound to the board's set (Live), or a copy of it taken
+    // when the list opens and kept still until the clerk takes fresh rows (Held), for the sets
+    // every tally rebuilds.
+    enum class Rows { Live, Held };
+
     // Binds the grid, sets the caption, shows the window or brings it forward, then shows or
     // hides the manual sign-in button. The search field starts empty for every list.
-    void showList(RowSetModel* source, const QString& caption, bool manualSignIn);
+    void showList(
+        RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows = Rows::Live);
+    // The board's view the list came from.
     RowSetModel* source() const { return m_source; }
-    // The row set behind the grid; null before the first list.
+    // The view the grid shows: the board's view, or that of the window's own copy.
+    RowSetModel* shownModel() const;
+    // The row set behind the grid, which the export and the manual sign-in read; null before
+    // the first list.
     RowSet* rowSet() const;
+    // True while the grid shows rows of the window's own, taken at rowsTakenAt().
+    bool holdsRows() const { return m_holding; }
+    QDateTime rowsTakenAt() const;
+    static QString rowsTimeText(const QDateTime& takenAt);
 
     // Handlers; each may raise a StationError, which the buttons' wiring shows in the error
     // report.
@@ -33,15 +54,32 @@ public:
     // Signs the current person in by hand: asks, then requests the insert
     // (manualSignInRequested), whose outcome comes back through manualSignInFinished().
     void Button2Click();
-    // The outcome of a requested manual sign-in: a confirmation, or the report with the reason.
+    // "刷新" (and F5): takes the held list's rows from the board again.
+    void refreshRows();
+    // What is known of a requested manual sign-in: the report for a refusal, otherwise a box
+    // with the session's words (written, not written, not known yet, already signed in).
     void manualSignInFinished(
-        const QString& gh, const QString& name, bool written, const QString& reason);
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
+
+    // The figures of each department from the board's last tally; an open departments window
+    // follows them.
+    void setDepartments(const QList<DepartmentTally::Department>& departments);
+    // Whether the list about to show offers "各部门" (the expected list does); the departments
+    // window closes with a list that does not.
+    void setDepartmentsOffered(bool offered);
+    // "各部门": the departments window, lowest share first, shown or brought forward.
+    void showDepartments();
+    // The departments window; null until it was first shown.
+    DepartmentDialog* departmentDialog() const { return m_departmentDialog; }
 
     // Search: the first person matching the field's text, or the next one after the current.
     void searchFirst();
     void searchNext();
-    // True while the field holds text that matches nobody.
+    // True while the field holds text that matches nobody; nothing is selected then.
     bool searchMissed() const { return m_searchMissed; }
+    static QString searchHint() { return QStringLiteral("姓名或工号，回车找下一个"); }
+    // The rows shown, as the window says them: "共 283 人".
+    static QString rowCountText(int rows);
     static QColor noMatchColor() { return QColor(0xFF, 0xD6, 0xD6); }
 
     RowSetGrid* DBGrid1 = nullptr;
@@ -49,21 +87,26 @@ public:
     QLineEdit* EdSearch = nullptr;
     StyledButton* Button1 = nullptr; // "导出数据"
     StyledButton* Button2 = nullptr; // "手动签到"
+    StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
+    StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
+    QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
+    QLabel* LbSearchHits = nullptr; // under the search field: "第 2/5 个", "没有找到"
+    QLabel* LbRowCount = nullptr; // right of the export: "共 283 人"
 
     // The folder of the last export: the program's folder with a trailing "/".
     QString AppFolder;
+    // The meeting on the board, which the export prints at the top of every page: its name and
+    // its date as the board shows it ("会议日期：…").
+    void setMeeting(const QString& name, const QString& dateText);
 
 signals:
-    // The board's timer stops while this window is active and runs again otherwise.
-    void boardTimerStop();
-    void boardTimerStart();
     // The operator confirmed a manual sign-in of this employee number; the board writes it.
     void manualSignInRequested(const QString& gh, const QString& name);
 
 protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Escape closes the window (it hides, as closing does) unless a child used the key.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Moves the window back onto the screen when its place would put part of it off screen.
@@ -71,7 +114,18 @@ private:
     void layoutChildren();
     void moveToMatch(int fromRow);
     void setSearchMissed(bool missed);
+    void showRowsTime();
+    void showRowCount();
+    void followShownRows();
 
     RowSetModel* m_source = nullptr;
+    ListCopy* m_copy = nullptr;
+    bool m_holding = false;
     bool m_searchMissed = false;
+    bool m_departmentsOffered = false;
+    QList<DepartmentTally::Department> m_departments;
+    DepartmentDialog* m_departmentDialog = nullptr;
+    QString m_meetingName;
+    QString m_meetingDate;
+    QList<QMetaObject::Connection> m_countLinks;
 };

@@ -1,5 +1,6 @@
 // ColumnListBox: a QListView that shows one page of its lines in columns as wide as the widest
-// line, with a timer that turns the pages and a page mark in the corner.
+// line, with a timer that turns the pages, a page mark in the corner, and after the lines' pages
+// those of the extra lines under their heading.
 #include "widgets/ColumnListBox.h"
 
 #include "widgets/ColumnListDelegate.h"
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStringListModel>
@@ -33,6 +35,7 @@ ColumnListBox::ColumnListBox(QWidget* parent)
     , m_page(new QStringListModel(this))
     , m_delegate(new ColumnListDelegate(this))
     , m_turn(new QTimer(this))
+    , m_headingLabel(new QLabel(this))
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -56,6 +59,11 @@ ColumnListBox::ColumnListBox(QWidget* parent)
     setViewportMargins(0, 0, 0, -1);
     setItemDelegate(m_delegate);
     setModel(m_page);
+    // The extra pages' heading sits above the viewport, on the list's top line.
+    m_headingLabel->setObjectName(QStringLiteral("pageHeading"));
+    m_headingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_headingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_headingLabel->hide();
 
     m_turn->setObjectName(QStringLiteral("pageTimer"));
     m_turn->setInterval(DefaultPageInterval);
@@ -94,6 +102,22 @@ int ColumnListBox::lineCount() const
 QStringList ColumnListBox::lines() const
 {
     return m_lines->stringList();
+}
+
+void ColumnListBox::setExtraPages(const QString& heading, const QStringList& lines)
+{
+    if (heading == m_heading && lines == m_extraLines)
+        return;
+    m_heading = heading;
+    m_extraLines = lines;
+    m_headingLabel->setText(heading);
+    measureExtraLines();
+    updatePaging();
+}
+
+QString ColumnListBox::headingText() const
+{
+    return m_paging.onExtraPage() ? m_heading : QString();
 }
 
 QStringList ColumnListBox::pageLines() const
@@ -160,7 +184,9 @@ QString ColumnListBox::markText() const
 
 QRect ColumnListBox::markRect() const
 {
-    return m_paging.markRect();
+    // The paging's area starts at the list's top; the viewport below the heading on extra pages.
+    const QRect mark = m_paging.markRect();
+    return mark.isEmpty() ? mark : mark.translated(0, -viewportMargins().top());
 }
 
 void ColumnListBox::setMarkFont(const QFont& font)
@@ -216,6 +242,7 @@ void ColumnListBox::changeEvent(QEvent* event)
     QListView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         m_widths.clear();
+        measureExtraLines();
         linesChanged();
     }
 }
@@ -224,7 +251,8 @@ void ColumnListBox::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
     const QString mark = m_paging.markText();
-    const bool placeholder = m_lines->rowCount() == 0 && !m_placeholder.isEmpty();
+    const bool placeholder
+        = m_lines->rowCount() == 0 && !m_paging.onExtraPage() && !m_placeholder.isEmpty();
     if (mark.isEmpty() && !placeholder)
         return;
     QPainter painter(viewport());
@@ -240,7 +268,7 @@ void ColumnListBox::paintEvent(QPaintEvent* event)
         painter.setPen(palette().color(QPalette::PlaceholderText));
         const int inset = QFontInfo(painter.font()).pixelSize() / 4;
         painter.drawText(
-            m_paging.markRect().adjusted(0, 0, -inset, 0), Qt::AlignRight | Qt::AlignBottom, mark);
+            markRect().adjusted(0, 0, -inset, 0), Qt::AlignRight | Qt::AlignBottom, mark);
     }
 }
 
@@ -252,6 +280,27 @@ int ColumnListBox::lineWidth(const QString& line)
     const int width = fontMetrics().horizontalAdvance(withoutTrailingBlanks(line).toString());
     m_widths.insert(line, width);
     return width;
+}
+
+void ColumnListBox::measureExtraLines()
+{
+    // Each field ends one em after the widest of the field before it.
+    const int em = QFontInfo(font()).pixelSize();
+    QList<int> widest;
+    for (const QString& line : std::as_const(m_extraLines)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i == widest.size())
+                widest.append(0);
+            widest[i] = std::max(widest.at(i), lineWidth(fields.at(i)));
+        }
+    }
+    m_extraStops.clear();
+    int stop = 0;
+    for (qsizetype i = 0; i < widest.size(); ++i) {
+        stop += (i > 0 ? em : 0) + widest.at(i);
+        m_extraStops.append(stop);
+    }
 }
 
 void ColumnListBox::linesChanged()
@@ -271,7 +320,8 @@ void ColumnListBox::updatePaging()
 {
     const QFontMetrics mark(markFont());
     // The mark's room is measured with the widest numbers the list can reach.
-    const QString nines(QString::number(qMax(1, m_lines->rowCount())).size(), QLatin1Char('8'));
+    const int most = m_lines->rowCount() + int(m_extraLines.size());
+    const QString nines(QString::number(qMax(1, most)).size(), QLatin1Char('8'));
     const QString widestMark = QStringLiteral("第 %1/%1 页").arg(nines);
     const QFontMetrics list(font());
     m_paging.setMarkSize(
@@ -282,10 +332,9 @@ void ColumnListBox::updatePaging()
     m_paging.setGap(QFontInfo(font()).pixelSize() / 4);
     m_paging.setLineWidth(m_widest);
     m_paging.setLineCount(m_lines->rowCount());
+    m_paging.setExtraLines(
+        int(m_extraLines.size()), m_extraStops.isEmpty() ? 1 : m_extraStops.constLast());
 
-    const QSize grid(m_paging.pitch(), itemHeight());
-    if (grid != gridSize())
-        setGridSize(grid);
     if (m_paging.pageCount() > 1) {
         if (!m_turn->isActive())
             m_turn->start();
@@ -297,8 +346,21 @@ void ColumnListBox::updatePaging()
 
 void ColumnListBox::showPage()
 {
-    const QStringList page
-        = m_lines->stringList().mid(m_paging.firstLine(), m_paging.linesOnPage());
+    const bool extra = m_paging.onExtraPage();
+    // The heading's line is taken from the viewport, so the view lays the lines out below it.
+    const QRect heading = m_paging.headingRect();
+    const int top = heading.isEmpty() ? 0 : heading.height();
+    if (viewportMargins().top() != top)
+        setViewportMargins(0, top, 0, -1);
+    m_headingLabel->setGeometry(heading.translated(contentsRect().topLeft()));
+    m_headingLabel->setVisible(!heading.isEmpty());
+    m_delegate->setFieldStops(extra ? m_extraStops : QList<int>());
+
+    const QSize grid(m_paging.pitch(), itemHeight());
+    if (grid != gridSize())
+        setGridSize(grid);
+    const QStringList page = (extra ? m_extraLines : m_lines->stringList())
+                                 .mid(m_paging.firstLine(), m_paging.linesOnPage());
     if (page != m_page->stringList())
         m_page->setStringList(page);
     viewport()->update();

@@ -1,5 +1,5 @@
 // Borderless display list that flows its lines down columns, newspaper style, and turns its
-// pages by itself when the lines do not fit.
+// pages by itself when the lines do not fit; pages of extra lines under a heading may follow.
 #pragma once
 
 #include "widgets/ListPaging.h"
@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QStringList>
 
+class QLabel;
 class QStringListModel;
 class QTimer;
 class ColumnListDelegate;
@@ -30,23 +31,36 @@ public:
 
     int lineCount() const;
     QStringList lines() const;
-    // The lines of the page shown, in their order.
+    // The lines of the page shown, in their order (extra lines on an extra page).
     QStringList pageLines() const;
 
     // The model of every line (the one setLines() fills).
     QStringListModel* lineModel() const { return m_lines; }
+
+    // Extra pages after those of the lines: each headed by the heading on the list's top line,
+    // then the extra lines in columns of their own width, in the list's type. An extra line's
+    // fields split by tabs line up across the lines: the first from the left, each other one
+    // right-aligned at a stop one em after the widest of the field before. When the list has no
+    // lines of its own, only the extra pages show. No extra lines: no extra pages.
+    void setExtraPages(const QString& heading, const QStringList& lines);
+    QString extraHeading() const { return m_heading; }
+    QStringList extraLines() const { return m_extraLines; }
+    bool onExtraPage() const { return m_paging.onExtraPage(); }
+    // The heading shown: the extra pages' on one of them, else empty.
+    QString headingText() const;
 
     // Height of one line in pixels; design value 22.
     void setItemHeight(int height);
     int itemHeight() const;
 
     // Lines that fit in one column at the current height (at least 1), and columns on a page:
-    // as many as fit lines as wide as the widest one, a gap of one em between them.
+    // as many as fit lines as wide as the widest one, a gap of one em between them. Both of the
+    // page shown: an extra page has a row less, for its heading.
     int rowsPerColumn() const;
     int columnsPerPage() const;
 
-    // Paging: the page shown (from 0), the number of pages and the mark in the bottom-right
-    // corner ("第 2/4 页", empty with one page).
+    // Paging: the page shown (from 0), the number of pages (the extra ones included) and the
+    // mark in the bottom-right corner ("第 2/4 页", empty with one page).
     int page() const;
     int pageCount() const;
     void setPage(int page);
@@ -77,6 +91,7 @@ private:
     void updatePaging();
     void showPage();
     int lineWidth(const QString& line);
+    void measureExtraLines();
     QFont markFont() const;
 
     QStringListModel* m_lines;
@@ -86,6 +101,10 @@ private:
     ListPaging m_paging;
     QHash<QString, int> m_widths;
     int m_widest = 1;
+    QString m_heading;
+    QStringList m_extraLines;
+    QList<int> m_extraStops; // where the extra lines' fields end
+    QLabel* m_headingLabel;
     QFont m_markFont;
     bool m_ownMarkFont = false;
     QString m_placeholder;

@@ -40,9 +40,22 @@ void ListPaging::setLineCount(int count)
     clampPage();
 }
 
-int ListPaging::rows() const
+void ListPaging::setExtraLines(int count, int widest)
+{
+    m_extra = std::max(0, count);
+    m_extraWidest = std::max(1, widest);
+    clampPage();
+}
+
+int ListPaging::allRows() const
 {
     return std::max(1, m_area.height() / m_lineHeight);
+}
+
+int ListPaging::headingRows() const
+{
+    // An area of a single line has no room for a heading above the lines.
+    return allRows() > 1 ? 1 : 0;
 }
 
 int ListPaging::columnsFor(int width) const
@@ -53,14 +66,46 @@ int ListPaging::columnsFor(int width) const
 
 bool ListPaging::paged() const
 {
-    return m_lines > rows() * columnsFor(m_widest);
+    if (m_lines > 0 && m_extra > 0)
+        return true;
+    if (m_extra > 0)
+        return m_extra > (allRows() - headingRows()) * columnsFor(m_extraWidest);
+    return m_lines > allRows() * columnsFor(m_widest);
+}
+
+int ListPaging::cornerRows(int sectionRows) const
+{
+    // The mark sits in the last column's bottom rows, partly in what is left below the rows.
+    const int below = m_area.height() - allRows() * m_lineHeight;
+    const int needed = m_mark.height() - below;
+    if (needed <= 0)
+        return 0;
+    return std::min(sectionRows, (needed + m_lineHeight - 1) / m_lineHeight);
+}
+
+ListPaging::Shape ListPaging::shape(bool extra) const
+{
+    Shape s;
+    const bool paging = paged();
+    const int widest = extra ? m_extraWidest : m_widest;
+    s.top = extra ? headingRows() * m_lineHeight : 0;
+    s.rows = extra ? allRows() - headingRows() : allRows();
+    // While paging, a column is at least as wide as the mark, so the mark in the last column's
+    // corner never reaches into the column before it.
+    s.columns = columnsFor(paging ? std::max(widest, m_mark.width()) : widest);
+    const int cells = s.rows * s.columns;
+    s.capacity = paging ? std::max(1, cells - cornerRows(s.rows)) : cells;
+    return s;
+}
+
+int ListPaging::rows() const
+{
+    return shown().rows;
 }
 
 int ListPaging::columns() const
 {
-    // While paging, a column is at least as wide as the mark, so the mark in the last column's
-    // corner never reaches into the column before it.
-    return columnsFor(paged() ? std::max(m_widest, m_mark.width()) : m_widest);
+    return shown().columns;
 }
 
 int ListPaging::pitch() const
@@ -68,28 +113,26 @@ int ListPaging::pitch() const
     return std::max(1, m_area.width() / columns());
 }
 
-int ListPaging::cornerRows() const
-{
-    // The mark sits in the last column's bottom rows, partly in what is left below the rows.
-    const int below = m_area.height() - rows() * m_lineHeight;
-    const int needed = m_mark.height() - below;
-    if (needed <= 0)
-        return 0;
-    return std::min(rows(), (needed + m_lineHeight - 1) / m_lineHeight);
-}
-
 int ListPaging::capacity() const
 {
-    const int cells = rows() * columns();
-    if (!paged())
-        return cells;
-    return std::max(1, cells - cornerRows());
+    return shown().capacity;
+}
+
+int ListPaging::pagesOf(int lines, const Shape& s) const
+{
+    return (lines + s.capacity - 1) / s.capacity;
+}
+
+int ListPaging::listPageCount() const
+{
+    if (m_lines == 0)
+        return m_extra > 0 ? 0 : 1;
+    return pagesOf(m_lines, shape(false));
 }
 
 int ListPaging::pageCount() const
 {
-    const int perPage = capacity();
-    return std::max(1, (m_lines + perPage - 1) / perPage);
+    return listPageCount() + (m_extra > 0 ? pagesOf(m_extra, shape(true)) : 0);
 }
 
 void ListPaging::setPage(int page)
@@ -109,18 +152,29 @@ bool ListPaging::nextPage()
 
 int ListPaging::firstLine() const
 {
-    return m_page * capacity();
+    const int listPages = listPageCount();
+    if (m_page >= listPages)
+        return (m_page - listPages) * shape(true).capacity;
+    return m_page * shape(false).capacity;
 }
 
 int ListPaging::linesOnPage() const
 {
-    return std::clamp(m_lines - firstLine(), 0, capacity());
+    const int count = onExtraPage() ? m_extra : m_lines;
+    return std::clamp(count - firstLine(), 0, capacity());
 }
 
 QPoint ListPaging::position(int lineOnPage) const
 {
-    const int r = rows();
-    return QPoint(lineOnPage / r * pitch(), lineOnPage % r * m_lineHeight);
+    const Shape s = shown();
+    return QPoint(lineOnPage / s.rows * pitch(), s.top + lineOnPage % s.rows * m_lineHeight);
+}
+
+QRect ListPaging::headingRect() const
+{
+    if (!onExtraPage() || headingRows() == 0)
+        return {};
+    return QRect(0, 0, m_area.width(), m_lineHeight);
 }
 
 QRect ListPaging::markRect() const

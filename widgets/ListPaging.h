@@ -7,6 +7,9 @@
 #include <QSize>
 #include <QString>
 
+// The list's own lines come first; lines of a second kind (extra lines) may follow on pages of
+// their own, each of those pages headed by a heading one line high, their columns as wide as
+// the widest extra line. Every page is counted by the page mark.
 class ListPaging
 {
 public:
@@ -23,36 +26,61 @@ public:
     // The number of lines. The page shown stays when it still exists, else the last page is.
     void setLineCount(int count);
     int lineCount() const { return m_lines; }
+    // The extra lines and the width the widest of them needs; none by default.
+    void setExtraLines(int count, int widest);
+    int extraLineCount() const { return m_extra; }
 
-    // Lines per column, columns per page, the distance from one column to the next (the area's
-    // width shared evenly, so spare width widens the gaps) and the column width itself.
+    // Of the page shown: lines per column, columns per page, the distance from one column to
+    // the next (the area's width shared evenly, so spare width widens the gaps) and the column
+    // width itself.
     int rows() const;
     int columns() const;
     int pitch() const;
-    // Lines of a full page: every cell, less the corner the page mark takes when paging.
+    // Lines of a full page of its kind: every cell (under the heading on an extra page), less
+    // the corner the page mark takes when paging.
     int capacity() const;
     int pageCount() const;
+    // Pages of the list's own lines: none when it has none but there are extra lines, else
+    // at least one. The extra pages follow them.
+    int listPageCount() const;
+    bool onExtraPage() const { return m_page >= listPageCount(); }
 
     int page() const { return m_page; }
     void setPage(int page);
     // The next page, after the last the first again. Returns whether the page changed.
     bool nextPage();
 
-    // The lines of the page shown: the first one's index and how many.
+    // The lines of the page shown: the first one's index (among the extra lines on an extra
+    // page) and how many.
     int firstLine() const;
     int linesOnPage() const;
     // Top-left corner of the n-th line of the page shown, in area coordinates: down each
     // column, then on to the next.
     QPoint position(int lineOnPage) const;
+    // Where the heading goes on an extra page: the area's top line, its whole width; empty on
+    // the list's own pages (and when the area holds a single line).
+    QRect headingRect() const;
     // Where the page mark goes; empty with a single page.
     QRect markRect() const;
     // "第 2/4 页" for the second of four pages; empty with a single page.
     QString markText() const;
 
 private:
+    struct Shape
+    {
+        int top = 0; // the first line's distance from the area's top
+        int rows = 1;
+        int columns = 1;
+        int capacity = 1;
+    };
+    Shape shape(bool extra) const;
+    Shape shown() const { return shape(onExtraPage()); }
+    int allRows() const;
+    int headingRows() const;
     int columnsFor(int width) const;
     bool paged() const;
-    int cornerRows() const;
+    int cornerRows(int sectionRows) const;
+    int pagesOf(int lines, const Shape& s) const;
     void clampPage();
 
     QSize m_area;
@@ -61,5 +89,7 @@ private:
     int m_gap = 0;
     QSize m_mark;
     int m_lines = 0;
+    int m_extra = 0;
+    int m_extraWidest = 1;
     int m_page = 0;
 };

@@ -72,9 +72,9 @@ QMessageBox::StandardButton MessageBox::critical(
 
 QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString& title,
     const QString& text, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButton defaultButton, const Captions& captions)
 {
-    return show(QMessageBox::Question, parent, title, text, buttons, defaultButton);
+    return show(QMessageBox::Question, parent, title, text, buttons, defaultButton, captions);
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)

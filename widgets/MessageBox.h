@@ -38,7 +38,8 @@ public:
     static QMessageBox::StandardButton question(QWidget* parent, const QString& title,
         const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel,
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+        const Captions& captions = {});
 
     // The next box is not shown: its call returns this answer at once. Used once, then gone.
     static void setNextAnswer(QMessageBox::StandardButton answer);

@@ -1,8 +1,12 @@
-// How full the hall is: a bar of arrived, away and absent in three colours, and the arrival rate.
+// How full the hall is: a bar of arrived, absent and away (the order of the counts row) in three
+// colours that stay apart for colour-blind viewers, with their counts where they fit, and the
+// arrival rate.
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 class ProportionStrip : public QWidget
@@ -27,19 +31,26 @@ public:
     // "到会率 42%": arrived by expected, rounded; "到会率 —" when nobody is expected.
     static QString rateText(int arrived, int expected);
     QString rateText() const { return rateText(m_arrived, m_expected); }
-    // The three parts of the bar, arrived, away and absent, side by side across the bar.
+    // The three parts of the bar, arrived, absent and away, side by side across the bar.
     QList<QRect> partRects() const;
+    // The count written on each part, in the order of partRects(); empty for a part too narrow
+    // for its count and for all of them when the bar is too low for legible type.
+    QStringList partLabels() const;
+    // The type of the counts on the bar: the widget's font as tall as the bar.
+    QFont labelFont() const;
+    // Bars lower than this carry no counts.
+    static constexpr int MinLabelHeight = 10;
     // Where the rate text is drawn.
     QRect rateRect() const;
-
-    static QColor arrivedColor() { return QColor(0x2E, 0x9E, 0x44); }
-    static QColor awayColor() { return QColor(0xE8, 0xA8, 0x20); }
-    static QColor absentColor() { return QColor(0xD0, 0x40, 0x40); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QList<int> partCounts() const { return { m_arrived, m_absent, m_away }; }
+    // Where the count sits on the part, clear of the frame; empty when it does not fit.
+    QRect labelRect(const QRect& part, const QString& text) const;
+
     int m_arrived = 0;
     int m_away = 0;
     int m_absent = 0;

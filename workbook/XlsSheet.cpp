@@ -136,6 +136,18 @@ double XlsSheet::columnWidth(int column) const
     return m_widths.at(column) / 256.0;
 }
 
+QString XlsSheet::headerCode(const PageSetup& setup)
+{
+    const auto escaped
+        = [](QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); };
+    QString code;
+    if (!setup.headerLeft.isEmpty())
+        code += QStringLiteral("&L") + escaped(setup.headerLeft);
+    if (!setup.headerRight.isEmpty())
+        code += QStringLiteral("&R") + escaped(setup.headerRight);
+    return code;
+}
+
 void XlsSheet::clear()
 {
     m_rows.clear();

@@ -21,6 +21,8 @@ public:
     static constexpr int MaxNameLength = 31;
     // Longest page footer: the file holds 255 characters, two of them the centring code.
     static constexpr int MaxFooterLength = 253;
+    // Longest page header as the file holds it (headerCode()).
+    static constexpr int MaxHeaderLength = 255;
     // Column widths count widths of the digit "0" of the default font, as the file stores
     // them; Excel shows them less the cell's padding, so its default of 8.43 is 9.14 here.
     static constexpr double DefaultColumnWidth = 2340 / 256.0;
@@ -57,7 +59,15 @@ public:
         int repeatedRows = 0;
         // Centred page footer; "&P" is the page number, "&N" the number of pages.
         QString footer;
+        // Page header, printed above the repeated rows: plain texts at the left and the
+        // right (an "&" is printed as it is).
+        QString headerLeft;
+        QString headerRight;
     };
+
+    // The page header as the file holds it: "&L" and the left text, "&R" and the right one,
+    // each "&" doubled; empty when both texts are.
+    static QString headerCode(const PageSetup& setup);
 
     explicit XlsSheet(const QString& name = QStringLiteral("Sheet1"));
 

@@ -607,7 +607,14 @@ void appendSheetSettings(QByteArray& out, const XlsSheet::PageSetup& page)
     // Automatic page breaks shown, summary rows below and columns right, outline symbols;
     // 0x0100: scale the print to the page counts of SETUP.
     appendU16Record(out, WsBool, page.fitToPageWidth ? 0x05C1 : 0x04C1);
-    appendRecordHeader(out, Header, 0);
+    const QString header = XlsSheet::headerCode(page);
+    if (header.isEmpty()) {
+        appendRecordHeader(out, Header, 0);
+    } else {
+        QByteArray data;
+        appendLongString(data, header);
+        appendRecord(out, Header, data);
+    }
     if (page.footer.isEmpty()) {
         appendRecordHeader(out, Footer, 0);
     } else {
@@ -922,6 +929,15 @@ bool XlsWorkbook::checkContents()
                       .arg(name)
                       .arg(page.footer.size())
                       .arg(XlsSheet::MaxFooterLength);
+            return false;
+        }
+        const int headerLength = int(XlsSheet::headerCode(page).size());
+        if (headerLength > XlsSheet::MaxHeaderLength) {
+            m_errorString = prefix
+                + QStringLiteral("工作表“%1”的页眉有 %2 个字符，超过了最多 %3 个字符的限制")
+                      .arg(name)
+                      .arg(headerLength)
+                      .arg(XlsSheet::MaxHeaderLength);
             return false;
         }
         if (page.repeatedRows < 0 || page.repeatedRows > XlsSheet::MaxRows) {

@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "LB_GCCount")->text(),
             QStringLiteral("%1位").arg(leaveLines.size()));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), absent.size());
-        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("正在签到..."));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), signInWords(form));
         QVERIFY(!form.session().state().ads_source.controlsDisabled());
         QVERIFY(!form.session().state().ads_result2.controlsDisabled());
         QVERIFY(!form.session().state().ads_result3.controlsDisabled());
@@ -652,7 +652,7 @@ private slots:
         QVERIFY(runTally(form));
         QCOMPARE(child<ShadedLabel>(form, "LB_SDRS")->text(), QStringLiteral("实到人数：2"));
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 0);
-        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), QStringLiteral("正在签到..."));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->text(), signInWords(form));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
         QVERIFY(MessageBox::history().isEmpty());
     }
@@ -678,7 +678,7 @@ private slots:
 
         // The next tally opens a new session.
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(boardSession(db, form) != session);
         QVERIFY(MessageBox::history().isEmpty());
@@ -686,7 +686,10 @@ private slots:
 
     // A server that stops answering mid-session (its process stopped, the socket open): the
     // board marks itself stale within 15 s and recovers once the server answers again. On the
-    // TDS server the statement timeout that the connection gives FreeTDS bounds the wait.
+    // TDS server the statement timeout that the connection gives FreeTDS bounds the wait. Only
+    // the process of the board's session stops: the server still lets a fresh connection in and
+    // answers it, so the words are those of a statement past its time limit, not of a lost
+    // connection (a server gone as a whole is in tst_faults).
     void silentServerMarksStale_data()
     {
         QTest::addColumn<QString>("backend");
@@ -841,15 +844,16 @@ private:
             QSKIP("this system cannot stop a server process");
         form.Button1Click();
         QTRY_VERIFY_WITH_TIMEOUT(
-            labelText(form, "Label4").startsWith(QStringLiteral("连接中断")), 15000);
+            labelText(form, "Label4").startsWith(QStringLiteral("数据库应答超时")), 15000);
         QVERIFY2(silent.elapsed() <= 15000, qPrintable(QString::number(silent.elapsed())));
-        QCOMPARE(labelText(form, "Label4"), staleMarker(form));
+        QVERIFY(settle(form)); // the fresh connection answered: the words stay
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据库应答超时")));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
 
         paused.resume();
         QVERIFY(db.addSwipe("002", at(9, 30), 5));
         form.Button1Click();
-        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), signInWords(form), 15000);
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
         QVERIFY(MessageBox::history().isEmpty());
     }

@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("LB_HYDD") << "LB_HYDD" << QRect(768, 64, 240, 24);
         QTest::newRow("LB_HYRQ") << "LB_HYRQ" << QRect(768, 104, 240, 24);
         QTest::newRow("LB_HYSJ") << "LB_HYSJ" << QRect(768, 144, 240, 24);
+        QTest::newRow("LB_QDSJ") << "LB_QDSJ" << QRect(768, 168, 240, 24);
         // Central area: the absentee block above, the 79-pixel leave block below.
         QTest::newRow("absent block") << "absentBlock" << QRect(0, 0, 1016, 336);
         QTest::newRow("absent column") << "absentColumn" << QRect(0, 0, 160, 336);

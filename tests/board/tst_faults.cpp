@@ -1,13 +1,18 @@
 // The board under faults: a silent or stopped server, a killed backend, refused statements, a
-// full disk, bad data links and bad rows. Each case checks what the operator sees and what is
-// in the database or on disk, on SQLite and PostgreSQL where the fault applies.
+// table held locked, a full disk, bad data links, an edited data link and bad rows. Each case
+// checks what the operator sees and what is in the database or on disk, on SQLite, PostgreSQL and
+// the TDS server where the fault applies.
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
+#include "data/Connection.h"
+#include "data/DB_Common.h"
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
 #include "data/RowSet.h"
+#include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
+#include "logic/ManualSignIn.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
@@ -15,6 +20,8 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/PausedProcess.h"
+#include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -22,13 +29,20 @@
 #include "widgets/StyledButton.h"
 #include "workbook/XlsWorkbook.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsEffect>
+#include <QImage>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 using namespace BoardDriver;
 
@@ -153,7 +167,373 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The employee numbers of the person list's grid, in its order.
+QStringList gridNumbers(const TForm2& list)
+{
+    QStringList numbers;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        numbers << model->index(r, 0).data().toString();
+    return numbers;
+}
+
+// Creates the swipe table again, as the test database first made it, after it was dropped.
+bool restoreSwipes(TestDatabase& db)
+{
+    const AttendanceSchema::Dialect dialect = db.backend() == TestDatabase::Backend::SQLite
+        ? AttendanceSchema::Dialect::SQLite
+        : db.backend() == TestDatabase::Backend::PostgreSQL ? AttendanceSchema::Dialect::PostgreSQL
+                                                            : AttendanceSchema::Dialect::SqlServer;
+    for (const QString& sql : AttendanceSchema::createStatements(dialect)) {
+        if (sql.startsWith(QStringLiteral("create table T_KQ_SJCJ "))
+            || sql.contains(QStringLiteral(" on T_KQ_SJCJ ("))) {
+            if (!db.exec(sql))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Writes an init string into ado.udl in the current directory, as the Data Link dialog does.
+bool writeLink(const QString& init)
+{
+    QFile udl(QStringLiteral("ado.udl"));
+    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// The server's process that serves the board's connection, asked on the board's worker; 0 on
+// SQLite.
+qint64 boardSession(TestDatabase& db, TForm1& form)
+{
+    qint64 pid = 0;
+    form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    return settle(form) ? pid : 0;
+}
+
+// A second attendance database on the fixture's engine, with the same employees and meeting 17
+// but no swipes: where an ado.udl edited to point elsewhere leads. SQLite: a file of its own; the
+// TDS server: a database of its own (a second fixture); PostgreSQL: a database made beside the
+// fixture's on the same server. The fixture stays the current directory and, on the TDS server,
+// the database of its connection.
+class OtherDatabase
+{
+public:
+    explicit OtherDatabase(TestDatabase& first)
+        : m_first(first)
+    {
+    }
+    ~OtherDatabase()
+    {
+        if (m_pgName.isEmpty())
+            return;
+        QSqlDatabase::removeDatabase(QStringLiteral("test-other-pg"));
+        m_first.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgName));
+    }
+    OtherDatabase(const OtherDatabase&) = delete;
+    OtherDatabase& operator=(const OtherDatabase&) = delete;
+
+    bool setUp(QString* error)
+    {
+        const bool ok = m_first.backend() == TestDatabase::Backend::PostgreSQL
+            ? setUpPostgreSql(error)
+            : setUpFixture(error);
+        QDir::setCurrent(m_first.directory());
+        return ok;
+    }
+    // The init string of an ado.udl that leads here.
+    QString initString() const { return m_init; }
+
+private:
+    static const QStringList& filling()
+    {
+        static const QStringList rows = {
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('001', '张三', '办公室')"),
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('002', '李四', '财务处')"),
+            QStringLiteral(
+                "insert into T_GLZX_YGWH (GH, XM, BMMC) values ('003', '赵六', '人事处')"),
+            QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ) values (2, 3)"),
+            QStringLiteral("insert into T_KQ_HYSSB (HYSBH, SBDZ) values (2, 5)"),
+            QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC) values (17, '001', 0)"),
+            QStringLiteral("insert into T_KQ_YHRYDJ (HYBH, RYGH, SFGC) values (17, '002', 0)"),
+        };
+        return rows;
+    }
+
+    bool setUpFixture(QString* error)
+    {
+        m_second = std::make_unique<TestDatabase>(m_first.backend());
+        if (!m_second->setUp(error))
+            return false;
+        for (const QString& sql : filling()) {
+            if (!m_second->exec(sql)) {
+                *error = sql;
+                return false;
+            }
+        }
+        if (m_first.backend() == TestDatabase::Backend::SQLite) {
+            m_init = QStringLiteral("Provider=SQLite;Data Source=")
+                + QDir(m_second->directory()).filePath(QStringLiteral("attendance.db"));
+            return true;
+        }
+        // The TDS server's fixtures share one admin connection: back to the first's database.
+        m_init = m_second->initString();
+        if (!m_first.exec(QStringLiteral("use ") + m_first.catalog())) {
+            *error = QStringLiteral("use failed");
+            return false;
+        }
+        return true;
+    }
+
+    bool setUpPostgreSql(QString* error)
+    {
+        const QString name = QStringLiteral("station_other_")
+            + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        if (!m_first.exec(QStringLiteral("create database ") + name)) {
+            *error = QStringLiteral("create database failed");
+            return false;
+        }
+        m_pgName = name;
+        QString odbc = TestDatabase::odbcConnectionString();
+        odbc.replace(QRegularExpression(QStringLiteral("Database=[^;]*"),
+                         QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("Database=") + name);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(
+                QStringLiteral("QODBC"), QStringLiteral("test-other-pg"));
+            other.setDatabaseName(odbc);
+            if (!other.open()) {
+                *error = other.lastError().text();
+                return false;
+            }
+            const QStringList statements
+                = AttendanceSchema::createStatements(AttendanceSchema::Dialect::PostgreSQL)
+                + filling();
+            for (const QString& sql : statements) {
+                QSqlQuery q(other);
+                q.setForwardOnly(true);
+                if (!q.exec(sql)) {
+                    *error = sql + QStringLiteral(": ") + q.lastError().text();
+                    return false;
+                }
+            }
+            other.close();
+        }
+        QString quoted = odbc;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        m_init = QStringLiteral("Provider=MSDASQL.1;Extended Properties=\"%1\"").arg(quoted);
+        return true;
+    }
+
+    TestDatabase& m_first;
+    std::unique_ptr<TestDatabase> m_second;
+    QString m_pgName;
+    QString m_init;
+};
+
+// The fixture's data link with a login the server refuses: a password on the TDS server, a user
+// that does not exist on PostgreSQL (the test cluster trusts any password); SQLite has no login,
+// so a database file that is not there.
+QString refusedLink(const TestDatabase& db)
+{
+    QString init = db.initString();
+    switch (db.backend()) {
+    case TestDatabase::Backend::SQLite:
+        init.replace(QStringLiteral("attendance.db"), QStringLiteral("attendance-moved.db"));
+        break;
+    case TestDatabase::Backend::PostgreSQL:
+        init.replace(QRegularExpression(
+                         QStringLiteral("Uid=[^;]*"), QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("Uid=no_such_login"));
+        break;
+    case TestDatabase::Backend::Mssql:
+        // Password= of a SQL Server provider, or PWD= in the ODBC string of MSDASQL (Wine).
+        init.replace(QRegularExpression(QStringLiteral("\\b(Password|PWD)=[^;\"]*"),
+                         QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("\\1=Wrong4Sure"));
+        break;
+    }
+    return init;
+}
+
 } // namespace
+
+// Manual sign-ins under faults.
+namespace signin {
+
+// Holds T_MJ_SJCJ locked against inserts from a connection of its own, as the fixture's own
+// login, until released: on SQLite an exclusive transaction, on PostgreSQL an exclusive table
+// lock (plain reads go on and see the table as it was), on the TDS server an uncommitted
+// truncate (reads wait too, as under a SQL Server table lock).
+class TableLock
+{
+public:
+    explicit TableLock(TestDatabase& db)
+        : m_db(db)
+    {
+    }
+    ~TableLock()
+    {
+        release();
+        QSqlDatabase::removeDatabase(QStringLiteral("tableLock"));
+    }
+
+    bool take()
+    {
+        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), QStringLiteral("tableLock"));
+        if (!m_link.open())
+            return false;
+        switch (m_db.backend()) {
+        case TestDatabase::Backend::SQLite:
+            m_held = run(QStringLiteral("begin exclusive"));
+            break;
+        case TestDatabase::Backend::PostgreSQL:
+            m_held = m_link.transaction()
+                && run(QStringLiteral("lock table T_MJ_SJCJ in exclusive mode"));
+            break;
+        case TestDatabase::Backend::Mssql:
+            m_held = run(QStringLiteral("use ") + m_db.catalog())
+                && run(QStringLiteral("begin transaction"))
+                && run(QStringLiteral("truncate table T_MJ_SJCJ"));
+            break;
+        }
+        return m_held;
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_db.backend() == TestDatabase::Backend::PostgreSQL)
+            m_link.rollback();
+        else
+            run(QStringLiteral("rollback"));
+        m_link.close();
+        m_link = QSqlDatabase();
+    }
+    QString error() const { return m_error; }
+
+private:
+    bool run(const QString& sql)
+    {
+        QSqlQuery query(m_link);
+        query.setForwardOnly(true);
+        if (query.exec(sql))
+            return true;
+        m_error = sql + QStringLiteral(": ") + query.lastError().text();
+        return false;
+    }
+
+    TestDatabase& m_db;
+    QSqlDatabase m_link;
+    QString m_error;
+    bool m_held = false;
+};
+
+// The server process behind the board's connection.
+qint64 boardProcess(TestDatabase& db, TForm1& board)
+{
+    qint64 pid = 0;
+    board.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    return settle(board) ? pid : 0;
+}
+
+// What the person list window said of sign-ins: every box but the questions, oldest first.
+QStringList told()
+{
+    QStringList texts;
+    for (const MessageBox::Shown& shown : MessageBox::history()) {
+        if (shown.icon != QMessageBox::Question)
+            texts << shown.text;
+    }
+    return texts;
+}
+
+// Rows of manual sign-ins of a person on the server.
+int manualRows(TestDatabase& db, const QString& gh)
+{
+    return db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { gh });
+}
+
+// The final word on a sign-in matches the rows on the server: written means one row, anything
+// said to be not written (also "failed") means none.
+void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& name)
+{
+    // Nothing of the attempt can write any more: its workers have ended.
+    QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+    QTest::qWait(300);
+    const QStringList texts = told();
+    QVERIFY(!texts.isEmpty());
+    const QString last = texts.last();
+    const int rows = manualRows(db, gh);
+    if (last == ManualSignIn::writtenText(name)) {
+        QCOMPARE(rows, 1);
+    } else {
+        QVERIFY2(last == ManualSignIn::notWrittenText(name)
+                || last.startsWith(QStringLiteral("手动签到失败：")),
+            qPrintable(texts.join(QLatin1Char('\n'))));
+        QCOMPARE(rows, 0);
+    }
+    // Never "failed" of a row that was written.
+    for (const QString& text : texts) {
+        if (rows > 0)
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+    }
+}
+
+// Replaces ado.udl with one that logs in as another user, on the fixture's database.
+bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
+{
+    // The login is in the init string (User ID, Password) or in the ODBC string inside it
+    // (UID, PWD), as the link names it.
+    QString init = db.initString();
+    const auto option = QRegularExpression::CaseInsensitiveOption;
+    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + user);
+    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
+        QStringLiteral("\\1=") + password);
+    QFile udl(QStringLiteral("ado.udl"));
+    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// What a clerk's login may do with the manual sign-in table.
+enum class Right { NoInsert, InsertOnly };
+
+// A login of its own that reads the board's tables and, on T_MJ_SJCJ, has only the right given;
+// ado.udl then logs in as it.
+bool addClerk(TestDatabase& db, Right right)
+{
+    const QString password = QStringLiteral("Schreiber#42");
+    const QStringList read = { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"),
+        QStringLiteral("T_KQ_YHRYDJ"), QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") };
+    QString user;
+    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
+        user = QStringLiteral("station_clerk");
+        if (!db.exec(QStringLiteral("do $$ begin create role station_clerk login password "
+                                    "'Schreiber#42'; exception when duplicate_object then null; "
+                                    "end $$")))
+            return false;
+    } else {
+        user = QStringLiteral("clerk") + db.catalog().right(8);
+        if (!db.exec(QStringLiteral("create login %1 with password = '%2', default_database = %3")
+                         .arg(user, password, db.catalog()))
+            || !db.exec(QStringLiteral("create user %1 for login %1").arg(user)))
+            return false;
+    }
+    for (const QString& table : read) {
+        if (!db.exec(QStringLiteral("grant select on %1 to %2").arg(table, user)))
+            return false;
+    }
+    if (right == Right::InsertOnly
+        && !db.exec(QStringLiteral("grant insert on T_MJ_SJCJ to %1").arg(user)))
+        return false;
+    return writeLinkFor(db, user, password);
+}
+
+} // namespace signin
 
 Q_DECLARE_METATYPE(Fault)
 
@@ -165,6 +545,145 @@ private slots:
     void initTestCase() { MessageBox::setUnattended(true); }
     void init() { MessageBox::clearHistory(); }
     void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(20000)); }
+
+    // A lock held on the swipe table past the statement's time limit: the board says the
+    // database is slow to answer, not that the connection broke, keeps what it showed, reports
+    // nothing, and counts again once the lock is gone. The limit is the driver's (SQLite's busy
+    // wait, PostgreSQL's statement timeout) or the board's own deadline (SQLite given 1 s; the
+    // TDS server, where FreeTDS waits for the cancel's answer past the deadline).
+    void lockPastTheTimeLimit_data()
+    {
+        QTest::addColumn<int>("deadline");
+        QTest::newRow("sqlite: busy wait") << 0;
+        QTest::newRow("sqlite: the board's deadline") << 1000;
+        QTest::newRow("pg: statement timeout") << 0;
+        QTest::newRow("mssql: lock wait") << 0;
+    }
+    void lockPastTheTimeLimit()
+    {
+        QFETCH(int, deadline);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        TForm1 form;
+        if (deadline > 0)
+            form.session().database().setDeadline(deadline);
+        QVERIFY(openMeeting(form, 17));
+        const QStringList before = board(form);
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+
+        TableLock lock(db, QStringLiteral("T_KQ_SJCJ"));
+        QVERIFY(lock.take());
+        QVERIFY(runTally(form));
+        const QString marker = labelText(form, "Label4");
+        const QColor shade = child<ShadedLabel>(form, "Label4")->topShade();
+        const QStringList during = board(form);
+        QVERIFY(lock.release());
+        QCOMPARE(marker, staleMarker(form, QStringLiteral("数据库应答超时")));
+        QCOMPARE(shade, QColor(Qt::red));
+        QCOMPARE(during, before);
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+    }
+
+    // A login the server refuses at start: one report, the marker says the board cannot reach
+    // its database, the lists hold nothing (no "正在签到...", no prompt to choose a meeting
+    // that cannot be chosen). The catalogue is tried again every 10 s: with ado.udl mended the
+    // board comes up by itself and shows the meeting chosen.
+    void refusedLoginAtStart_data() { TestDatabase::addBackendRows("refused login"); }
+    void refusedLoginAtStart()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        const QString good = db.initString();
+        QVERIFY(writeLink(refusedLink(db)));
+        TForm1 form;
+        form.show();
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("无法连接数据库"));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
+        QVERIFY(form.session().cannotConnect());
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->lineCount(), 0);
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(), QString());
+        QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lineCount(), 0);
+        QCOMPARE(child<QComboBox>(form, "CBName")->count(), 0);
+        QCOMPARE(labelText(form, "LB_HYMC"), QString());
+        const QStringList reports = criticalTexts();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().startsWith(QStringLiteral("无法读取会议列表：")),
+            qPrintable(reports.first()));
+        QVERIFY(!reports.first().contains(QStringLiteral("Wrong4Sure")));
+        QTimer* retry = child<QTimer>(form, "catalogueRetry");
+        QVERIFY(retry->isActive());
+        QCOMPARE(retry->interval(), 10000);
+
+        // Still refused at the next try: the marker stays, no second report.
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("无法连接数据库"));
+        QCOMPARE(criticalTexts(), reports);
+
+        // Mended: taken up at the next try, within 10 s, without a hand on the board.
+        QVERIFY(writeLink(good));
+        QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(form, "CBName")->count(), 2, 15000);
+        QVERIFY(settle(form));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->placeholderText(),
+            QStringLiteral("请在上方选择会议"));
+        QVERIFY(!retry->isActive());
+        QVERIFY(selectMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("年度总结大会"));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        QCOMPARE(criticalTexts(), reports);
+    }
+
+    // ado.udl edited after the board connected, pointed at another database that holds the
+    // same people but none of their swipes: the board's connection ends (the server's session
+    // killed; on SQLite closed), and every reconnect, and a second board of the same run, keep
+    // the database the run first connected to.
+    void editedLinkAfterConnecting_data() { TestDatabase::addBackendRows("edited ado.udl"); }
+    void editedLinkAfterConnecting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        OtherDatabase other(db);
+        QString error;
+        QVERIFY2(other.setUp(&error), qPrintable(error));
+        TForm1 form;
+        QVERIFY(openMeeting(form, 17));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        const qint64 session = boardSession(db, form);
+        QVERIFY(db.backend() == TestDatabase::Backend::SQLite || session > 0);
+
+        QVERIFY(writeLink(other.initString()));
+        if (session > 0) {
+            QVERIFY(db.killSession(session));
+            QVERIFY(runTally(form)); // finds its session gone
+            QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
+        } else {
+            form.session().database().post([](Connection& c) { c.close(); }, {});
+            QVERIFY(settle(form));
+        }
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(form, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        if (session > 0)
+            QVERIFY(boardSession(db, form) != session);
+
+        TForm1 second;
+        QVERIFY(openMeeting(second, 17));
+        QCOMPARE(labelText(second, "LB_YDRS"), QStringLiteral("应到人数：3"));
+        QCOMPARE(labelText(second, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QVERIFY(criticalTexts().isEmpty());
+    }
 
     void faults_data()
     {
@@ -244,6 +763,364 @@ private slots:
         }
     }
 
+    // The swipe table is refused while the clerk works in the absent list: the board's timer
+    // runs on and its marker says so while the window is active; the window's rows stay, and
+    // 刷新 takes the board's rows as they stand. Once the table is back the board counts again
+    // under the window, which follows only on 刷新.
+    void heldListThroughRefusedStatement_data() { TestDatabase::addBackendRows("refused"); }
+    void heldListThroughRefusedStatement()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        QTimer* timer = s.board.session().refreshTimer();
+        timer->setInterval(20); // the board's own ticks, quicker
+        s.board.LB_WDRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        const QStringList held { QStringLiteral("002") };
+        QCOMPARE(gridNumbers(s.list), held);
+        const QStringList before = board(s.board);
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_SJCJ")));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(s.board, "Label4"),
+            staleMarker(s.board, QStringLiteral("数据读取失败")), 20000);
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QVERIFY(timer->isActive());
+        QCOMPARE(board(s.board), before);
+        QCOMPARE(gridNumbers(s.list), held);
+        QVERIFY(criticalTexts().isEmpty());
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridNumbers(s.list), held);
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+
+        QVERIFY(restoreSwipes(db));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), at(9, 0), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(s.board, "Label4"), signInWords(s.board), 20000);
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 0);
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QCOMPARE(gridNumbers(s.list), held);
+        QTest::keyClick(s.list.DBGrid1, Qt::Key_F5);
+        QCOMPARE(gridNumbers(s.list), QStringList());
+        timer->stop();
+        QVERIFY(settle(s.board));
+    }
+
+    // While a fault marker shows, the counts, the lists and the strip it speaks of are dimmed;
+    // the marker itself keeps its red at full strength. The next good tally undims them.
+    void staleBoardDimmed_data() { TestDatabase::addBackendRows("dimmed"); }
+    void staleBoardDimmed()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        TForm1 form;
+        form.resize(1016, 741);
+        QVERIFY(showCatalogue(form));
+        QVERIFY(selectMeeting(form, 17));
+        const char* const stale[] = { "LB_YDRS", "LB_SDRS", "LB_WDRS", "LB_GCRS", "LB_WDCount",
+            "LB_GCCount", "LB_WD", "LB_GC" };
+        QMap<QString, int> fresh;
+        for (const char* name : stale) {
+            fresh[name] = darkest(form, name);
+            // Dark text on the board while it is current (every one of them holds some).
+            QVERIFY2(fresh[name] < 90, name);
+        }
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() == nullptr);
+
+        QVERIFY(db.exec(QStringLiteral("drop table T_KQ_SJCJ")));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("数据读取失败")));
+        for (const char* name : stale)
+            QVERIFY2(darkest(form, name) > fresh[name] + 80, name);
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() != nullptr);
+        // The marker: red as ever, nothing over it.
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
+        QVERIFY(child<QWidget>(form, "Label4")->graphicsEffect() == nullptr);
+        QVERIFY(reddest(form, "Label4") > 200);
+
+        QVERIFY(restoreSwipes(db));
+        QVERIFY(runTally(form));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+        for (const char* name : stale)
+            QCOMPARE(darkest(form, name), fresh[name]);
+        QVERIFY(child<QWidget>(form, "proportion")->graphicsEffect() == nullptr);
+    }
+
+    // The darkest grey of a child's place on the board as drawn.
+    static int darkest(TForm1& form, const char* name)
+    {
+        const QImage image = shot(form, name);
+        int least = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                least = std::min(least, qGray(image.pixel(x, y)));
+        return least;
+    }
+
+    // How strongly red the reddest pixel of a child's place is: red minus green.
+    static int reddest(TForm1& form, const char* name)
+    {
+        const QImage image = shot(form, name);
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                most = std::max(most, qRed(p) - qGreen(p));
+            }
+        return most;
+    }
+
+    static QImage shot(TForm1& form, const char* name)
+    {
+        const QWidget* w = child<QWidget>(form, name);
+        const QRect place(w->mapTo(&form, QPoint(0, 0)), w->size());
+        return form.grab(place).toImage();
+    }
+
+    // A person of the held absent rows swipes and leaves the board's absent list. Asked to sign
+    // them in by hand from the window all the same, the station says they have signed in and
+    // writes nothing; the window keeps its rows until 刷新, which shows the board's rows.
+    void signInFromHeldRowsAfterArrival_data() { TestDatabase::addBackendRows("arrived"); }
+    void signInFromHeldRowsAfterArrival()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：0"));
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 0);
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QVERIFY(settle(s.board));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(MessageBox::history().first().text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QVERIFY2(MessageBox::history().last().text.contains(QStringLiteral("“李四”已经签到")),
+            qPrintable(MessageBox::history().last().text));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
+                     { QStringLiteral("002") }),
+            0);
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridNumbers(s.list), QStringList());
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"));
+    }
+
+    // Manual sign-ins while the server holds the insert up: T_MJ_SJCJ locked by another
+    // session, or the board's own server session stopped. What the window says last matches the
+    // rows on the server once nothing of the attempt can write any more; while the outcome is
+    // unknown, asking again writes nothing.
+    void signInHeldUp_data()
+    {
+        QTest::addColumn<bool>("stopSession");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ locked") << false;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": board's server session stopped") << true;
+        }
+    }
+    void signInHeldUp()
+    {
+        QFETCH(bool, stopSession);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSet& absent = s.board.session().state().ads_result3;
+        QCOMPARE(absent.fieldText(QStringLiteral("GH")), QStringLiteral("002"));
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const ManualSignIn& signIn = s.board.session().manualSignIn();
+
+        signin::TableLock lock(db);
+        std::unique_ptr<PausedProcess> paused;
+        if (stopSession) {
+            const qint64 process = signin::boardProcess(db, s.board);
+            QVERIFY(process > 0);
+            paused = std::make_unique<PausedProcess>(process, 40000);
+            if (!paused->isPaused())
+                QSKIP("this system cannot stop a server process");
+        } else {
+            QVERIFY2(lock.take(), qPrintable(lock.error()));
+        }
+        QElapsedTimer held;
+        held.start();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        const QString first = signin::told().first();
+        if (signIn.unsettled(gh)) {
+            QVERIFY2(
+                first.startsWith(QStringLiteral("未能确认“李四”是否已签到：")), qPrintable(first));
+            QVERIFY(first.endsWith(QStringLiteral("请不要重复签到，结果确定后会显示在这里。")));
+            // The clerk tries again: told so, and nothing goes out.
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            s.list.Button2Click();
+            QCOMPARE(signin::told().last(), ManualSignIn::stillUnknownText(name));
+            QVERIFY(signIn.unsettled(gh));
+        }
+        // The hold lasts 8 s in all.
+        QTest::qWait(int(std::max<qint64>(0, 8000 - held.elapsed())));
+        const bool unknownDuringHold = signIn.unsettled(gh);
+        if (paused)
+            paused->resume();
+        lock.release();
+        s.board.session().refreshTimer()->start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (s.board.session().manualSignIn().retry(), !signIn.unsettled(gh)), 40000);
+        signin::checkToldMatchesRows(db, gh, name);
+        if (db.backend() == TestDatabase::Backend::SQLite) {
+            // SQLite gives up on the lock after its busy timeout (3 s), past the board's
+            // deadline: that late answer of the stuck job is the outcome, told during the hold.
+            QVERIFY(!unknownDuringHold);
+            QCOMPARE(signin::told().first(),
+                ManualSignIn::unknownText(name, ManualSignIn::noAnswerReason()));
+            QCOMPARE(signin::told().last(), ManualSignIn::notWrittenText(name));
+        }
+        // A written one is marked on the absent list; not written, it can be tried again.
+        s.board.session().refreshTimer()->stop();
+        const int rows = signin::manualRows(db, gh);
+        QCOMPARE(s.board.session().manualSignIns().contains(gh), rows == 1);
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QVERIFY(settle(s.board));
+        QCOMPARE(signin::told().last(),
+            rows == 1 ? ManualSignIn::alreadyArrivedText(name) : ManualSignIn::writtenText(name));
+        QCOMPARE(signin::manualRows(db, gh), 1);
+    }
+
+    // Someone the last tally counted as arrived is not written again.
+    void signInArrived_data() { TestDatabase::addBackendRows("already arrived"); }
+    void signInArrived()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 10), 5));
+        s.board.LB_WDRSClick();
+        QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
+            QStringLiteral("002"));
+        // The clerk's list still shows 李四 when the tally finds the swipe; the grid keeps
+        // the row being edited.
+        QVERIFY(runTally(s.board));
+        QVERIFY(s.board.session().state().ads_result2.locate(
+            QStringLiteral("GH"), QStringLiteral("002")));
+        s.board.session().requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
+        s.board.session().requestManualSignIn(QStringLiteral("001"), QStringLiteral("张三"));
+        QVERIFY(settle(s.board));
+        QCOMPARE(signin::told(),
+            (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
+                ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+        QVERIFY(criticalTexts().isEmpty());
+    }
+
+    // An insert the server refuses: the report gives a reason in Chinese, then the driver's
+    // words, and no password.
+    void signInRefused_data()
+    {
+        QTest::addColumn<bool>("missingTable");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ missing") << true;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": no right to insert") << false;
+        }
+    }
+    void signInRefused()
+    {
+        QFETCH(bool, missingTable);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        if (!missingTable)
+            QVERIFY(signin::addClerk(db, signin::Right::NoInsert));
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        if (missingTable)
+            QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
+        s.board.LB_WDRSClick();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QVERIFY(settle(s.board));
+        const QStringList reports = criticalTexts();
+        QCOMPARE(reports.size(), 1);
+        const QString prefix = QStringLiteral("手动签到失败：")
+            + ManualSignIn::insertReason(
+                missingTable ? ManualSignIn::Cause::MissingTable : ManualSignIn::Cause::Permission)
+            + QStringLiteral("。详细信息：");
+        QVERIFY2(reports.first().startsWith(prefix), qPrintable(reports.first()));
+        QVERIFY2(reports.first().size() > prefix.size() + 5, qPrintable(reports.first()));
+        QVERIFY(!reports.first().contains(QStringLiteral("Schreiber#42")));
+        QVERIFY(!s.board.session().manualSignIn().unsettled(QStringLiteral("002")));
+        if (!missingTable)
+            QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
+    }
+
+    // The outcome is not known and the login may only insert: the window says it cannot tell,
+    // and where to look, never that it failed; the person may be tried again after a tally.
+    void signInLookUpRefused_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: look-up refused") << QStringLiteral("pg");
+        QTest::newRow("mssql: look-up refused") << QStringLiteral("mssql");
+    }
+    void signInLookUpRefused()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(signin::addClerk(db, signin::Right::InsertOnly));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop();
+        s.board.LB_WDRSClick();
+        const ManualSignIn& signIn = s.board.session().manualSignIn();
+        // The insert waits for the lock until the driver stops waiting: whether it wrote is
+        // not known from its answer.
+        signin::TableLock lock(db);
+        QVERIFY2(lock.take(), qPrintable(lock.error()));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !signIn.unsettled(QStringLiteral("002")) || !signin::told().isEmpty(), 20000);
+        QTest::qWait(6000);
+        lock.release();
+        QTRY_VERIFY_WITH_TIMEOUT((s.board.session().manualSignIn().retry(),
+                                     signin::told().last().startsWith(QStringLiteral("无法确认"))),
+            30000);
+        const QString last = signin::told().last();
+        QCOMPARE(last,
+            ManualSignIn::unconfirmableText(QStringLiteral("李四"),
+                ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)));
+        for (const QString& text : signin::told())
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        QVERIFY(criticalTexts().isEmpty());
+        // Still not known until the next tally; after it the clerk may try again.
+        QVERIFY(signIn.unsettled(QStringLiteral("002")));
+        QVERIFY(runTally(s.board));
+        QVERIFY(!signIn.unsettled(QStringLiteral("002")));
+    }
+
 private:
     // The server stops answering while its kernel still acknowledges: the board gives up on
     // the call at its deadline, shows the stale marker, and the next tally runs on a fresh
@@ -283,7 +1160,7 @@ private:
         proxy.setMode(LoopbackProxy::Mode::Forward);
         QVERIFY(runTally(form));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：2"));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         proxy.dropAll();
         QVERIFY(BoardDatabase::waitForStuckWorkers(20000));
@@ -338,7 +1215,7 @@ private:
         QCOMPARE(labelText(s.board, "Label4"), staleMarker(s.board, QStringLiteral("连接中断")));
         QCOMPARE(board(s.board), before);
         QVERIFY(runTally(s.board));
-        QCOMPARE(labelText(s.board, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(s.board, "Label4"), signInWords(s.board));
 
         s.board.LB_WDRSClick();
         QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
@@ -368,7 +1245,7 @@ private:
         QVERIFY(MessageBox::history().isEmpty());
         QVERIFY(db.exec(QStringLiteral("alter table T_KQ_SJCJ_OLD rename to T_KQ_SJCJ")));
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
     }
 
     static RowSet& people(RowSet& set, int count)
@@ -548,7 +1425,7 @@ private:
         db.admin().close();
         QVERIFY(db.admin().open());
         QVERIFY(runTally(form));
-        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QVERIFY(selectMeeting(form, 12));
         QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
         QCOMPARE(criticalTexts().size(), 1);
@@ -624,7 +1501,7 @@ private:
         QVERIFY(selectMeeting(s.board, 17));
         s.board.LB_WDRSClick();
         QTest::keyClick(s.list.DBGrid1, Qt::Key_Insert);
-        QVERIFY(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")).isEmpty());
+        QVERIFY(s.list.rowSet()->fieldText(QStringLiteral("GH")).isEmpty());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));

@@ -1,26 +1,41 @@
-// Tests of the meeting catalogue and the selection of a meeting, on SQLite and PostgreSQL.
+// Tests of the meeting catalogue and the selection of a meeting, on SQLite, PostgreSQL and the
+// SQL Server-protocol (TDS) server.
+#include "board/MeetingSelector.h"
 #include "board/Unit1.h"
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/MeetingSelection.h"
 #include "tests/support/BoardDriver.h"
+#include "tests/support/DuplicateRegister.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/ErrorReport.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ShadedLabel.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace BoardDriver;
 
 namespace {
 
 const QDate Day = QDate::currentDate();
+
+QStringList selectorItems(TForm1& form)
+{
+    const QComboBox* selector = child<QComboBox>(form, "CBName");
+    QStringList items;
+    for (int i = 0; i < selector->count(); ++i)
+        items << selector->itemText(i);
+    return items;
+}
 
 } // namespace
 
@@ -114,6 +129,7 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "LB_HYRQ")->text(),
             QStringLiteral("会议日期：") + DateTimeText::formatDate(Day));
         QCOMPARE(child<ShadedLabel>(form, "LB_HYSJ")->text(), QStringLiteral("开始时间：09:00"));
+        QCOMPARE(labelText(form, "LB_QDSJ"), QStringLiteral("签到时间：08:30–11:00"));
         QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(8, 30)));
         QCOMPARE(form.session().state().SignInEnd, QDateTime(Day, QTime(11, 0)));
         QCOMPARE(form.session().state().MeetingDeviceText, QStringLiteral(" 401 , 402"));
@@ -197,6 +213,33 @@ private slots:
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::red));
     }
 
+    // The status line asks for a meeting until one is chosen, then says where the clock stands
+    // against its sign-in window, changing on the clock's ticks with no tally in between.
+    void statusFollowsTheClock_data() { TestDatabase::addBackendRows("clock"); }
+    void statusFollowsTheClock()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("请选择会议"));
+        QVERIFY(selectMeeting(form, 12));
+        QCOMPARE(labelText(form, "Label4"), signInWords(form));
+
+        // The window moved to just ahead of the clock; the tallies are kept out of it.
+        child<QTimer>(form, "Timer1")->setInterval(200);
+        form.session().state().RefreshTicks = -1000000;
+        const QDateTime now = QDateTime::currentDateTime();
+        form.session().state().SignInStart = now.addSecs(3);
+        form.session().state().SignInEnd = now.addSecs(6);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("签到未开始"), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("正在签到..."), 5000);
+        QVERIFY(QDateTime::currentDateTime() >= now.addSecs(3));
+        QTRY_COMPARE_WITH_TIMEOUT(labelText(form, "Label4"), QStringLiteral("签到已结束"), 6000);
+        QVERIFY(QDateTime::currentDateTime() > now.addSecs(6));
+        QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));
+    }
+
     void rejectedSelections_data()
     {
         QTest::addColumn<QString>("typed");
@@ -270,6 +313,32 @@ private slots:
         QCOMPARE(form.session().state().MeetingNo, 12);
     }
 
+    // On a board that is shown and has the focus, a typed digit stays what was typed: the
+    // selector does not complete it to the first item that starts with it (whose ";" would
+    // select that meeting before the operator has finished typing).
+    void typingOnAShownBoardIsNotCompleted_data() { TestDatabase::addBackendRows("typing"); }
+    void typingOnAShownBoardIsNotCompleted()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(settle(form));
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        selector->setFocus();
+        selector->setEditText(QString());
+        QTest::keyClicks(selector->lineEdit(), QStringLiteral("1"));
+        QVERIFY(settle(form));
+        QCOMPARE(selector->currentText(), QStringLiteral("1"));
+        QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->text().isEmpty());
+        QTest::keyClicks(selector->lineEdit(), QStringLiteral("2"));
+        QTest::keyClick(selector->lineEdit(), Qt::Key_Return);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(form.session().state().MeetingNo, 12);
+    }
+
     void badStartTimeSkipsTheRest_data() { TestDatabase::addBackendRows("kssj"); }
     void badStartTimeSkipsTheRest()
     {
@@ -292,6 +361,195 @@ private slots:
         QVERIFY(form.session().state().DeviceList.isEmpty());
         QVERIFY(!child<QComboBox>(form, "CBName")->isHidden());
         QVERIFY(!child<QTimer>(form, "Timer1")->isActive());
+    }
+
+    // A register without a key where meetings share numbers: every row is an item, in one
+    // order on every engine, and the shared lists are reported once.
+    void duplicateNumbers_data() { TestDatabase::addBackendRows("duplicates"); }
+    void duplicateNumbers()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QSignalSpy reports(&form.session(), &BoardSession::errorReported);
+        QVERIFY(showCatalogue(form));
+        QCOMPARE(selectorItems(form), DuplicateRegister::items());
+        QCOMPARE(form.session().catalogueItems(), DuplicateRegister::items());
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.at(0).at(0).toString(), DuplicateRegister::report());
+        QCOMPARE(
+            criticalTexts(), QStringList { ErrorReport::messageText(DuplicateRegister::report()) });
+        // Nothing is selected by reading the catalogue.
+        QCOMPARE(form.session().state().MeetingNo, 0);
+        QCOMPARE(form.session().shownRow(), -1);
+
+        // Read again (the list opening, the board shown again): the same order, no report.
+        MessageBox::clearHistory();
+        form.reloadCatalogue();
+        QVERIFY(settle(form));
+        form.FormShow();
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(selectorItems(form), DuplicateRegister::items());
+    }
+
+    // Picking an item selects its own row: header, window and devices; the lists, keyed by the
+    // number, are the same for both.
+    void pickedItemIsItsOwnRow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("activated");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+        QTest::addColumn<QString>("devices");
+        QTest::addColumn<QString>("arrived");
+        const QDate d = DuplicateRegister::day();
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const bool activated : { false, true }) {
+                const QByteArray how = activated ? " from the list" : "";
+                QTest::newRow(tag + ": 60 at 14:00" + how)
+                    << 1 << activated << "会议地点：图书馆报告厅（喆园）"
+                    << "开始时间：14:00" << QDateTime(d, QTime(13, 45))
+                    << QDateTime(d, QTime(16, 0)) << "305"
+                    << "实到人数：0";
+                QTest::newRow(tag + ": 60 at 09:00" + how)
+                    << 2 << activated << "会议地点：第一会议室"
+                    << "开始时间：09:00" << QDateTime(d, QTime(8, 30)) << QDateTime(d, QTime(11, 0))
+                    << "201,202"
+                    << "实到人数：1";
+            }
+        }
+    }
+    void pickedItemIsItsOwnRow()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, activated);
+        QFETCH(QString, place);
+        QFETCH(QString, time);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, end);
+        QFETCH(QString, devices);
+        QFETCH(QString, arrived);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        if (activated) {
+            // The other meeting of the number first, then this item picked from the list.
+            selector->setCurrentIndex(3 - row);
+            QVERIFY(settle(form));
+            form.AALabel5Click();
+        }
+        selector->setCurrentIndex(row);
+        if (activated)
+            emit selector->activated(row);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        const DuplicateRegister::Meeting meeting
+            = DuplicateRegister::meetings().at(DuplicateRegister::catalogueOrder().at(row));
+        const BoardState& state = form.session().state();
+        QCOMPARE(state.MeetingNo, 60);
+        QCOMPARE(labelText(form, "LB_HYMC") + labelText(form, "LB_HYMC2"), meeting.name);
+        QCOMPARE(labelText(form, "LB_HYDD"), place);
+        QCOMPARE(labelText(form, "LB_HYSJ"), time);
+        QCOMPARE(state.SignInStart, start);
+        QCOMPARE(state.SignInEnd, end);
+        QCOMPARE(state.DeviceList, devices);
+        QCOMPARE(state.cds_hy.currentRow(), row);
+        QCOMPARE(state.cds_hy.fieldText(QStringLiteral("HYMC")), meeting.name);
+        QCOMPARE(form.session().shownRow(), row);
+        QCOMPARE(selector->currentIndex(), row);
+        QCOMPARE(selector->currentText(), DuplicateRegister::items().at(row));
+        QCOMPARE(labelText(form, "LB_YDRS"), QStringLiteral("应到人数：2"));
+        QCOMPARE(labelText(form, "LB_GCRS"), QStringLiteral("公出请假：1"));
+        QCOMPARE(labelText(form, "LB_SDRS"), arrived);
+    }
+
+    // A typed number with no item picked selects the first of its rows in the catalogue's order.
+    void typedNumberSelectsFirstRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("row");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": 60;") << "60;" << 1;
+            QTest::newRow(tag + ": 8;") << "8;" << 3;
+            QTest::newRow(tag + ": 61;") << "61;" << 0;
+        }
+    }
+    void typedNumberSelectsFirstRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, row);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        // The last 60 picked before, so the selector's index is not the answer.
+        selector->setCurrentIndex(2);
+        QVERIFY(settle(form));
+        form.AALabel5Click();
+        selector->setEditText(typed);
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        const DuplicateRegister::Meeting meeting
+            = DuplicateRegister::meetings().at(DuplicateRegister::catalogueOrder().at(row));
+        QCOMPARE(form.session().state().MeetingNo, meeting.hybh);
+        QCOMPARE(labelText(form, "LB_HYMC") + labelText(form, "LB_HYMC2"), meeting.name);
+        QCOMPARE(labelText(form, "LB_HYSJ"), QStringLiteral("开始时间：") + meeting.start);
+        QCOMPARE(form.session().shownRow(), row);
+        QCOMPARE(form.session().state().cds_hy.currentRow(), row);
+        QCOMPARE(selector->currentIndex(), row);
+    }
+
+    // The catalogue read again keeps the meeting on the board on its own row, found by its
+    // whole item, though rows before it came and a number more is shared now.
+    void reloadKeepsTheRow_data() { TestDatabase::addBackendRows("reload"); }
+    void reloadKeepsTheRow()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        TForm1 form;
+        QVERIFY(showCatalogue(form));
+        MessageBox::clearHistory();
+        QComboBox* selector = child<QComboBox>(form, "CBName");
+        selector->setCurrentIndex(2); // 60 at 09:00
+        QVERIFY(settle(form));
+        const QString item = DuplicateRegister::items().at(2);
+        QCOMPARE(selector->currentText(), item);
+
+        QVERIFY(db.addMeeting(70, QStringLiteral("图书采购论证会"), Day, QStringLiteral("15:00"),
+            QStringLiteral("16:00"), QStringLiteral("00:10"), QStringLiteral("第一会议室"),
+            QString(), 4));
+        QVERIFY(db.addMeeting(61, QStringLiteral("新学期开学筹备会"), Day, QStringLiteral("08:00"),
+            QStringLiteral("09:00"), QStringLiteral("00:10"), QStringLiteral("第一会议室"),
+            QString(), 4));
+        form.reloadCatalogue();
+        QVERIFY(settle(form));
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        // 70, 61 today, 61 the day before, 60 at 14:00, then this one.
+        QCOMPARE(selector->count(), 9);
+        QCOMPARE(selector->itemText(4), item);
+        QCOMPARE(selector->currentIndex(), 4);
+        QCOMPARE(form.session().shownRow(), 4);
+        QCOMPARE(form.session().state().cds_hy.currentRow(), 4);
+        QCOMPARE(form.session().state().cds_hy.fieldText(QStringLiteral("HYMC")),
+            QStringLiteral("校务委员会会议"));
+        QCOMPARE(form.session().state().MeetingNo, 60);
+        QCOMPARE(labelText(form, "LB_HYSJ"), QStringLiteral("开始时间：09:00"));
+
+        // Its item picked again is that row still.
+        form.AALabel5Click();
+        emit selector->activated(4);
+        QVERIFY(settle(form));
+        QCOMPARE(form.session().shownRow(), 4);
+        QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(8, 30)));
     }
 
     void signInWindow_data()
@@ -385,7 +643,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, line1);
         QFETCH(QString, line2);
-        RowSet set;
+        RowTable set;
         set.createInMemory({ { QStringLiteral("HYMC"), 200 }, { QStringLiteral("HYDD"), 100 },
             { QStringLiteral("RQ"), 0 }, { QStringLiteral("KSSJ"), 5 } });
         set.appendValues({ name, QStringLiteral("大礼堂"),
@@ -397,6 +655,81 @@ private slots:
         QCOMPARE(h.nameLine1 + h.nameLine2, name);
         QCOMPARE(h.place, QStringLiteral("会议地点：大礼堂"));
         QCOMPARE(h.time, QStringLiteral("开始时间：09:00"));
+    }
+
+    // Escape in the selector, once a meeting is on the board, takes the selector away and puts
+    // the meeting's name back: whatever was typed or highlighted goes, nothing is selected.
+    // Before the first choice the selector is all there is, and Escape leaves it.
+    void escapeLeavesTheBoard_data()
+    {
+        QTest::addColumn<QString>("place");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            for (const char* place : { "text", "box", "list" })
+                QTest::newRow(tag + ": " + place) << QString::fromLatin1(place);
+        }
+    }
+    void escapeLeavesTheBoard()
+    {
+        QFETCH(QString, place);
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Selection));
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(settle(form));
+        auto* selector = child<MeetingSelector>(form, "CBName");
+        // Escape where the operator is: in the text, on the box, or in the list opened.
+        auto escape = [&] {
+            if (place == QLatin1String("list")) {
+                selector->showPopup(); // reads the catalogue again
+                if (!settle(form) || !selector->view()->isVisible())
+                    return false;
+                QTest::keyClick(selector->view(), Qt::Key_Down); // another item, not taken
+                QTest::keyClick(selector->view(), Qt::Key_Escape);
+                if (!QTest::qWaitFor([&] { return !selector->view()->isVisible(); }))
+                    return false;
+            } else {
+                // Typed but not chosen: no ";" yet (and no item begins with it, so the inline
+                // completion adds none).
+                selector->lineEdit()->clear();
+                QTest::keyClicks(selector->lineEdit(), QStringLiteral("99"));
+                if (selector->currentText() != QLatin1String("99"))
+                    return false;
+                QTest::keyClick(place == QLatin1String("text")
+                        ? static_cast<QWidget*>(selector->lineEdit())
+                        : selector,
+                    Qt::Key_Escape);
+            }
+            QCoreApplication::processEvents(); // what the list's Escape says comes queued
+            return settle(form);
+        };
+
+        const QString firstItem = selector->itemText(0);
+        QVERIFY(escape());
+        QVERIFY(!selector->isHidden());
+        QCOMPARE(form.session().state().MeetingNo, 0);
+        if (place == QLatin1String("list"))
+            QCOMPARE(selector->currentText(), firstItem);
+
+        QVERIFY(selectMeeting(form, 12));
+        QVERIFY(selector->isHidden());
+        const QString shown = selector->currentText();
+        QVERIFY2(shown.startsWith(QStringLiteral("12; 教学工作会议; ")), qPrintable(shown));
+        QTest::mouseClick(child<ShadedLabel>(form, "AALabel5"), Qt::LeftButton);
+        QVERIFY(!selector->isHidden());
+
+        QVERIFY(escape());
+        QVERIFY(selector->isHidden());
+        QCOMPARE(selector->currentText(), shown);
+        QCOMPARE(selector->currentIndex(), 1);
+        QCOMPARE(form.session().state().MeetingNo, 12);
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("教学工作会议"));
+        QVERIFY(child<ShadedLabel>(form, "LB_HYMC")->isVisible());
+        QVERIFY(child<QTimer>(form, "Timer1")->isActive());
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        // Shown again, it holds the meeting's item, ready for another choice.
+        form.AALabel5Click();
+        QCOMPARE(selector->currentText(), shown);
     }
 };
 

@@ -4,12 +4,16 @@
 #include "board/ScreenKeeper.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
+#include "data/RowSet.h"
+#include "logic/CatalogueLoad.h"
 #include "logic/StartupMeeting.h"
 #include "logic/StartupOptions.h"
 #include "tests/support/BoardDriver.h"
+#include "tests/support/DuplicateRegister.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/ErrorReport.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ProportionStrip.h"
 #include "widgets/ShadedLabel.h"
@@ -21,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWindow>
 
@@ -95,7 +100,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("help") << QStringList { "--help" } << 0 << "--meeting <N>" << QString();
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "--meeting N" << QString();
         QTest::newRow("version") << QStringList { "--version" } << 0
                                  << QStringLiteral("signin-board " STATION_VERSION "\n")
                                  << QString();
@@ -123,6 +128,27 @@ private slots:
         else
             QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    }
+
+    // The program prints its help in Chinese, every option with it, and nothing in English.
+    void helpInChinese()
+    {
+        QTemporaryDir empty;
+        const Run run = runBoard({ QStringLiteral("--help") }, empty.path());
+        QVERIFY2(run.finished, "the program did not end by itself");
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(QStringLiteral("用法：signin-board ")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("\n选项：\n")), qPrintable(run.out));
+        QString rest = run.out;
+        for (const char* name : { "--meeting N", "--today", "--screen 名称|N", "--help",
+                 "--version", "-h", "-v", "signin-board", "ado.udl" }) {
+            const QString option = QString::fromUtf8(name);
+            QVERIFY2(rest.contains(option), qPrintable(option));
+            rest.remove(option);
+        }
+        const QRegularExpressionMatch word
+            = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).match(rest);
+        QVERIFY2(!word.hasMatch(), qPrintable(word.captured() + QLatin1Char('\n') + run.out));
     }
 
     // Started from a console window without handles of its own, as cmd.exe starts a GUI
@@ -197,6 +223,108 @@ private slots:
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains(QStringLiteral("会议编号“%1”不在会议列表中").arg(meeting)),
             qPrintable(run.err));
+    }
+
+    // A number that several meetings carry names none of them: the start ends and says so.
+    void duplicateMeetingEndsTheStart_data()
+    {
+        QTest::addColumn<int>("meeting");
+        QTest::addColumn<int>("rows");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": --meeting 60") << 60 << 2;
+            QTest::newRow(tag + ": --meeting 8") << 8 << 4;
+        }
+    }
+    void duplicateMeetingEndsTheStart()
+    {
+        QFETCH(int, meeting);
+        QFETCH(int, rows);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        Connection check(QStringLiteral("startupCheck"));
+        int found = 0;
+        QCOMPARE(int(StartupMeeting::lookUp(check, meeting, &found)),
+            int(StartupMeeting::Lookup::Duplicate));
+        QCOMPARE(found, rows);
+        QCOMPARE(
+            int(StartupMeeting::lookUp(check, 61, &found)), int(StartupMeeting::Lookup::Known));
+        QCOMPARE(found, 1);
+
+        const Run run = runBoard({ "--meeting", QString::number(meeting) }, db.directory());
+        QVERIFY2(run.finished, "the program did not end by itself");
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
+                         .arg(meeting)
+                         .arg(rows)),
+            qPrintable(run.err));
+    }
+
+    // --today weighs every row, also rows that share a number, and picks a row, not a number.
+    void todayAmongDuplicates_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("row");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            // The second 60 in the catalogue's order: a look-up by number finds the first.
+            QTest::newRow(tag + ": 08:45, 09:00 running") << QTime(8, 45) << 2;
+            QTest::newRow(tag + ": 07:00, 09:00 next") << QTime(7, 0) << 2;
+            QTest::newRow(tag + ": 13:50, 14:00 running") << QTime(13, 50) << 1;
+            QTest::newRow(tag + ": 12:00, 14:00 next") << QTime(12, 0) << 1;
+            QTest::newRow(tag + ": 16:30, none left") << QTime(16, 30) << -1;
+        }
+    }
+    void todayAmongDuplicates()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, row);
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        Connection connection(QStringLiteral("todayCheck"));
+        CatalogueLoad::Result catalogue;
+        CatalogueLoad::run(connection, catalogue);
+        QVERIFY2(catalogue.ok, qPrintable(catalogue.error));
+        QCOMPARE(catalogue.items, DuplicateRegister::items());
+        RowSet set;
+        set.take(catalogue.catalogue);
+        QCOMPARE(StartupMeeting::today().find(set, QDateTime(Day, now)), row);
+    }
+
+    // On the board: the running meeting is the second row of its number, and the board shows
+    // that row.
+    void todaySelectsItsRow_data()
+    {
+        TestDatabase::addBackendRows("--today");
+    }
+    void todaySelectsItsRow()
+    {
+        const QTime now = QTime::currentTime();
+        if (now < QTime(0, 2) || now > QTime(23, 40))
+            QSKIP("the meeting running all day has not begun or the other one runs now");
+        STATION_SETUP_DB(db);
+        QVERIFY(DuplicateRegister::add(db));
+        // 60 at 09:00 runs all day; 60 at 14:00, first in the catalogue, only at night.
+        QVERIFY(db.exec(QStringLiteral("update T_KQ_HYDJ set KSSJ = '00:01', JSSJ = '23:59', "
+                                       "FSJ = '00:00' where HYMC = ?"),
+            { QStringLiteral("校务委员会会议") }));
+        QVERIFY(db.exec(
+            QStringLiteral("update T_KQ_HYDJ set KSSJ = '23:58', JSSJ = '23:59' where KSSJ = ?"),
+            { QStringLiteral("14:00") }));
+        TForm1 form;
+        form.setStartupMeeting(StartupMeeting::today());
+        form.show();
+        QVERIFY(settle(form));
+        QCOMPARE(
+            criticalTexts(), QStringList { ErrorReport::messageText(DuplicateRegister::report()) });
+        QCOMPARE(form.session().state().MeetingNo, 60);
+        QCOMPARE(labelText(form, "LB_HYMC"), QStringLiteral("校务委员会会议"));
+        QCOMPARE(labelText(form, "LB_HYDD"), QStringLiteral("会议地点：第一会议室"));
+        QCOMPARE(form.session().state().SignInStart, QDateTime(Day, QTime(0, 1)));
+        QCOMPARE(form.session().state().DeviceList, QStringLiteral("201,202"));
+        QCOMPARE(form.session().shownRow(), 2);
+        QCOMPARE(form.session().state().cds_hy.currentRow(), 2);
+        QCOMPARE(child<QComboBox>(form, "CBName")->currentIndex(), 2);
+        QVERIFY(child<QComboBox>(form, "CBName")->isHidden());
     }
 
     // A register may number meetings from 0, or below it: such a meeting is selected at start

@@ -4,6 +4,7 @@
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
 #include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "data/SqliteDialect.h"
 #include "tests/support/TestDatabase.h"
 
@@ -70,6 +71,48 @@ private slots:
         QCOMPARE(set.fieldText(QStringLiteral("HYMC")), QString());
     }
 
+    // The form the board's worker fills: a plain table, loaded and positioned as a set is; a
+    // failure leaves it closed with its earlier rows gone.
+    void openSqlFillsATable_data() { addBackendRows("table"); }
+    void openSqlFillsATable()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(db.addMeeting(17, QStringLiteral("年度总结大会"), Day, QStringLiteral("09:00"),
+            QStringLiteral("11:00"), QStringLiteral("00:30"), QStringLiteral("大礼堂"),
+            QStringLiteral("3,5"), 2));
+        QVERIFY(db.addMeeting(18, QStringLiteral("安全培训"), Day.addDays(1),
+            QStringLiteral("14:00"), QStringLiteral("15:00"), QStringLiteral("00:10"),
+            QStringLiteral("报告厅"), QString(), 3));
+        Connection rs1;
+        RowTable table(QStringLiteral("cds_hy"));
+        QVERIFY2(OpenSql(rs1, table,
+                     QStringLiteral("select HYBH, HYMC, RQ from T_KQ_HYDJ order by hybh desc")),
+            qPrintable(rs1.lastError()));
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
+        QVERIFY(table.isOpen());
+        QCOMPARE(table.name(), QStringLiteral("cds_hy"));
+        QCOMPARE(table.recordCount(), 2);
+        QCOMPARE(table.fieldCount(), 3);
+        QCOMPARE(table.currentRow(), 0);
+        QVERIFY(!table.eof());
+        QCOMPARE(table.fieldText(QStringLiteral("hybh")), QStringLiteral("18"));
+        QCOMPARE(table.fieldDateTime(QStringLiteral("RQ")), QDateTime(Day.addDays(1), QTime(0, 0)));
+        table.last();
+        QCOMPARE(table.fieldText(QStringLiteral("HYMC")), QStringLiteral("年度总结大会"));
+
+        QVERIFY(!OpenSql(rs1, table, QStringLiteral("select * from NO_SUCH_TABLE")));
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::Statement);
+        QVERIFY(!table.isOpen());
+        QVERIFY(table.value(0, 0).isNull());
+
+        QVERIFY(
+            OpenSql(rs1, table, QStringLiteral("select * from T_KQ_HYDJ where HYBH = ?"), { 99 }));
+        QVERIFY(table.isOpen());
+        QCOMPARE(table.recordCount(), 0);
+        QVERIFY(table.eof());
+        QCOMPARE(table.currentRow(), -1);
+    }
+
     // What a failure was decides the board's words: a refused statement, or the connection.
     void failureKinds_data() { addBackendRows("kinds"); }
     void failureKinds()
@@ -82,9 +125,12 @@ private slots:
         QVERIFY(rs1.isOpen()); // the server still answers: the connection stays
         QVERIFY(OpenSql(rs1, set, QStringLiteral("select * from T_KQ_HYDJ")));
         QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
-        QVERIFY(QFile::remove(QStringLiteral("ado.udl")));
+        // A folder without ado.udl (the run keeps the link of one it connected through).
+        QTemporaryDir empty;
+        QDir::setCurrent(empty.path());
         Connection other(QStringLiteral("other"));
         QVERIFY(!ExecuteSql(other, QStringLiteral("select 1")));
+        QDir::setCurrent(db.directory());
         QCOMPARE(other.lastFailure(), Connection::Failure::Connection);
     }
 

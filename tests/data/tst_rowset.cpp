@@ -1,6 +1,7 @@
-// Tests of row sets in memory and of the view binding model over them.
+// Tests of row sets and row tables in memory and of the view binding model over them.
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 
 #include <QAbstractItemModelTester>
@@ -8,6 +9,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -26,13 +30,29 @@ void addPerson(RowSet& set, const QString& name, const QString& gh, const QStrin
     set.post();
 }
 
-QStringList column(RowSet& set, const QString& field)
+QStringList column(const RowTable& table, const QString& field)
 {
     QStringList out;
-    const int c = set.fieldIndex(field);
-    for (int r = 0; r < set.recordCount(); ++r)
-        out << set.text(r, c);
+    const int c = table.fieldIndex(field);
+    for (int r = 0; r < table.recordCount(); ++r)
+        out << table.text(r, c);
     return out;
+}
+
+QStringList column(const RowSet& set, const QString& field)
+{
+    return column(set.table(), field);
+}
+
+// An open table of count people, numbered prefix + 1, prefix + 2, ... in that order.
+RowTable peopleTable(const QString& name, const QString& prefix, int count)
+{
+    RowTable table(name);
+    table.createInMemory(personFields());
+    for (int i = 1; i <= count; ++i)
+        table.appendValues({ QStringLiteral("名%1").arg(i), prefix + QString::number(i),
+            QStringLiteral("部门%1").arg(i % 3) });
+    return table;
 }
 
 } // namespace
@@ -200,6 +220,160 @@ private slots:
         QCOMPARE(b.fieldText(QStringLiteral("bmmc")), QStringLiteral("X"));
         a.close();
         QCOMPARE(b.recordCount(), 1);
+    }
+
+    // A table filled elsewhere goes in whole: the views reset once (also when they were
+    // suspended around it) and see no row-by-row change; the rows the set had go back in the
+    // table, closed, so they can be freed elsewhere.
+    void takeSwapsRowsAndResetsViewsOnce_data()
+    {
+        QTest::addColumn<int>("before"); // rows the set has; -1 when it is closed
+        QTest::addColumn<int>("taken");
+        QTest::addColumn<bool>("suspended");
+        QTest::newRow("rows for rows") << 2 << 3 << false;
+        QTest::newRow("into a closed set") << -1 << 2 << false;
+        QTest::newRow("an empty table") << 3 << 0 << false;
+        QTest::newRow("views suspended") << 2 << 4 << true;
+    }
+    void takeSwapsRowsAndResetsViewsOnce()
+    {
+        QFETCH(int, before);
+        QFETCH(int, taken);
+        QFETCH(bool, suspended);
+        RowSet set(QStringLiteral("ads_result3"));
+        if (before >= 0) {
+            RowTable old = peopleTable(QStringLiteral("old"), QStringLiteral("旧"), before);
+            set.take(old);
+            set.sort(QStringLiteral("BMMC"));
+            set.last();
+        }
+        RowTable table = peopleTable(QStringLiteral("absent"), QStringLiteral("新"), taken);
+        table.last();
+        RowSetModel model;
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setColumns({ { QStringLiteral("GH"), QStringLiteral("工号") } });
+        model.setRowSet(&set);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy current(&model, &RowSetModel::currentRowChanged);
+
+        if (suspended)
+            set.disableControls();
+        set.take(table);
+        if (suspended) {
+            QCOMPARE(reset.count(), 0);
+            set.enableControls();
+        }
+
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QVERIFY(set.isOpen());
+        QCOMPARE(set.name(), QStringLiteral("ads_result3"));
+        QCOMPARE(set.recordCount(), taken);
+        QCOMPARE(model.rowCount(), taken);
+        QCOMPARE(set.sortFields(), QString());
+        QCOMPARE(set.currentRow(), taken > 0 ? 0 : -1);
+        QVERIFY(!current.isEmpty());
+        QCOMPARE(current.last().at(0).toInt(), set.currentRow());
+        QStringList numbers;
+        for (int i = 1; i <= taken; ++i)
+            numbers << QStringLiteral("新%1").arg(i);
+        QCOMPARE(column(set, QStringLiteral("GH")), numbers);
+        QCOMPARE(model.data(model.index(taken - 1, 0)).toString(), numbers.value(taken - 1));
+
+        // The previous rows, in the order the set had them, wait closed in the table.
+        QCOMPARE(table.name(), QStringLiteral("absent"));
+        QVERIFY(!table.isOpen());
+        QCOMPARE(table.currentRow(), -1);
+        QVERIFY_THROWS_EXCEPTION(StationError, table.recordCount());
+        if (before > 0) {
+            QCOMPARE(table.sortFields(), QStringLiteral("BMMC"));
+            QStringList oldNumbers, expectedOld;
+            for (int r = 0; r < before + 1; ++r)
+                oldNumbers << table.value(r, 1).toString();
+            for (int i = 1; i <= before; ++i)
+                expectedOld << QStringLiteral("旧%1").arg(i);
+            QCOMPARE(oldNumbers.takeLast(), QString()); // no row past them
+            oldNumbers.sort();
+            QCOMPARE(oldNumbers, expectedOld);
+        }
+        // Reusing the table leaves the set alone.
+        table.createInMemory(personFields());
+        table.appendValues({ QStringLiteral("另"), QStringLiteral("X"), QString() });
+        QCOMPARE(column(set, QStringLiteral("GH")), numbers);
+    }
+
+    // A copy of the set's table is a snapshot: later edits of the set do not reach it, and
+    // edits of the copy do not reach the set.
+    void tableCopyIsIndependent()
+    {
+        RowSet set(QStringLiteral("ads_source"));
+        set.createInMemory(personFields());
+        addPerson(set, QStringLiteral("张三"), QStringLiteral("002"), QStringLiteral("办公室"));
+        addPerson(set, QStringLiteral("李四"), QStringLiteral("001"), QStringLiteral("财务处"));
+        const RowTable copy = set.table();
+        QCOMPARE(copy.name(), QStringLiteral("ads_source"));
+
+        set.setFieldText(QStringLiteral("Name"), QStringLiteral("李四新"));
+        set.sort(QStringLiteral("GH"));
+        set.deleteRow(0);
+        addPerson(set, QStringLiteral("王五"), QStringLiteral("003"), QStringLiteral("后勤"));
+        QCOMPARE(column(set, QStringLiteral("GH")),
+            QStringList({ QStringLiteral("002"), QStringLiteral("003") }));
+        QCOMPARE(column(copy, QStringLiteral("Name")),
+            QStringList({ QStringLiteral("张三"), QStringLiteral("李四") }));
+        QCOMPARE(column(copy, QStringLiteral("GH")),
+            QStringList({ QStringLiteral("002"), QStringLiteral("001") }));
+        QCOMPARE(copy.sortFields(), QString());
+
+        RowTable edited = set.table();
+        QVERIFY(edited.setValue(0, 0, QStringLiteral("改")));
+        QVERIFY(edited.deleteRow(1));
+        edited.sort(QStringLiteral("Name"));
+        QCOMPARE(column(set, QStringLiteral("Name")),
+            QStringList({ QStringLiteral("张三"), QStringLiteral("王五") }));
+        QCOMPARE(set.sortFields(), QStringLiteral("GH"));
+
+        set.close();
+        QCOMPARE(copy.recordCount(), 2);
+        QCOMPARE(edited.recordCount(), 1);
+    }
+
+    // The same across threads, as the board's tally reads its snapshot on the worker while the
+    // grid edits the set: the copy's texts stay whole (ThreadSanitizer checks the sharing).
+    void tableCopyReadOnAnotherThread()
+    {
+        RowSet set(QStringLiteral("ads_source"));
+        RowTable filled = peopleTable(QStringLiteral("filled"), QStringLiteral("E"), 200);
+        set.take(filled);
+        auto copy = std::make_shared<const RowTable>(set.table());
+        std::atomic<bool> editing { true };
+        QStringList seen;
+        int passes = 0;
+        QThread* reader = QThread::create([copy, &editing, &seen, &passes] {
+            do {
+                seen = column(*copy, QStringLiteral("GH"));
+                ++passes;
+            } while (editing.load());
+        });
+        reader->start();
+        for (int round = 0; round < 20; ++round) {
+            for (int r = 0; r < set.recordCount(); ++r)
+                set.setValue(r, 1, set.text(r, 1) + QLatin1Char('x'));
+            set.sort(round % 2 ? QStringLiteral("GH") : QString());
+        }
+        set.deleteRow(0);
+        set.close();
+        editing.store(false);
+        QVERIFY(reader->wait(10000));
+        delete reader;
+        QVERIFY(passes > 0);
+        QCOMPARE(seen.size(), 200);
+        QCOMPARE(seen.first(), QStringLiteral("E1"));
+        QCOMPARE(seen.last(), QStringLiteral("E200"));
     }
 
     void modelFollowsSetAndStaysQuietWhileSuspended()

@@ -2,13 +2,16 @@
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
+#include "data/DateTimeText.h"
 #include "data/RowSet.h"
 #include "demo/AttendanceSchema.h"
 #include "demo/DemoDatabase.h"
+#include "logic/BoardQueries.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +32,21 @@ QString serverArgument(const TestDatabase& db, bool asLink)
         || !DataLink::mapToTarget(pairs, QString(), &target, &error))
         return QString();
     return target.connectionString;
+}
+
+// The swipes after the first `after` ones: employee number (blanks trimmed) and reader.
+QStringList swipesAfter(QSqlDatabase db, int after)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QStringList rows;
+    if (!q.exec(QStringLiteral("select GH, SBDZ from T_KQ_SJCJ order by ID")))
+        return { QStringLiteral("query failed") };
+    for (int i = 0; q.next(); ++i) {
+        if (i >= after)
+            rows << q.value(0).toString().trimmed() + QLatin1Char('@') + q.value(1).toString();
+    }
+    return rows;
 }
 
 int rowsIn(QSqlDatabase db, const QString& table)
@@ -128,6 +146,145 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY2(opened, qPrintable(error));
         QCOMPARE(first, QString::number(DemoDatabase::todaysMeetingNumber()));
+    }
+
+    // The demo on a SQL Server has the card system's copy too: the station's manual sign-in and
+    // an insert of several rows each reach the swipes, at the reader the SQLite demo's copy
+    // picks for the same rows.
+    void copiesManualSignInsAmongTheSwipes()
+    {
+        STATION_NEED_SERVER(TestDatabase::Backend::Mssql);
+        TestDatabase db(TestDatabase::Backend::Mssql);
+        QString error;
+        QVERIFY2(db.setUp(&error), qPrintable(error));
+        for (const QString& sql :
+            AttendanceSchema::dropStatements(AttendanceSchema::Dialect::SqlServer))
+            QVERIFY(db.exec(sql));
+        // The demo of this moment: the station's sign-in, stamped by the server's clock, falls
+        // on the day of today's meeting.
+        const QDateTime now = QDateTime::currentDateTime();
+        QTemporaryDir dir;
+        QVERIFY2(DemoDatabase::createOnServer(db.initString(), now, dir.path(), &error),
+            qPrintable(error));
+        const int swipes = db.count(QStringLiteral("T_KQ_SJCJ"));
+        const int today = DemoDatabase::todaysMeetingNumber();
+        // Someone of today's meeting; someone only of earlier meetings; someone of today's
+        // meeting and of an earlier one at other readers, swiped on that earlier day (the copy
+        // takes the meeting of the swipe's day); someone of no meeting (their own address).
+        const QString ofToday
+            = db.scalar(
+                    QStringLiteral("select min(RYGH) from T_KQ_YHRYDJ where HYBH = ?"), { today })
+                  .toString()
+                  .trimmed();
+        const QString ofEarlier
+            = db.scalar(QStringLiteral("select min(RYGH) from T_KQ_YHRYDJ where RYGH in "
+                                       "(select RYGH from T_KQ_YHRYDJ group by RYGH "
+                                       "having max(HYBH) < ?)"),
+                    { today })
+                  .toString()
+                  .trimmed();
+        const int earlier
+            = db.scalar(QStringLiteral("select min(m.HYBH) from T_KQ_HYDJ m "
+                                       "join T_KQ_YHRYDJ y on y.HYBH = m.HYBH "
+                                       "join T_KQ_YHRYDJ t on t.RYGH = y.RYGH and t.HYBH = ? "
+                                       "where m.HYBH < ? and m.HYSBH <> "
+                                       "(select HYSBH from T_KQ_HYDJ where HYBH = ?)"),
+                    { today, today, today })
+                  .toInt();
+        const QString ofBoth
+            = db.scalar(QStringLiteral("select min(y.RYGH) from T_KQ_YHRYDJ y "
+                                       "join T_KQ_YHRYDJ t on t.RYGH = y.RYGH and t.HYBH = ? "
+                                       "where y.HYBH = ?"),
+                    { today, earlier })
+                  .toString()
+                  .trimmed();
+        const QDateTime earlierDay
+            = db.scalar(QStringLiteral("select RQ from T_KQ_HYDJ where HYBH = ?"), { earlier })
+                  .toDateTime();
+        QVERIFY(!ofToday.isEmpty());
+        QVERIFY(!ofEarlier.isEmpty());
+        QVERIFY(!ofBoth.isEmpty());
+        QVERIFY(earlierDay.isValid());
+        const QString nobody = QStringLiteral("999999");
+        QCOMPARE(
+            db.count(QStringLiteral("T_KQ_YHRYDJ"), QStringLiteral("RYGH = ?"), { nobody }), 0);
+        // Whether a copy's reader is one of that meeting's.
+        const auto readerOf = [&db](int meeting, const QString& copy) {
+            return db.count(QStringLiteral("T_KQ_HYDJ m join T_KQ_HYSSB d on d.HYSBH = m.HYSBH"),
+                       QStringLiteral("m.HYBH = ? and d.SBDZ = ?"),
+                       { meeting, copy.section(QLatin1Char('@'), 1).toInt() })
+                == 1;
+        };
+
+        // The station's own statement, through the data link written beside.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        bool written = false;
+        {
+            Connection rs1;
+            written = ExecuteSql(rs1, BoardQueries::manualSignIn(), { ofToday });
+            error = rs1.lastError();
+        }
+        QDir::setCurrent(previous);
+        QVERIFY2(written, qPrintable(error));
+        const QDateTime stamped
+            = db.scalar(QStringLiteral("select max(SKSJ) from T_MJ_SJCJ")).toDateTime();
+        QStringList copied = swipesAfter(db.admin(), swipes);
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.first().section(QLatin1Char('@'), 0, 0), ofToday);
+        QVERIFY2(readerOf(today, copied.first()), qPrintable(copied.first()));
+
+        // Several rows in one statement: the copy takes each one by itself. The row counts
+        // are the insert's own, not the copy's.
+        const QString several
+            = QStringLiteral("insert into T_MJ_SJCJ (GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX) values "
+                             "(?, ?, 0, 0, 254, 1), (?, ?, 0, 0, 254, 1), (?, ?, 0, 0, 254, 1)");
+        const QVariantList values { ofEarlier, now, nobody, now, ofBoth,
+            earlierDay.addSecs(10 * 3600) };
+        {
+            QSqlQuery q(db.admin());
+            q.setForwardOnly(true);
+            QVERIFY(q.prepare(several));
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QCOMPARE(q.numRowsAffected(), 3);
+        }
+        copied = swipesAfter(db.admin(), swipes);
+        QCOMPARE(copied.size(), 4);
+        QCOMPARE(copied.at(1).section(QLatin1Char('@'), 0, 0), ofEarlier);
+        QCOMPARE(copied.at(2), nobody + QStringLiteral("@254"));
+        QCOMPARE(copied.at(3).section(QLatin1Char('@'), 0, 0), ofBoth);
+        QVERIFY2(readerOf(earlier, copied.at(3)), qPrintable(copied.at(3)));
+        QVERIFY2(!readerOf(today, copied.at(3)), qPrintable(copied.at(3)));
+
+        // The same rows on the SQLite demo of the same moment land at the same readers.
+        QTemporaryDir sqliteDir;
+        QVERIFY2(DemoDatabase::create(sqliteDir.path(), now, &error), qPrintable(error));
+        {
+            QSqlDatabase sqlite
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "demo-sqlite-copy");
+            sqlite.setDatabaseName(
+                QDir(sqliteDir.path()).filePath(DemoDatabase::databaseFileName()));
+            QVERIFY(sqlite.open());
+            const int before = rowsIn(sqlite, QStringLiteral("T_KQ_SJCJ"));
+            QSqlQuery q(sqlite);
+            QVERIFY(q.prepare(QStringLiteral("insert into T_MJ_SJCJ (GH, SKSJ, SXBZT, SFHMD, "
+                                             "SBDZ, SJLX) values (?, ?, 0, 0, 254, 1)")));
+            q.addBindValue(ofToday);
+            q.addBindValue(DateTimeText::stored(stamped));
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QVERIFY(q.prepare(several));
+            for (const QVariant& v : values) {
+                q.addBindValue(v.metaType().id() == QMetaType::QDateTime
+                        ? QVariant(DateTimeText::stored(v.toDateTime()))
+                        : v);
+            }
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            QCOMPARE(swipesAfter(sqlite, before), copied);
+            sqlite.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("demo-sqlite-copy"));
     }
 
     void passwordStaysOutOfTheError()

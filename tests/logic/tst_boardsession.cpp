@@ -1,10 +1,13 @@
 // Tests of the board's session without a window: catalogue, selection, tally and its schedule,
 // manual sign-in, on SQLite, PostgreSQL and the SQL Server-protocol (TDS) server.
 #include "data/DB_Common.h"
+#include "data/DataLink.h"
+#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/BoardSession.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -240,7 +243,12 @@ private slots:
         QCOMPARE(session.generation(), quint64(1));
         QVERIFY(!session.stale());
         QVERIFY(session.lastGoodTally().isValid());
-        QCOMPARE(session.statusText(), QStringLiteral("正在签到..."));
+        // The status line follows the clock through the window 08:30–11:00.
+        QCOMPARE(
+            session.statusText(QDateTime(Day, QTime(8, 29, 59))), QStringLiteral("签到未开始"));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(8, 30))), QStringLiteral("正在签到..."));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(11, 0))), QStringLiteral("正在签到..."));
+        QCOMPARE(session.statusText(QDateTime(Day, QTime(11, 0, 1))), QStringLiteral("签到已结束"));
         QVERIFY(session.refreshTimer()->isActive());
     }
 
@@ -385,12 +393,6 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(settled.size(), 1);
         QCOMPARE(session.state().MeetingNo, 12);
-
-        // Stopped and started by the person list window.
-        session.stopRefresh();
-        QVERIFY(!session.refreshTimer()->isActive());
-        session.startRefresh();
-        QVERIFY(session.refreshTimer()->isActive());
     }
 
     void manualSignIn_data()
@@ -417,7 +419,8 @@ private slots:
         const QList<QVariant> outcome = finished.at(0);
         QCOMPARE(outcome.at(0).toString(), QStringLiteral("002"));
         QCOMPARE(outcome.at(1).toString(), QStringLiteral("李四"));
-        QCOMPARE(outcome.at(2).toBool(), !rejected);
+        QCOMPARE(outcome.at(2).value<ManualSignIn::Outcome>(),
+            rejected ? ManualSignIn::Outcome::Refused : ManualSignIn::Outcome::Written);
         RowSet& absent = session.state().ads_result3;
         QVERIFY(absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
         const QString note
@@ -425,13 +428,18 @@ private slots:
                   .DataSource4.headerData(absent.currentRow(), Qt::Vertical, Qt::ToolTipRole)
                   .toString();
         if (rejected) {
-            // The database's own reason, and no mark.
-            QVERIFY(!outcome.at(3).toString().isEmpty());
+            // A reason of our own, then the database's, and no mark.
+            const QString prefix = QStringLiteral("手动签到失败：")
+                + ManualSignIn::insertReason(ManualSignIn::Cause::MissingTable)
+                + QStringLiteral("。详细信息：");
+            QVERIFY2(outcome.at(3).toString().startsWith(prefix)
+                    && outcome.at(3).toString().size() > prefix.size(),
+                qPrintable(outcome.at(3).toString()));
             QVERIFY(session.manualSignIns().isEmpty());
             QCOMPARE(note, QString());
             return;
         }
-        QCOMPARE(outcome.at(3).toString(), QString());
+        QCOMPARE(outcome.at(3).toString(), ManualSignIn::writtenText(QStringLiteral("李四")));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             1);
@@ -450,10 +458,86 @@ private slots:
         QVERIFY(session.manualSignIns().isEmpty());
     }
 
+    // The catalogue cannot be read at start: the board is stale from the first moment, with the
+    // words of what went wrong (a board that never reached its database says so, not that a
+    // connection broke), reported once; the retry that reads it clears the marker, and no
+    // tally time is made up.
+    void startFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("cannotConnect");
+        QTest::newRow("no database file") << "file"
+                                          << "无法连接数据库" << true;
+        QTest::newRow("no meeting register") << "table"
+                                             << "数据读取失败" << false;
+        QTest::newRow("meeting register locked") << "lock"
+                                                 << "数据库应答超时" << false;
+    }
+    void startFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, words);
+        QFETCH(bool, cannotConnect);
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        QVERIFY(addFixture(db));
+        auto writeLink = [](const QString& init) {
+            QFile udl(QStringLiteral("ado.udl"));
+            return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                && udl.write(DataLink::encodeUdl(init)) > 0;
+        };
+        if (fault == QLatin1String("file"))
+            QVERIFY(writeLink(QStringLiteral("Provider=SQLite;Data Source=moved.db")));
+        else if (fault == QLatin1String("table"))
+            QVERIFY(db.exec(QStringLiteral("alter table T_KQ_HYDJ rename to T_KQ_HYDJ_OLD")));
+        else
+            QVERIFY(db.exec(QStringLiteral("begin exclusive")));
+
+        BoardSession session;
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        session.start();
+        QVERIFY(settle(session));
+        const bool stale = session.stale();
+        const QString status = session.statusText();
+        const bool noConnection = session.cannotConnect();
+        const bool warns = session.statusWarns();
+        if (fault == QLatin1String("file"))
+            QVERIFY(writeLink(db.initString()));
+        else if (fault == QLatin1String("table"))
+            QVERIFY(db.exec(QStringLiteral("alter table T_KQ_HYDJ_OLD rename to T_KQ_HYDJ")));
+        else
+            QVERIFY(db.exec(QStringLiteral("rollback")));
+        QVERIFY(!session.catalogueLoaded());
+        QVERIFY(stale);
+        QCOMPARE(status, words);
+        QCOMPARE(noConnection, cannotConnect);
+        QVERIFY(warns);
+        QCOMPARE(errors.size(), 1);
+
+        QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
+        QVERIFY(retry->isActive());
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(session.catalogueLoaded());
+        QVERIFY(!retry->isActive());
+        QVERIFY(!session.stale());
+        QVERIFY(!session.cannotConnect());
+        QCOMPARE(session.statusText(), QStringLiteral("请选择会议"));
+        QVERIFY(!session.statusWarns());
+        QVERIFY(!session.lastGoodTally().isValid());
+        QCOMPARE(errors.size(), 1);
+        session.select(QStringLiteral("17;"));
+        QVERIFY(settle(session));
+        QCOMPARE(session.state().MeetingNo, 17);
+        QVERIFY(session.lastGoodTally().isValid());
+    }
+
     // Work given up on at the deadline is answered with a failure of its own: the tally marks
-    // the board stale, the sign-in says the server did not answer, a selection or a first
-    // catalogue load is refused with the deadline in its words, and what is shown stays whole.
-    // The statement held up is one SQLite takes seconds over.
+    // the board stale with the words of a statement past its time limit (a fresh connection
+    // still answers, so the connection is not taken for lost), the sign-in says the server did
+    // not answer, a selection or a first catalogue load is refused with the deadline in its
+    // words, and what is shown stays whole. The statement held up is one SQLite takes seconds
+    // over.
     void givenUpWork()
     {
         STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
@@ -469,7 +553,7 @@ private slots:
         auto holdUp = [&session] {
             session.database().post(
                 [](Connection& c) {
-                    RowSet r(QStringLiteral("slow"));
+                    RowTable r(QStringLiteral("slow"));
                     OpenSql(c, r,
                         QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
                                        "from r where n < 20000000) select count(*) from r"));
@@ -484,12 +568,19 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(tallies.size(), 1);
         QVERIFY(session.stale());
-        QCOMPARE(session.failure(), Connection::Failure::Connection);
-        QVERIFY2(session.statusText().startsWith(QStringLiteral("连接中断 ")),
+        QCOMPARE(session.failure(), Connection::Failure::Timeout);
+        QVERIFY2(session.statusText().startsWith(QStringLiteral("数据库应答超时 ")),
             qPrintable(session.statusText()));
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(finished.at(0).at(2).toBool(), false);
-        QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("数据库服务器没有及时应答"));
+        // The sign-in waited behind the statement held up: not known when given up on, then
+        // certainly not written once the stuck worker dropped it unstarted.
+        QCOMPARE(
+            finished.at(0).at(2).value<ManualSignIn::Outcome>(), ManualSignIn::Outcome::Unknown);
+        QCOMPARE(finished.at(0).at(3).toString(),
+            ManualSignIn::unknownText(QStringLiteral("李四"), ManualSignIn::noAnswerReason()));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        QCOMPARE(
+            finished.at(1).at(2).value<ManualSignIn::Outcome>(), ManualSignIn::Outcome::NotWritten);
+        QVERIFY(!session.manualSignIn().unsettled(QStringLiteral("002")));
         QVERIFY(session.manualSignIns().isEmpty());
         // A reload that cannot be read keeps the list read earlier, and says nothing.
         QVERIFY(errors.isEmpty());

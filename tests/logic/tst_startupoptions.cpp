@@ -4,6 +4,8 @@
 #include "logic/StartupOptions.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -62,7 +64,7 @@ private slots:
             << QStringList { "--today", "--screen", "HDMI-1" } << int(A::Run) << 0 << 0 << true
             << "HDMI-1" << QString();
         QTest::newRow("help") << QStringList { "--help" } << int(A::Help) << 0 << 0 << false
-                              << QString() << "--meeting <N>";
+                              << QString() << "--meeting N";
         QTest::newRow("help wins") << QStringList { "--meeting", "x", "-h" } << int(A::Help) << 0
                                    << 0 << false << QString() << "--today";
         QTest::newRow("version") << QStringList { "--version" } << int(A::Version) << 0 << 0
@@ -115,6 +117,51 @@ private slots:
             QCOMPARE(options.today, today);
             QCOMPARE(options.screen, screen);
         }
+    }
+
+    // The help is all Chinese: its headings, and a Chinese description on the line of every
+    // option. Left of the option names, the program's name and the data link's file name, no
+    // Latin word remains (QCommandLineParser's own text says "Usage", "Options", "Displays").
+    void helpIsChinese_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("-h") << "-h";
+    }
+    void helpIsChinese()
+    {
+        QFETCH(QString, asked);
+        const StartupOptions options = StartupOptions::parse({ "signin-board", asked });
+        QCOMPARE(options.action, StartupOptions::Action::Help);
+        const QString& text = options.text;
+        QVERIFY2(text.startsWith(QStringLiteral("用法：signin-board ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\n选项：\n")), qPrintable(text));
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        const QStringList names { "--meeting N", "--today", "--screen 名称|N", "-h, --help",
+            "-v, --version" };
+        // Where each description starts on a console, CJK characters two columns wide.
+        QSet<int> columns;
+        for (const QString& name : names) {
+            const QString start = QStringLiteral("  ") + name + QStringLiteral("  ");
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                [&start](const QString& l) { return l.startsWith(start); });
+            QVERIFY2(line != lines.end(), qPrintable(name + QLatin1Char('\n') + text));
+            const QString description = line->mid(start.size()).trimmed();
+            QVERIFY2(description.contains(QRegularExpression(QStringLiteral("\\p{Han}{2}"))),
+                qPrintable(*line));
+            int column = 0;
+            for (const QChar c : line->left(line->indexOf(description)))
+                column += c.unicode() >= 0x1100 ? 2 : 1;
+            columns.insert(column);
+        }
+        QCOMPARE(columns.size(), 1);
+        QString rest = text;
+        for (const char* allowed : { "signin-board", "ado.udl", "--meeting", "--today", "--screen",
+                 "--help", "--version", "-h", "-v" })
+            rest.remove(QString::fromLatin1(allowed));
+        const QRegularExpressionMatch word
+            = QRegularExpression(QStringLiteral("[A-Za-z]{2,}")).match(rest);
+        QVERIFY2(!word.hasMatch(), qPrintable(word.captured() + QLatin1Char('\n') + text));
     }
 
     void chooseScreen_data()

@@ -5,11 +5,14 @@
 
 Prints what it checked as its last line; exits 1 with the faults found.
 """
-import io
+import re
 import sys
 import zipfile
 
-import pefile
+try:
+    import pefile
+except ImportError:  # check_readme alone needs no pefile
+    pefile = None
 
 # The DLLs of Windows itself, which the package must not need to bring.
 WINDOWS_DLLS = {
@@ -31,6 +34,102 @@ FILES = [
     "translations/qt_zh_CN.qm",
 ]
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+
+
+# What 说明.txt must say for a customer to get going: the least Windows, the demo's simulator,
+# the data link dialog, the server's network settings, where exports go, how the board closes.
+README_SAYS = (
+    "ado.udl", "ODBC Driver 18 for SQL Server", "shell:startup", "起始位置", "Windows 10",
+    "simulate", "Microsoft OLE DB Provider for SQL Server", "允许保存密码", "TCP/IP", "1433",
+    "SQL Server Browser", "UDP 1434", "防火墙", "会议签到导出", "左上角",
+)
+PROGRAM_FOLDER = "C:\\Program Files\\"
+OLEDB_COMMENT = "; Everything after this line is an OLE DB initstring"
+
+
+def command_words(line):
+    """Splits a command line as cmd.exe does: at blanks outside double quotes, quotes removed.
+    Returns (words, quoted) where quoted[i] says whether word i was quoted."""
+    words, quoted = [], []
+    for match in re.finditer(r'"([^"]*)"|(\S+)', line):
+        words.append(match.group(1) if match.group(1) is not None else match.group(2))
+        quoted.append(match.group(1) is not None)
+    return words, quoted
+
+
+def check_readme(text, name, files):
+    """The faults of 说明.txt (placeholders filled in, CR LF already removed) for the package
+    folder `name` holding `files` (paths inside it, "/" separated)."""
+    faults = []
+    for needed in README_SAYS:
+        if needed not in text:
+            faults.append("说明.txt does not say %r" % needed)
+    lines = text.split("\n")
+
+    # Every path in double quotes, closed on its line: unquoted, "C:\Program Files\..." is cut
+    # at the blank.
+    for number, line in enumerate(lines, 1):
+        for match in re.finditer(r"[A-Za-z]:\\", line):
+            start = match.start()
+            if start == 0 or line[start - 1] != '"' or '"' not in line[start:]:
+                faults.append("说明.txt line %d: path not in double quotes: %s" % (number, line.strip()))
+
+    # The commands: a program of the package under Program Files, started by its whole path.
+    folder = PROGRAM_FOLDER + name + "\\"
+    programs = {f.lower() for f in files if f.lower().endswith(".exe")}
+    commands = []
+    for number, line in enumerate(lines, 1):
+        words, quoted = command_words(line.strip())
+        if words[:2] == ["cd", "/d"]:
+            if len(words) != 3 or not quoted[2]:
+                faults.append("说明.txt line %d: cd /d needs one quoted folder" % number)
+            commands.append(words)
+            continue
+        if words[:1] == ["start"]:
+            # start "title" "program" arguments...: the first quoted word is the window's title.
+            if len(words) < 3 or not quoted[1] or words[1].lower().endswith(".exe"):
+                faults.append("说明.txt line %d: start takes its first quoted word as the window's "
+                              "title, and needs one before the program" % number)
+                continue
+            words, quoted = words[2:], quoted[2:]
+        elif not (line.lstrip().startswith('"') and words[0].lower().endswith(".exe")):
+            continue  # prose, or a folder to type into a field
+        program = words[0]
+        if not quoted[0] or not program.lower().startswith(folder.lower()) \
+                or program[len(folder):].replace("\\", "/").lower() not in programs:
+            faults.append("说明.txt line %d: not a program of the package in %s: %s"
+                          % (number, folder, line.strip()))
+            continue
+        commands.append([program[len(folder):].lower()] + words[1:])
+
+    def find(predicate, what):
+        for i, c in enumerate(commands):
+            if predicate(c):
+                return i
+        faults.append("说明.txt has no command that %s" % what)
+        return None
+
+    created = find(lambda c: c[:2] == ["signin-demo.exe", "create"] and len(c) == 3,
+                   "creates the demo (signin-demo.exe create FOLDER)")
+    if created is not None:
+        demo = commands[created][2]
+        find(lambda c: c == ["signin-demo.exe", "simulate", demo],
+             "starts the simulator on the demo's folder")
+        moved = find(lambda c: c == ["cd", "/d", demo], "changes into the demo's folder")
+        if moved is not None and not (moved + 1 < len(commands)
+                                      and commands[moved + 1][0] == "signin-board.exe"):
+            faults.append("说明.txt does not start signin-board.exe right after cd /d into the demo")
+
+    # A whole data-link file: [oledb], the comment line, the init string, from the first column
+    # so that they can be copied into Notepad as they are.
+    try:
+        at = lines.index("[oledb]")
+        if lines[at + 1] != OLEDB_COMMENT or not lines[at + 2].startswith("Provider=SQLOLEDB.1;") \
+                or "Data Source=" not in lines[at + 2]:
+            faults.append("说明.txt: [oledb] is not followed by the comment line and an init string")
+    except (ValueError, IndexError):
+        faults.append("说明.txt has no [oledb] line of an ado.udl example")
+    return faults
 
 
 def version_strings(pe):
@@ -58,6 +157,8 @@ def icon_sizes(pe):
 
 
 def main():
+    if pefile is None:
+        sys.exit("check_package.py needs Python's pefile (Debian: python3-pefile)")
     path, version = sys.argv[1], sys.argv[2]
     faults = []
     top = "signin-board-%s-windows-x64/" % version
@@ -76,12 +177,12 @@ def main():
         if not readme.startswith(b"\xef\xbb\xbf"):
             faults.append("说明.txt does not start with the UTF-8 byte-order mark")
         text = readme[3:].decode("utf-8", "replace")
-        for needed in ("ado.udl", "ODBC Driver 18 for SQL Server", "shell:startup", "起始位置",
-                       "signin-demo.exe create", version):
-            if needed not in text:
-                faults.append("说明.txt does not say %r" % needed)
+        if version not in text:
+            faults.append("说明.txt does not say its version %s" % version)
         if "\n" in text.replace("\r\n", ""):
             faults.append("说明.txt has lines that do not end in CR LF")
+        faults += check_readme(text.replace("\r\n", "\n"), top.rstrip("/"),
+                               [n[len(top):] for n in names])
 
         inside = {n[len(top):].lower() for n in names}
         for name in names:

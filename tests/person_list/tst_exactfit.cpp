@@ -14,6 +14,7 @@
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/StationWindows.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "widgets/ColumnListBox.h"
@@ -243,13 +244,6 @@ QStringList absentLines(const Rows& absent)
 }
 
 // The board and its person list window, joined as the program joins them.
-struct Station
-{
-    TForm1 board;
-    TForm2 list { &board };
-    Station() { PersonListWiring::attach(board, list); }
-};
-
 // Exports the list shown and reads the file back: its rows, or an empty list with *error.
 Rows exportedRows(TForm2& list, QString* error)
 {

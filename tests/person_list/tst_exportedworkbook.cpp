@@ -20,6 +20,14 @@ using namespace ExportReading;
 namespace {
 
 const QString Caption = QStringLiteral("会议签到数据-未到人数");
+// The page header of every case: the meeting on the board and the moment of the export.
+const WorkbookExport::PageHeader Header { QStringLiteral("安全生产&质量工作会议"),
+    QStringLiteral("会议日期：2026/12/24"), QDateTime(QDate(2026, 12, 24), QTime(15, 36, 20)) };
+// The header's right part as printed.
+QString headerRightText()
+{
+    return WorkbookExport::headerRight(Header);
+}
 
 // One exported list: its people and the rows the sheets must hold, worked out here from
 // departments and numbers chosen so that their GBK order is plain to see.
@@ -79,6 +87,15 @@ QList<ExportCase> exportCases()
     };
 }
 
+// A printed line that is the page header: the meeting's name at the left, then its date and
+// the export's time at the right.
+bool isPageHeader(const QString& line)
+{
+    // pdftotext gives each run of blanks as one.
+    return line.simplified()
+        == QStringLiteral("安全生产&质量工作会议 ") + headerRightText().simplified();
+}
+
 } // namespace
 
 class TestExportedWorkbook : public QObject
@@ -121,9 +138,9 @@ QString TestExportedWorkbook::exportCase(int index, QString* error)
     RowSet set;
     fillPeople(set, c.people);
     QString fileName;
-    if (!WorkbookExport::run(
-            set, gridColumns(), c.caption, { folder, {} },
-            [&fileName](const WorkbookExport::Saved& saved) { fileName = saved.fileName; }, error))
+    if (!WorkbookExport::run(set, gridColumns(), c.caption, { folder, {} },
+            [&fileName](const WorkbookExport::Saved& saved) { fileName = saved.fileName; }, error,
+            {}, { Header, QString() }))
         return QString();
     return fileName;
 }
@@ -151,6 +168,12 @@ void TestExportedWorkbook::xlrdReadsTheSheets()
     QCOMPARE(lines(rows), lines(c.expected));
     const QString fault = sheetFault(report, c.caption);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Every sheet prints the meeting at the top left, its date and the export's time at the
+    // right; the ampersand of the name is printed, not read as a code.
+    for (const QJsonValue& sheet : report.value("sheets").toArray()) {
+        QCOMPARE(sheet.toObject().value("page").toObject().value("header").toString(),
+            QStringLiteral("&L安全生产&&质量工作会议&R") + headerRightText());
+    }
     // Columns as wide as their widest text in GBK bytes and two more: six-digit numbers keep
     // Excel's default width, the long department names are 59 bytes (12 + 3 + 2 + 14 Chinese
     // or digit characters).
@@ -213,8 +236,11 @@ void TestExportedWorkbook::libreOfficeReadsAndPrintsTheSheets()
         const QString first = ReferenceReaders::pdfPageText(pdf, 1, &error);
         QVERIFY2(error.isEmpty(), qPrintable(tag + error));
         QStringList firstLines = first.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(!firstLines.isEmpty() && firstLines.first().trimmed() == c.caption,
+        // The page header comes first, then the title.
+        QVERIFY2(isPageHeader(firstLines.value(0)),
             qPrintable(tag + QStringLiteral("page 1 begins with \"%1\"").arg(firstLines.value(0))));
+        QVERIFY2(firstLines.value(1).trimmed() == c.caption,
+            qPrintable(tag + QStringLiteral("page 1's title is \"%1\"").arg(firstLines.value(1))));
         for (int row = 1; row < std::min(4, int(c.expected.size())); ++row) {
             for (const QString& cell : c.expected.at(row)) {
                 QVERIFY2(first.contains(cell),
@@ -226,9 +252,11 @@ void TestExportedWorkbook::libreOfficeReadsAndPrintsTheSheets()
             qPrintable(tag + QStringLiteral("page 1 has no page footer")));
         if (pages >= 2) {
             const QString second = ReferenceReaders::pdfPageText(pdf, 2, &error);
+            const QStringList secondLines = second.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             QVERIFY2(
-                second.split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0).trimmed() == c.caption,
-                qPrintable(tag + QStringLiteral("page 2 does not begin with the title")));
+                isPageHeader(secondLines.value(0)) && secondLines.value(1).trimmed() == c.caption,
+                qPrintable(
+                    tag + QStringLiteral("page 2 does not begin with the header and title")));
             QVERIFY2(second.contains(QStringLiteral("第 2 页，共")),
                 qPrintable(tag + QStringLiteral("page 2 has no page footer")));
         }

@@ -1,9 +1,10 @@
 // Tests of the person list window: the lists the board opens, the grid, the board's timer,
-// the export, manual sign-in on SQLite and PostgreSQL, and the search field.
+// the export, manual sign-in on every engine, sorting by a title, and the search field.
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "data/DB_Common.h"
+#include "data/DateTimeText.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "demo/AttendanceSchema.h"
@@ -13,9 +14,13 @@
 #include "person_list/RowMarkerHeader.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/Unit2.h"
+#include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/PeopleSet.h"
+#include "tests/support/StationWindows.h"
 #include "tests/support/TestDatabase.h"
+#include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/MessageBox.h"
@@ -27,12 +32,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-using People = QList<QStringList>;
+#include <algorithm>
 
 using namespace BoardDriver;
 
@@ -40,24 +53,6 @@ namespace {
 
 const QString NameField = QStringLiteral("Name");
 const QString NumberField = QStringLiteral("GH");
-
-// The board and its person list window, joined as the program joins them.
-struct Station
-{
-    TForm1 board;
-    TForm2 list { &board };
-    Station() { PersonListWiring::attach(board, list); }
-};
-
-// Fills an in-memory person set; each person is {GH, Name, BMMC}. The set ends on its first row.
-void fill(RowSet& set, const People& people)
-{
-    set.createInMemory(AttendanceTally::personFields());
-    for (const QStringList& p : people)
-        set.appendValues({ p.at(1), p.at(0), p.at(2) });
-    if (!set.isEmpty())
-        set.first();
-}
 
 const People Expected = {
     { QStringLiteral("1001"), QStringLiteral("张三"), QStringLiteral("办公室") },
@@ -70,10 +65,11 @@ const People Expected = {
 // The board's sets as a tally leaves them, each with a different number of people.
 void fillBoard(TForm1& board)
 {
-    fill(board.session().state().ads_source, Expected);
-    fill(board.session().state().ads_result2, { Expected.at(3) });
-    fill(board.session().state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
-    fill(board.session().state().ads_result4, { Expected.at(4), Expected.at(3) });
+    fillPeople(board.session().state().ads_source, Expected);
+    fillPeople(board.session().state().ads_result2, { Expected.at(3) });
+    fillPeople(
+        board.session().state().ads_result3, { Expected.at(0), Expected.at(1), Expected.at(2) });
+    fillPeople(board.session().state().ads_result4, { Expected.at(4), Expected.at(3) });
 }
 
 enum Label { ExpectedLabel, ArrivedLabel, AbsentLabel, AwayLabel };
@@ -99,6 +95,40 @@ void clickLabel(TForm1& board, int label)
 QString textAt(const RowSet& set, int row, const QString& field)
 {
     return set.text(row, set.fieldIndex(field));
+}
+
+// A grid's rows as {GH, Name, BMMC}, in its order.
+People gridRows(const TForm2& list)
+{
+    People rows;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+// A set's rows as {GH, Name, BMMC}, in its order.
+People setRows(const RowSet& set)
+{
+    People rows;
+    for (int r = 0; set.isOpen() && r < set.recordCount(); ++r)
+        rows << QStringList { textAt(set, r, QStringLiteral("GH")),
+            textAt(set, r, QStringLiteral("Name")), textAt(set, r, QStringLiteral("BMMC")) };
+    return rows;
+}
+
+// The row notes of a grid, one per row (empty for none).
+QStringList gridNotes(const TForm2& list)
+{
+    QStringList notes;
+    const QAbstractItemModel* model = list.DBGrid1->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        notes << model->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString();
+    return notes;
 }
 
 // Presses the OK button of the modal box that the next event loop shows. For a box that
@@ -131,6 +161,44 @@ bool addMeetingWithPeople(TestDatabase& db, const People& people)
             return false;
     }
     return true;
+}
+
+// Counts the close requests a window receives.
+struct CloseCounter : QObject
+{
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+// Clicks a column title of the grid.
+void clickTitle(RowSetGrid* grid, int column)
+{
+    QHeaderView* titles = grid->horizontalHeader();
+    const QPoint at(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+        titles->height() / 2);
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The grid's employee numbers, in the order it shows them.
+QStringList shownNumbers(const TForm2& list)
+{
+    QStringList numbers;
+    for (const QStringList& row : gridRows(list))
+        numbers << row.at(0);
+    return numbers;
+}
+
+QStringList setNumbers(const RowSet& set)
+{
+    QStringList numbers;
+    for (const QStringList& row : setRows(set))
+        numbers << row.at(0);
+    return numbers;
 }
 
 } // namespace
@@ -209,14 +277,15 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("signIn");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("held");
         QTest::newRow("expected") << int(ExpectedLabel) << QStringLiteral("会议签到数据-应到人数")
-                                  << false << 5;
+                                  << false << 5 << false;
         QTest::newRow("arrived") << int(ArrivedLabel) << QStringLiteral("会议签到数据-实到人数")
-                                 << false << 1;
+                                 << false << 1 << true;
         QTest::newRow("absent") << int(AbsentLabel) << QStringLiteral("会议签到数据-未到人数")
-                                << true << 3;
+                                << true << 3 << true;
         QTest::newRow("away") << int(AwayLabel) << QStringLiteral("会议签到数据-公出人数") << false
-                              << 2;
+                              << 2 << false;
     }
     void countLabels()
     {
@@ -224,19 +293,41 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, signIn);
         QFETCH(int, rows);
+        QFETCH(bool, held);
         Station s;
         fillBoard(s.board);
         RowSetModel* const sources[]
             = { &s.board.session().state().DataSource1, &s.board.session().state().DataSource2,
                   &s.board.session().state().DataSource4, &s.board.session().state().DataSource5 };
+        // The board's set on a row other than the first: the list opens there.
+        RowSet* set = sources[label]->rowSet();
+        set->setCurrentRow(rows - 1);
 
+        const QDateTime before = QDateTime::currentDateTime();
         clickLabel(s.board, label);
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(s.list.isVisible());
-        QCOMPARE(s.list.DBGrid1->model(), sources[label]);
         QCOMPARE(s.list.source(), sources[label]);
+        QCOMPARE(s.list.holdsRows(), held);
+        QCOMPARE(s.list.DBGrid1->source(), s.list.shownModel());
         QCOMPARE(s.list.windowTitle(), caption);
         QCOMPARE(s.list.Button2->isVisible(), signIn);
         QVERIFY(s.list.Button1->isVisible());
+        QCOMPARE(s.list.BtnRefresh->isVisible(), held);
+        QCOMPARE(s.list.LbListTime->isVisible(), held);
+        if (held) {
+            // The tallies rebuild these sets: the window shows rows of its own, taken now.
+            QVERIFY(s.list.shownModel() != sources[label]);
+            QVERIFY(s.list.rowSet() != set);
+            const QDateTime taken = s.list.rowsTakenAt();
+            QVERIFY(taken >= before && taken <= after);
+            QCOMPARE(s.list.LbListTime->text(),
+                QStringLiteral("名单时间 ") + taken.toString(QStringLiteral("HH:mm:ss")));
+        } else {
+            QCOMPARE(s.list.shownModel(), sources[label]);
+            QCOMPARE(s.list.rowSet(), set);
+            QVERIFY(!s.list.rowsTakenAt().isValid());
+        }
 
         QAbstractItemModel* model = s.list.DBGrid1->model();
         QCOMPARE(model->rowCount(), rows);
@@ -248,11 +339,16 @@ private slots:
             QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), titles.at(c));
             QCOMPARE(s.list.DBGrid1->columnWidth(c), widths[c]);
         }
+        const QStringList fields = { NumberField, NameField, QStringLiteral("BMMC") };
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < 3; ++c)
+                QCOMPARE(model->index(r, c).data().toString(), textAt(*set, r, fields.at(c)));
+        }
         // The grid opens on the set's current row and marks it.
-        RowSet* set = sources[label]->rowSet();
-        QCOMPARE(s.list.DBGrid1->currentIndex().row(), set->currentRow());
-        QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), set->currentRow());
-        QCOMPARE(model->index(set->currentRow(), 0).data().toString(), set->fieldText(NumberField));
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), rows - 1);
+        QCOMPARE(s.list.DBGrid1->rowMarker()->markedRow(), rows - 1);
+        QCOMPARE(s.list.rowSet()->currentRow(), rows - 1);
+        QCOMPARE(model->index(rows - 1, 0).data().toString(), set->fieldText(NumberField));
     }
 
     void secondListReplacesFirst()
@@ -261,60 +357,71 @@ private slots:
         fillBoard(s.board);
         s.board.LB_WDRSClick();
         s.list.EdSearch->setText(QStringLiteral("李"));
+        // The search moves the window's own rows, not the board's set.
+        QCOMPARE(s.list.rowSet()->currentRow(), 1);
+        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 0);
         s.board.LB_YDRSClick();
 
         int shown = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
             shown += qobject_cast<TForm2*>(w) && w->isVisible();
         QCOMPARE(shown, 1);
-        QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource1);
+        QCOMPARE(s.list.DBGrid1->source(), &s.board.session().state().DataSource1);
+        QCOMPARE(s.list.rowSet(), &s.board.session().state().ads_source);
+        QVERIFY(!s.list.holdsRows());
+        QVERIFY(!s.list.BtnRefresh->isVisible());
         QCOMPARE(s.list.windowTitle(), QStringLiteral("会议签到数据-应到人数"));
         QVERIFY(!s.list.Button2->isVisible());
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
         QVERIFY(s.list.EdSearch->text().isEmpty());
 
         // The first list's set no longer moves the grid; the second one's does.
-        // (The search put the absent set on 李四, row 1.)
-        QCOMPARE(s.board.session().state().ads_result3.currentRow(), 1);
         s.board.session().state().ads_source.setCurrentRow(3);
         s.board.session().state().ads_result3.setCurrentRow(2);
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), 3);
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(4, 0));
         QCOMPARE(s.board.session().state().ads_source.currentRow(), 4);
         QCOMPARE(s.board.session().state().ads_result3.currentRow(), 2);
+
+        // Back to the absent list: rows taken afresh, on the board's current row.
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.holdsRows());
+        QCOMPARE(s.list.rowSet()->recordCount(), 3);
+        QCOMPARE(s.list.DBGrid1->currentIndex().row(), 2);
     }
 
-    void boardTimer_data()
+    // The board's clock and tally go on whatever the window does: its rows are its own.
+    void boardTimerRuns_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("listShown");
-        QTest::addColumn<bool>("runningBefore");
-        QTest::addColumn<bool>("runningAfter");
-        QTest::newRow("activation stops") << QStringLiteral("activate") << true << true << false;
-        // Without a window manager the window may be shown and never activated.
-        QTest::newRow("showing stops") << QStringLiteral("show") << false << true << false;
-        QTest::newRow("deactivation starts")
-            << QStringLiteral("deactivate") << true << false << true;
-        QTest::newRow("hiding starts") << QStringLiteral("hide") << true << false << true;
-        QTest::newRow("closing starts") << QStringLiteral("close") << true << false << true;
-        QTest::newRow("closing a list never shown starts")
-            << QStringLiteral("close") << false << false << true;
+        QTest::addColumn<bool>("running");
+        QTest::newRow("activation") << QStringLiteral("activate") << true << true;
+        QTest::newRow("showing") << QStringLiteral("show") << false << true;
+        QTest::newRow("deactivation") << QStringLiteral("deactivate") << true << true;
+        QTest::newRow("hiding") << QStringLiteral("hide") << true << true;
+        QTest::newRow("closing") << QStringLiteral("close") << true << true;
+        // Before a selection the timer has not started, and the window does not start it.
+        QTest::newRow("closing a list never shown, no meeting yet")
+            << QStringLiteral("close") << false << false;
+        QTest::newRow("deactivation, no meeting yet")
+            << QStringLiteral("deactivate") << true << false;
     }
-    void boardTimer()
+    void boardTimerRuns()
     {
         QFETCH(QString, action);
         QFETCH(bool, listShown);
-        QFETCH(bool, runningBefore);
-        QFETCH(bool, runningAfter);
+        QFETCH(bool, running);
         // No meeting is chosen: the board's sets are filled in memory only.
         Station s;
         fillBoard(s.board);
         if (listShown)
             s.board.LB_SDRSClick();
-        if (runningBefore)
-            child<QTimer>(s.board, "Timer1")->start();
+        QTimer* timer = child<QTimer>(s.board, "Timer1");
+        if (running)
+            timer->start();
         else
-            child<QTimer>(s.board, "Timer1")->stop();
+            timer->stop();
 
         if (action == QLatin1String("show")) {
             s.board.LB_SDRSClick();
@@ -329,37 +436,39 @@ private slots:
         } else {
             QVERIFY(s.list.close());
         }
-        QCOMPARE(child<QTimer>(s.board, "Timer1")->isActive(), runningAfter);
+        QCOMPARE(timer->isActive(), running);
 
         if (action == QLatin1String("close")) {
             // Closing only hides: the same window shows the next list.
             QVERIFY(!s.list.isVisible());
             s.board.LB_WDRSClick();
             QVERIFY(s.list.isVisible());
-            QCOMPARE(s.list.DBGrid1->model(), &s.board.session().state().DataSource4);
+            QCOMPARE(s.list.source(), &s.board.session().state().DataSource4);
+            QCOMPARE(timer->isActive(), running);
         }
     }
 
-    void boardTimerFollowsRealActivation()
+    void boardTimerRunsWhileListIsActive()
     {
         Station s;
         fillBoard(s.board);
-        child<QTimer>(s.board, "Timer1")->start();
+        QTimer* timer = child<QTimer>(s.board, "Timer1");
+        timer->start();
         s.board.LB_YDRSClick();
         QVERIFY(QTest::qWaitForWindowActive(&s.list));
-        QVERIFY(!child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
 
         QWidget other;
         other.setGeometry(10, 10, 100, 100);
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
 
-        // Bringing the list forward with another label stops the timer again.
+        // Bringing the list forward with another label leaves it running too.
         s.board.LB_GCRSClick();
         QVERIFY(QTest::qWaitForWindowActive(&s.list));
-        QVERIFY(!child<QTimer>(s.board, "Timer1")->isActive());
+        QVERIFY(timer->isActive());
     }
 
     void currentRowFollowsBothWays()
@@ -382,7 +491,7 @@ private slots:
 
         // A set rebuilt under the grid: the grid shows the new rows on the set's row.
         RowSet rebuilt;
-        fill(rebuilt, { Expected.at(4), Expected.at(3) });
+        fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
         set.assign(rebuilt);
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->currentIndex().row(), 0);
@@ -396,7 +505,7 @@ private slots:
         // The list window carries the board's emblem too.
         QVERIFY(!s.list.windowIcon().isNull());
         QCOMPARE(s.list.windowIcon().cacheKey(), s.board.windowIcon().cacheKey());
-        fill(s.board.session().state().ads_source,
+        fillPeople(s.board.session().state().ads_source,
             { Expected.at(0), { QStringLiteral("777"), QString(), QString() } });
         s.board.LB_YDRSClick();
         RowSetGrid* grid = s.list.DBGrid1;
@@ -488,7 +597,8 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.session().state().ads_result3;
+        // The window's own rows: the board's set keeps its three.
+        RowSet& set = *s.list.rowSet();
         RowSetGrid* grid = s.list.DBGrid1;
         set.setCurrentRow(startRow);
         const QString movedDown = textAt(set, startRow, NumberField);
@@ -505,8 +615,9 @@ private slots:
         }
         if (key == Qt::Key_Insert)
             QCOMPARE(textAt(set, startRow + 1, NumberField), movedDown);
-        // The board's count comes from the tally, not from the grid.
+        // The board's count comes from the tally, not from the grid, and its set is untouched.
         QCOMPARE(child<ShadedLabel>(s.board, "LB_WDRS")->text(), QStringLiteral("还未签到："));
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 3);
     }
 
     void deleteRow_data()
@@ -526,7 +637,7 @@ private slots:
         Station s;
         fillBoard(s.board);
         s.board.LB_WDRSClick();
-        RowSet& set = s.board.session().state().ads_result3;
+        RowSet& set = *s.list.rowSet();
         set.setCurrentRow(1);
 
         // Delete alone deletes nothing and asks nothing.
@@ -549,9 +660,13 @@ private slots:
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), numbersAfter.size());
         QCOMPARE(s.list.DBGrid1->currentIndex().row(), set.currentRow());
         QCOMPARE(set.currentRow(), 1);
+        QCOMPARE(s.board.session().state().ads_result3.recordCount(), 3);
     }
 
-    void currentRowKeptAcrossTally()
+    // A tally rebuilds the board's absent set under the open window: the board keeps its current
+    // row where it still can, the window keeps its rows, row and widths until 刷新, which keeps
+    // the current person.
+    void heldRowsStayAcrossTally()
     {
         QTest::setMainSourcePath(__FILE__);
         STATION_NEED_SERVER(TestDatabase::Backend::SQLite);
@@ -562,33 +677,59 @@ private slots:
         QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
+        QVERIFY(QTest::qWaitForWindowActive(&s.list)); // for F5
         RowSet& absent = s.board.session().state().ads_result3;
+        RowSet& held = *s.list.rowSet();
         RowSetGrid* grid = s.list.DBGrid1;
         QCOMPARE(absent.recordCount(), 4);
 
         grid->setCurrentIndex(grid->model()->index(2, 0));
-        QCOMPARE(absent.currentRow(), 2);
-        const QString kept = textAt(absent, 2, NumberField);
+        QCOMPARE(held.currentRow(), 2);
+        const QString kept = textAt(held, 2, NumberField);
+        absent.setCurrentRow(2);
         // Someone listed after the current row arrives.
-        const QString arriving = textAt(absent, 3, NumberField);
+        const QString arriving = textAt(held, 3, NumberField);
         QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
         QVERIFY(runTally(s.board));
 
         QVERIFY(!s.board.session().stale());
         QCOMPARE(absent.recordCount(), 3);
-        QCOMPARE(grid->model()->rowCount(), 3);
         QCOMPARE(absent.currentRow(), 2);
         QCOMPARE(absent.fieldText(NumberField), kept);
+        QCOMPARE(child<ShadedLabel>(s.board, "LB_WDRS")->text(), QStringLiteral("还未签到：3"));
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(grid->model()->index(3, 0).data().toString(), arriving);
+        QCOMPARE(held.currentRow(), 2);
         QCOMPARE(grid->currentIndex().row(), 2);
         QCOMPARE(grid->rowMarker()->markedRow(), 2);
-        QCOMPARE(grid->model()->index(2, 0).data().toString(), kept);
+
+        // 刷新 with the arriving person current: gone, the same row position stays current.
+        grid->setCurrentIndex(grid->model()->index(3, 0));
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(held.currentRow(), 2);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        // With a person still listed, F5 keeps that person current wherever the row went.
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        const QString second = textAt(held, 1, NumberField);
+        QVERIFY(db.addSwipe(textAt(held, 0, NumberField), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QTest::keyClick(grid, Qt::Key_F5);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(held.currentRow(), 0);
+        QCOMPARE(held.fieldText(NumberField), second);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(grid->rowMarker()->markedRow(), 0);
         QCOMPARE(grid->columnWidth(0), 168);
         QCOMPARE(grid->columnWidth(1), 98);
         QCOMPARE(grid->columnWidth(2), 243);
     }
 
+    // Edits in the absent list live in the window's rows: the database never sees them, a tally
+    // does not undo them, and 刷新 takes the board's rows as the last tally built them.
     void gridChangesStayInMemory()
     {
         QTest::setMainSourcePath(__FILE__);
@@ -599,24 +740,27 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, Expected));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
+        RowSet& held = *s.list.rowSet();
         RowSet& absent = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
-        QCOMPARE(absent.recordCount(), 5);
+        QCOMPARE(held.recordCount(), 5);
 
         // One name changed, one person deleted, one blank row added.
         grid->setCurrentIndex(grid->model()->index(0, 1));
-        const QString edited = absent.fieldText(NumberField);
+        const QString edited = held.fieldText(NumberField);
         QVERIFY(grid->model()->setData(grid->currentIndex(), QStringLiteral("改过的名字")));
         grid->setCurrentIndex(grid->model()->index(1, 1));
-        const QString deleted = absent.fieldText(NumberField);
+        const QString deleted = held.fieldText(NumberField);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-        QVERIFY(!absent.locate(NumberField, deleted));
-        grid->setCurrentIndex(grid->model()->index(absent.recordCount() - 1, 0));
+        QVERIFY(!held.locate(NumberField, deleted));
+        grid->setCurrentIndex(grid->model()->index(held.recordCount() - 1, 0));
         QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(held.recordCount(), 5);
         QCOMPARE(absent.recordCount(), 5);
+        QVERIFY(absent.locate(NumberField, deleted));
 
         QCOMPARE(db.count(QStringLiteral("T_GLZX_YGWH")), Expected.size());
         QCOMPARE(db.count(QStringLiteral("T_KQ_YHRYDJ")), Expected.size());
@@ -625,13 +769,20 @@ private slots:
             0);
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
 
-        // The next tally rebuilds the list from the database as it was.
+        // A tally leaves the edits where they are.
         QVERIFY(runTally(s.board));
-        QCOMPARE(absent.recordCount(), 5);
-        QVERIFY(absent.locate(NumberField, deleted));
-        QVERIFY(absent.locate(NumberField, edited));
-        QVERIFY(absent.fieldText(NameField) != QStringLiteral("改过的名字"));
-        QVERIFY(!absent.locate(NumberField, QString()));
+        QCOMPARE(held.recordCount(), 5);
+        QVERIFY(held.locate(NumberField, edited));
+        QCOMPARE(held.fieldText(NameField), QStringLiteral("改过的名字"));
+        QVERIFY(!held.locate(NumberField, deleted));
+
+        // 刷新 takes the list from the database as it was.
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(held.recordCount(), 5);
+        QVERIFY(held.locate(NumberField, deleted));
+        QVERIFY(held.locate(NumberField, edited));
+        QVERIFY(held.fieldText(NameField) != QStringLiteral("改过的名字"));
+        QVERIFY(!held.locate(NumberField, QString()));
     }
 
     void exportSavesInProgramFolder()
@@ -690,6 +841,170 @@ private slots:
         QVERIFY2(shown.text.contains(QFileInfo(file).completeBaseName()), qPrintable(shown.text));
     }
 
+    // An earlier export's file is replaced only when the clerk says so; "另存为新文件" takes the
+    // first free number beside it; 取消 writes nothing.
+    void exportAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("替换") << int(QMessageBox::Yes);
+        QTest::newRow("另存为新文件") << int(QMessageBox::No);
+        QTest::newRow("取消") << int(QMessageBox::Cancel);
+        QTest::newRow("box closed") << int(QMessageBox::Escape);
+    }
+    void exportAsksBeforeReplacing()
+    {
+        QFETCH(int, answer);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString folder = QCoreApplication::applicationDirPath();
+        const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
+        const QString second
+            = QDir(folder).filePath(s.list.windowTitle() + QStringLiteral("(2).xls"));
+        const QString third
+            = QDir(folder).filePath(s.list.windowTitle() + QStringLiteral("(3).xls"));
+        const auto removeAll = [&] {
+            for (const QString& f : { file, second, third })
+                QFile::remove(f);
+        };
+        removeAll();
+        const auto write = [](const QString& name, const QByteArray& content) {
+            QFile f(name);
+            return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+        };
+        QVERIFY(write(file, "earlier export"));
+        QVERIFY(write(second, "second export"));
+        const auto content = [](const QString& name) {
+            QFile f(name);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+
+        MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        const QByteArray first = content(file);
+        const QByteArray secondContent = content(second);
+        const bool thirdWritten = QFileInfo::exists(third);
+        const QByteArray thirdContent = content(third);
+        removeAll();
+
+        const QList<MessageBox::Shown> shown = MessageBox::history();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.at(0).icon, QMessageBox::Question);
+        QVERIFY2(shown.at(0).text.contains(QDir::toNativeSeparators(file))
+                && shown.at(0).text.contains(QFileInfo(third).fileName()),
+            qPrintable(shown.at(0).text));
+        QCOMPARE(shown.at(0).captions,
+            (QStringList {
+                QStringLiteral("替换"), QStringLiteral("另存为新文件"), QStringLiteral("取消") }));
+        // The earlier exports' numbers are kept whatever the answer but 替换.
+        QCOMPARE(secondContent, QByteArray("second export"));
+        const QByteArray workbookSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+        switch (answer) {
+        case QMessageBox::Yes:
+            QVERIFY(first.startsWith(workbookSignature));
+            QVERIFY(!thirdWritten);
+            QCOMPARE(shown.size(), 2);
+            QVERIFY(shown.at(1).text.endsWith(QDir::toNativeSeparators(file)));
+            break;
+        case QMessageBox::No:
+            QCOMPARE(first, QByteArray("earlier export"));
+            QVERIFY(thirdContent.startsWith(workbookSignature));
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown.at(1).text.endsWith(QDir::toNativeSeparators(third)),
+                qPrintable(shown.at(1).text));
+            break;
+        default:
+            QCOMPARE(first, QByteArray("earlier export"));
+            QVERIFY(!thirdWritten);
+            QCOMPARE(shown.size(), 1);
+        }
+    }
+
+    // The print carries the meeting on the board, which follows the selection.
+    void exportPrintsShownMeeting_data() { TestDatabase::addBackendRows("meeting"); }
+    void exportPrintsShownMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, { Expected.at(0), Expected.at(1) }));
+        QVERIFY(db.addMeeting(Meeting + 1, QStringLiteral("研发&测试部年终例会"),
+            QDate::currentDate().addDays(1), QStringLiteral("00:01"), QStringLiteral("23:59"),
+            QStringLiteral("00:00"), QStringLiteral("二楼会议室"), QString(), 1));
+        QVERIFY(db.addAttendee(Meeting + 1, Expected.at(0).at(0)));
+        Station s;
+        const QString folder = QCoreApplication::applicationDirPath();
+        const struct
+        {
+            int meeting;
+            QString name;
+            QDate date;
+        } meetings[] = { { Meeting, QStringLiteral("安全生产工作会议"), QDate::currentDate() },
+            { Meeting + 1, QStringLiteral("研发&&测试部年终例会"),
+                QDate::currentDate().addDays(1) } };
+        for (const auto& m : meetings) {
+            QVERIFY(openMeeting(s.board, m.meeting));
+            s.board.session().refreshTimer()->stop();
+            clickLabel(s.board, ExpectedLabel);
+            const QString file = WorkbookExport::targetFile(folder, s.list.windowTitle());
+            QFile::remove(file);
+            const QDateTime before = QDateTime::currentDateTime();
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+            const QDateTime after = QDateTime::currentDateTime();
+            QString error;
+            const QJsonObject report = ExportReading::readWorkbook(file, &error);
+            QFile::remove(file);
+            MessageBox::clearHistory();
+            QVERIFY2(!report.isEmpty(), qPrintable(error));
+            const QString header = report.value("sheets")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("page")
+                                       .toObject()
+                                       .value("header")
+                                       .toString();
+            // The minute may turn during the export.
+            QStringList expected;
+            for (const QDateTime& at : { before, after }) {
+                expected << QStringLiteral("&L") + m.name + QStringLiteral("&R会议日期：")
+                        + DateTimeText::formatDate(m.date) + QStringLiteral("  导出时间：")
+                        + DateTimeText::formatDate(at.date()) + QLatin1Char(' ')
+                        + at.toString(QStringLiteral("HH:mm"));
+            }
+            QVERIFY2(expected.contains(header),
+                qPrintable(header + QStringLiteral(" / ") + expected.join(QStringLiteral(" | "))));
+        }
+    }
+
+    // "打开文件夹" with no file manager to start says so, naming the folder.
+    void openFolderFailureIsShown()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Explorer is always there on Windows");
+#endif
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_GCRSClick();
+        const QString file = WorkbookExport::targetFile(
+            QCoreApplication::applicationDirPath(), s.list.windowTitle());
+        QFile::remove(file);
+        // Nothing can open the folder: the tests' offscreen platform has no desktop services,
+        // and PATH holds no xdg-open either.
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        MessageBox::setNextAnswer(QMessageBox::Open);
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        qputenv("PATH", path);
+        QFile::remove(file);
+        const QStringList texts = MessageBox::historyTexts(QMessageBox::Information);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(1),
+            QStringLiteral("无法打开文件夹：")
+                + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    }
+
     void manualSignIn_data()
     {
         QTest::addColumn<int>("answer");
@@ -723,16 +1038,19 @@ private slots:
         }
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
         QVERIFY(s.list.Button2->isVisible());
         RowSet& absent = s.board.session().state().ads_result3;
+        // The sign-in reads the window's own rows.
+        RowSet& held = *s.list.rowSet();
         QCOMPARE(absent.recordCount(), emptyList ? 0 : 3);
+        QCOMPARE(held.recordCount(), emptyList ? 0 : 3);
         const QString absentCount = child<ShadedLabel>(s.board, "LB_WDRS")->text();
         if (!emptyList)
             s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 2));
-        const QString number = absent.fieldText(NumberField);
-        const QString name = absent.fieldText(NameField);
+        const QString number = held.fieldText(NumberField);
+        const QString name = held.fieldText(NameField);
         if (rejected) {
             QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
             pressOkOnNextModalBox();
@@ -772,11 +1090,24 @@ private slots:
         if (written) {
             QCOMPARE(shown.at(1).icon, QMessageBox::Information);
             QCOMPARE(shown.at(1).text, QStringLiteral("已为“%1”签到").arg(name));
+            // Marked in the window's rows and on the board's absent list.
+            QCOMPARE(
+                s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString(),
+                QStringLiteral("已手动签到"));
+            QVERIFY(absent.locate(NumberField, number));
             QCOMPARE(s.board.session()
                          .state()
-                         .DataSource4.headerData(row, Qt::Vertical, Qt::ToolTipRole)
+                         .DataSource4.headerData(absent.currentRow(), Qt::Vertical, Qt::ToolTipRole)
                          .toString(),
                 QStringLiteral("已手动签到"));
+            // Nobody else is marked.
+            for (int r = 0; r < held.recordCount(); ++r) {
+                if (r != row)
+                    QVERIFY(s.list.DBGrid1->model()
+                                ->headerData(r, Qt::Vertical, Qt::ToolTipRole)
+                                .toString()
+                                .isEmpty());
+            }
             Connection check(QStringLiteral("check"));
             RowSet row(QStringLiteral("check"));
             QVERIFY(OpenSql(check, row,
@@ -797,17 +1128,19 @@ private slots:
         if (!emptyList) {
             QVERIFY(absent.locate(NumberField, number));
             QCOMPARE(s.board.session().manualSignIns().contains(number), written == 1);
+            QCOMPARE(s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole),
+                written ? QVariant(QStringLiteral("已手动签到")) : QVariant());
         }
     }
 
     // Where the card system copies manual sign-ins among the swipes (the demo's trigger), the
     // person leaves the absent list at the next tally and the mark goes with them.
-    // The demo's card system exists on SQLite and PostgreSQL.
     void manualSignInThroughTheCardSystem_data()
     {
         QTest::addColumn<QString>("backend");
         QTest::newRow("sqlite: card system") << QStringLiteral("sqlite");
         QTest::newRow("pg: card system") << QStringLiteral("pg");
+        QTest::newRow("mssql: card system") << QStringLiteral("mssql");
     }
     void manualSignInThroughTheCardSystem()
     {
@@ -816,17 +1149,19 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, people));
         const auto dialect = db.backend() == TestDatabase::Backend::PostgreSQL
             ? AttendanceSchema::Dialect::PostgreSQL
-            : AttendanceSchema::Dialect::SQLite;
+            : db.backend() == TestDatabase::Backend::Mssql ? AttendanceSchema::Dialect::SqlServer
+                                                           : AttendanceSchema::Dialect::SQLite;
         for (const QString& sql : AttendanceSchema::cardSystemStatements(dialect))
             QVERIFY2(db.exec(sql), qPrintable(sql));
         Station s;
         QVERIFY(openMeeting(s.board, Meeting));
-        s.board.stopRefresh(); // the test drives the tally itself
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
         s.board.LB_WDRSClick();
         RowSet& absent = s.board.session().state().ads_result3;
-        s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
-        const QString number = absent.fieldText(NumberField);
-        const QString name = absent.fieldText(NameField);
+        QAbstractItemModel* grid = s.list.DBGrid1->model();
+        s.list.DBGrid1->setCurrentIndex(grid->index(1, 0));
+        const QString number = s.list.rowSet()->fieldText(NumberField);
+        const QString name = s.list.rowSet()->fieldText(NameField);
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
@@ -835,6 +1170,8 @@ private slots:
                      .state()
                      .DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole)
                      .toString(),
+            QStringLiteral("已手动签到"));
+        QCOMPARE(grid->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
             QStringLiteral("已手动签到"));
         // The card system's copy, at the meeting's reader.
         QCOMPARE(db.count(QStringLiteral("T_KQ_SJCJ"), QStringLiteral("GH = ? and SBDZ = ?"),
@@ -847,6 +1184,364 @@ private slots:
         QVERIFY(s.board.session().state().ads_result2.locate(NumberField, number));
         QVERIFY(s.board.session().manualSignIns().isEmpty());
         QCOMPARE(child<ShadedLabel>(s.board, "LB_SDRS")->text(), QStringLiteral("实到人数：1"));
+        // The window keeps the person, marked, until 刷新.
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->index(1, 0).data().toString(), number);
+        QCOMPARE(grid->headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(),
+            QStringLiteral("已手动签到"));
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(grid->rowCount(), 2);
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QVERIFY(grid->index(r, 0).data().toString() != number);
+            QVERIFY(grid->headerData(r, Qt::Vertical, Qt::ToolTipRole).toString().isEmpty());
+        }
+    }
+
+    // The clock ticks and the tally runs while the clerk works in the list window: a swipe moves
+    // the board's counts and lists while the window is shown and active, and the window's rows
+    // stay as they were taken until 刷新, which shows the new state with a new time.
+    void boardGoesOnUnderHeldList_data()
+    {
+        QTest::addColumn<int>("label");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow((tag + ": arrived").constData()) << int(ArrivedLabel);
+            QTest::newRow((tag + ": absent").constData()) << int(AbsentLabel);
+        }
+    }
+    void boardGoesOnUnderHeldList()
+    {
+        QFETCH(int, label);
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        BoardSession& session = s.board.session();
+        QTimer* timer = session.refreshTimer();
+        QVERIFY(timer->isActive());
+        // The board's own timer at a quicker pace; the tally still runs every tenth tick.
+        timer->setInterval(20);
+        clickLabel(s.board, label);
+        QVERIFY(QTest::qWaitForWindowActive(&s.list));
+        QSignalSpy ticked(&session, &BoardSession::ticked);
+        QList<bool> listActiveAtTally;
+        connect(&session, &BoardSession::tallySettled, &s.list,
+            [&] { listActiveAtTally << (QApplication::activeWindow() == &s.list); });
+        const RowSet& boardSet
+            = label == ArrivedLabel ? session.state().ads_result2 : session.state().ads_result3;
+        const People taken = gridRows(s.list);
+        QCOMPARE(taken, setRows(boardSet));
+        QCOMPARE(taken.size(), label == ArrivedLabel ? 1 : 4);
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+        const QString firstTime = s.list.LbListTime->text();
+        QCOMPARE(firstTime, TForm2::rowsTimeText(firstTaken));
+
+        const QString arriving = Expected.at(3).at(0);
+        QVERIFY(db.addSwipe(arriving, duringMeeting(), Reader));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：2"), 20000);
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：3"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 3);
+        QVERIFY(!child<ColumnListBox>(s.board, "LB_WD")
+                     ->lines()
+                     .join(QString())
+                     .contains(Expected.at(3).at(1)));
+        // All of it while the list window was the active window, with the clock ticking.
+        QVERIFY(!listActiveAtTally.isEmpty());
+        QVERIFY(!listActiveAtTally.contains(false));
+        QCOMPARE(QApplication::activeWindow(), &s.list);
+        QVERIFY(ticked.size() >= 10);
+        QVERIFY(labelText(s.board, "LB_SJ") != QStringLiteral("时间："));
+        QVERIFY(timer->isActive());
+        // The window's rows did not move.
+        QCOMPARE(gridRows(s.list), taken);
+        QCOMPARE(s.list.rowsTakenAt(), firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), firstTime);
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        const People fresh = gridRows(s.list);
+        QCOMPARE(fresh, setRows(boardSet));
+        QCOMPARE(fresh.size(), label == ArrivedLabel ? 2 : 3);
+        const bool listed = std::any_of(fresh.begin(), fresh.end(),
+            [&arriving](const QStringList& row) { return row.at(0) == arriving; });
+        QCOMPARE(listed, label == ArrivedLabel);
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(s.list.rowsTakenAt()));
+        timer->stop();
+        QVERIFY(settle(s.board));
+    }
+
+    // Edits in the window's own rows reach the export and the manual sign-in; the board's set
+    // does not see them.
+    void heldEditsReachExportAndSignIn()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+        // 张三 renamed, 李四 deleted, someone added at the end.
+        QVERIFY(model->setData(model->index(0, 1), QStringLiteral("张三丰")));
+        grid->setCurrentIndex(model->index(1, 0));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(grid->appendRecord());
+        const int added = model->rowCount() - 1;
+        QVERIFY(model->setData(model->index(added, 0), QStringLiteral("9009")));
+        QVERIFY(model->setData(model->index(added, 1), QStringLiteral("钱八")));
+        QVERIFY(model->setData(model->index(added, 2), QStringLiteral("保卫处")));
+        const People edited
+            = { { QStringLiteral("1001"), QStringLiteral("张三丰"), QStringLiteral("办公室") },
+                  Expected.at(2),
+                  { QStringLiteral("9009"), QStringLiteral("钱八"), QStringLiteral("保卫处") } };
+        QCOMPARE(gridRows(s.list), edited);
+        QCOMPARE(setRows(s.board.session().state().ads_result3),
+            People({ Expected.at(0), Expected.at(1), Expected.at(2) }));
+
+        const QString file = WorkbookExport::targetFile(
+            QCoreApplication::applicationDirPath() + QLatin1Char('/'), s.list.windowTitle());
+        QFile::remove(file);
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button1, Qt::LeftButton);
+        QString error;
+        const QJsonObject report = ExportReading::readWorkbook(file, &error);
+        QFile::remove(file);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        RowSet expected;
+        ExportReading::fillPeople(expected, edited);
+        expected.sort(QStringLiteral("BMMC;GH"));
+        expected.first();
+        QCOMPARE(ExportReading::lines(ExportReading::joinedRows(report)),
+            ExportReading::lines(WorkbookExport::sheetRows(
+                expected, ExportReading::gridColumns(), s.list.windowTitle())));
+
+        // The sign-in asks for the person as the window's row has them.
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        QObject::disconnect(&s.list, &TForm2::manualSignInRequested, &s.board.session(), nullptr);
+        grid->setCurrentIndex(model->index(added, 1));
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“钱八”手动签到吗？"));
+        QCOMPARE(requested.size(), 1);
+        QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("9009"));
+        QCOMPARE(requested.at(0).at(1).toString(), QStringLiteral("钱八"));
+    }
+
+    // The expected list stays bound to the board's set: its edits reach the next tally.
+    void expectedEditsReachTally_data()
+    {
+        TestDatabase::addBackendRows("expected");
+    }
+    void expectedEditsReachTally()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Expected));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：5"));
+        s.board.LB_YDRSClick();
+        RowSet& expected = s.board.session().state().ads_source;
+        QVERIFY(!s.list.holdsRows());
+        QCOMPARE(s.list.rowSet(), &expected);
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+
+        // 李四 deleted; 王五's number changed, so that his swipe no longer finds him.
+        QVERIFY(expected.locate(NumberField, Expected.at(1).at(0)));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(expected.locate(NumberField, Expected.at(3).at(0)));
+        QVERIFY(model->setData(model->index(expected.currentRow(), 0), QStringLiteral("3999")));
+        QVERIFY(db.addSwipe(Expected.at(3).at(0), duringMeeting(), Reader));
+        QVERIFY(db.addSwipe(Expected.at(4).at(0), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+
+        QVERIFY(!s.board.session().stale());
+        QCOMPARE(labelText(s.board, "LB_SDRS"), QStringLiteral("实到人数：1"));
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：3"));
+        const QStringList absentNumbers = [&] {
+            QStringList numbers;
+            for (const QStringList& row : setRows(s.board.session().state().ads_result3))
+                numbers << row.at(0);
+            numbers.sort();
+            return numbers;
+        }();
+        QCOMPARE(absentNumbers,
+            QStringList({ Expected.at(0).at(0), Expected.at(2).at(0), QStringLiteral("3999") }));
+        QCOMPARE(setRows(s.board.session().state().ads_result2), People { Expected.at(4) });
+        // The edits stay in the list, which still follows the board's set.
+        QCOMPARE(model->rowCount(), Expected.size() - 1);
+        QCOMPARE(gridRows(s.list), setRows(expected));
+    }
+
+    // A person signed in by hand keeps the mark and the row in the window's rows until 刷新,
+    // also after a tally has found the swipe and moved them off the board's absent list.
+    void manualMarkHeldUntilRefresh_data()
+    {
+        TestDatabase::addBackendRows("mark");
+    }
+    void manualMarkHeldUntilRefresh()
+    {
+        STATION_SETUP_DB(db);
+        const People people(Expected.begin(), Expected.begin() + 3);
+        QVERIFY(addMeetingWithPeople(db, people));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
+        const QString number = s.list.rowSet()->fieldText(NumberField);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        const QStringList marked = { QString(), QStringLiteral("已手动签到"), QString() };
+        QCOMPARE(gridNotes(s.list), marked);
+
+        // The card system copies the record among the readers' swipes; the next tally counts it.
+        QVERIFY(db.addSwipe(number, duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        RowSet& absent = s.board.session().state().ads_result3;
+        QCOMPARE(absent.recordCount(), 2);
+        QVERIFY(!absent.locate(NumberField, number));
+        QVERIFY(s.board.session().state().ads_result2.locate(NumberField, number));
+        QVERIFY(s.board.session().manualSignIns().isEmpty());
+        QCOMPARE(labelText(s.board, "LB_WDRS"), QStringLiteral("还未签到：2"));
+        QCOMPARE(child<ColumnListBox>(s.board, "LB_WD")->lineCount(), 2);
+        // The window: the same rows, the mark on the same person.
+        QCOMPARE(gridRows(s.list).size(), 3);
+        QCOMPARE(gridRows(s.list).at(1).at(0), number);
+        QCOMPARE(gridNotes(s.list), marked);
+
+        QTest::mouseClick(s.list.BtnRefresh, Qt::LeftButton);
+        QCOMPARE(gridRows(s.list), setRows(absent));
+        QCOMPARE(gridNotes(s.list), QStringList({ QString(), QString() }));
+    }
+
+    // A held list never outlives its meeting: when the board applies another meeting, the
+    // window takes that meeting's rows at once, with a new list time and without the previous
+    // meeting's manual sign-in marks; a selection that fails leaves the rows as they were.
+    void heldListFollowsNewMeeting_data()
+    {
+        QTest::addColumn<int>("label");
+        QTest::addColumn<bool>("refused");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow((tag + ": absent").constData()) << int(AbsentLabel) << false;
+            QTest::newRow((tag + ": arrived").constData()) << int(ArrivedLabel) << false;
+            QTest::newRow((tag + ": absent, selection fails").constData())
+                << int(AbsentLabel) << true;
+        }
+    }
+    void heldListFollowsNewMeeting()
+    {
+        QFETCH(int, label);
+        QFETCH(bool, refused);
+        STATION_SETUP_DB(db);
+        // Two meetings today, open all day, each read at a reader of its own. 李四 is expected
+        // at both and swipes at neither.
+        const QStringList lisi = Expected.at(1);
+        const QStringList rare = { QStringLiteral("3006"), QStringLiteral("王喆堃"),
+            QStringLiteral("后勤处（东区仓库、车队及食堂管理）") };
+        const People at17 = { Expected.at(0), lisi, Expected.at(2) };
+        const People at18 = { lisi, Expected.at(3), Expected.at(4), rare };
+        const QDate today = QDate::currentDate();
+        QVERIFY(db.addMeeting(17, QStringLiteral("年度总结大会"), today, QStringLiteral("00:01"),
+            QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"), QString(),
+            6));
+        QVERIFY(db.addMeeting(18, QStringLiteral("安全生产工作会议"), today,
+            QStringLiteral("00:01"), QStringLiteral("23:59"), QStringLiteral("00:00"),
+            QStringLiteral("三楼会议室"), QString(), 7));
+        QVERIFY(db.addDevice(6, 3));
+        QVERIFY(db.addDevice(7, 4));
+        for (const QStringList& p : at17 + at18) {
+            if (db.count(QStringLiteral("T_GLZX_YGWH"), QStringLiteral("GH = ?"), { p.at(0) }) == 0)
+                QVERIFY(db.addEmployee(p.at(0), p.at(1), p.at(2)));
+        }
+        for (const QStringList& p : at17)
+            QVERIFY(db.addAttendee(17, p.at(0)));
+        for (const QStringList& p : at18)
+            QVERIFY(db.addAttendee(18, p.at(0)));
+        QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), 3));
+        QVERIFY(db.addSwipe(Expected.at(3).at(0), duringMeeting(), 4));
+
+        Station s;
+        QVERIFY(openMeeting(s.board, 17));
+        BoardSession& session = s.board.session();
+        session.refreshTimer()->stop(); // the test drives the tallies itself
+        clickLabel(s.board, label);
+        QVERIFY(s.list.holdsRows());
+        const QString caption = s.list.windowTitle();
+        const RowSet& boardSet
+            = label == ArrivedLabel ? session.state().ads_result2 : session.state().ads_result3;
+        auto numbers = [](const People& rows) {
+            QStringList out;
+            for (const QStringList& row : rows)
+                out << row.at(0);
+            out.sort();
+            return out;
+        };
+        const QStringList numbers17 = label == ArrivedLabel
+            ? QStringList { Expected.at(0).at(0) }
+            : QStringList { Expected.at(2).at(0), lisi.at(0) };
+        QCOMPARE(numbers(gridRows(s.list)), numbers17);
+
+        // 李四 signed in by hand at meeting 17: marked in the window's rows.
+        if (label == AbsentLabel) {
+            QVERIFY(s.list.rowSet()->locate(NumberField, lisi.at(0)));
+            s.list.DBGrid1->setCurrentIndex(
+                s.list.DBGrid1->model()->index(s.list.rowSet()->currentRow(), 0));
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+            QVERIFY(settle(s.board));
+            QVERIFY(gridNotes(s.list).contains(QStringLiteral("已手动签到")));
+        }
+        const QDateTime firstTaken = s.list.rowsTakenAt();
+        const QStringList firstNotes = gridNotes(s.list);
+        // Apart by more than the list time's second, so a new time shows as a new text.
+        QTest::qWait(1100);
+        MessageBox::clearHistory();
+
+        if (refused)
+            QVERIFY(db.exec(QStringLiteral("drop table T_KQ_YHRYDJ")));
+        QVERIFY(selectMeeting(s.board, 18));
+        session.refreshTimer()->stop();
+        QVERIFY(s.list.isVisible());
+        QVERIFY(s.list.holdsRows());
+        QCOMPARE(s.list.windowTitle(), caption);
+        if (refused) {
+            // The board keeps meeting 17, and so does the window.
+            QCOMPARE(criticalTexts().size(), 1);
+            QCOMPARE(session.state().MeetingNo, 17);
+            QCOMPARE(numbers(gridRows(s.list)), numbers17);
+            QCOMPARE(gridNotes(s.list), firstNotes);
+            QCOMPARE(s.list.rowsTakenAt(), firstTaken);
+            QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(firstTaken));
+            return;
+        }
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(session.state().MeetingNo, 18);
+        const QStringList numbers18 = label == ArrivedLabel
+            ? QStringList { Expected.at(3).at(0) }
+            : QStringList { lisi.at(0), Expected.at(4).at(0), rare.at(0) };
+        QCOMPARE(numbers(setRows(boardSet)), numbers18);
+        QCOMPARE(gridRows(s.list), setRows(boardSet));
+        QVERIFY(s.list.rowsTakenAt() > firstTaken);
+        QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(s.list.rowsTakenAt()));
+        QVERIFY(s.list.LbListTime->text() != TForm2::rowsTimeText(firstTaken));
+        // 李四 is absent at meeting 18 too, but nobody signed him in there.
+        QCOMPARE(gridNotes(s.list), QStringList(gridRows(s.list).size(), QString()));
+
+        // The rows stay still again until 刷新: a tally of meeting 18 does not move them.
+        const QDateTime secondTaken = s.list.rowsTakenAt();
+        const People taken = gridRows(s.list);
+        QVERIFY(db.addSwipe(Expected.at(4).at(0), duringMeeting(), 4));
+        QVERIFY(runTally(s.board));
+        QCOMPARE(gridRows(s.list), taken);
+        QCOMPARE(s.list.rowsTakenAt(), secondTaken);
     }
 
     void searchMovesCurrentRow()
@@ -902,6 +1597,290 @@ private slots:
         // The search never filters the list.
         QCOMPARE(s.list.DBGrid1->model()->rowCount(), Expected.size());
         QCOMPARE(set.recordCount(), Expected.size());
+    }
+    // Escape closes the window wherever the key is pressed, as the close box does; in an
+    // open cell editor it only ends the edit.
+    void escapeClosesWindow_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("grid") << QStringLiteral("grid");
+        QTest::newRow("search field") << QStringLiteral("search");
+        QTest::newRow("search field with text") << QStringLiteral("search text");
+        QTest::newRow("export button") << QStringLiteral("button");
+    }
+    void escapeClosesWindow()
+    {
+        QFETCH(QString, where);
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.isVisible());
+        CloseCounter closes;
+        s.list.installEventFilter(&closes);
+        QWidget* target = s.list.DBGrid1;
+        if (where.startsWith(QLatin1String("search"))) {
+            target = s.list.EdSearch;
+            if (where.endsWith(QLatin1String("text")))
+                QTest::keyClicks(s.list.EdSearch, QStringLiteral("100"));
+        } else if (where == QLatin1String("button")) {
+            target = s.list.Button1;
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!s.list.isVisible());
+        QCOMPARE(closes.closes, 1);
+        // Hidden only: the same window shows the next list.
+        s.board.LB_YDRSClick();
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(s.list.DBGrid1->source(), &s.board.session().state().DataSource1);
+    }
+    void escapeInEditorKeepsWindow()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        grid->setCurrentIndex(grid->model()->index(1, 1));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        editor->insert(QStringLiteral("改名"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(textAt(s.board.session().state().ads_source, 1, NameField), Expected.at(1).at(1));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!s.list.isVisible());
+    }
+
+    // The window says how many rows it shows, and follows the rows as they change.
+    void rowCountShown()
+    {
+        Station s;
+        fillBoard(s.board);
+        QLabel* count = s.list.LbRowCount;
+        QCOMPARE(TForm2::rowCountText(283), QStringLiteral("共 283 人"));
+        const QList<int> sizes = { 5, 1, 3, 2 };
+        for (int label = ExpectedLabel; label <= AwayLabel; ++label) {
+            clickLabel(s.board, label);
+            QCOMPARE(count->text(), TForm2::rowCountText(sizes.at(label)));
+            QVERIFY(count->isVisible());
+            // The whole text fits its place, wrapped where the type is wide.
+            const QRect needed
+                = count->fontMetrics().boundingRect(QRect(0, 0, count->width(), 10000),
+                    Qt::AlignCenter | Qt::TextWordWrap, TForm2::rowCountText(9999));
+            QVERIFY2(needed.width() <= count->width() && needed.height() <= count->height(),
+                qPrintable(QStringLiteral("%1×%2").arg(needed.width()).arg(needed.height())));
+        }
+        // A set rebuilt under the window, a row added and one deleted in the grid.
+        s.board.LB_YDRSClick();
+        RowSet rebuilt;
+        fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
+        s.board.session().state().ads_source.assign(rebuilt);
+        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QVERIFY(s.list.DBGrid1->insertRecord());
+        QCOMPARE(count->text(), TForm2::rowCountText(3));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QVERIFY(s.list.DBGrid1->deleteRecord());
+        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        // An empty list.
+        RowSet none;
+        fillPeople(none, {});
+        s.board.session().state().ads_source.assign(none);
+        QCOMPARE(count->text(), TForm2::rowCountText(0));
+    }
+
+    // A click on a title sorts what the window shows and nothing else; the current row and the
+    // manual sign-in still address the person shown, and the mark lands on their row.
+    void titleSortsViewOnly_data()
+    {
+        TestDatabase::addBackendRows("sort");
+    }
+    void titleSortsViewOnly()
+    {
+        STATION_SETUP_DB(db);
+        const People people(Expected.begin(), Expected.begin() + 3);
+        QVERIFY(addMeetingWithPeople(db, people));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        RowSet& absent = s.board.session().state().ads_result3;
+        RowSet& held = *s.list.rowSet();
+        const QStringList boardOrder = setNumbers(absent);
+        const QStringList heldOrder = setNumbers(held);
+        QCOMPARE(shownNumbers(s.list), heldOrder);
+        QStringList ascending = heldOrder;
+        std::sort(ascending.begin(), ascending.end());
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QVERIFY(descending != heldOrder);
+        const int left = grid->viewport()->geometry().left();
+
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), ascending);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), descending);
+        QCOMPARE(setNumbers(absent), boardOrder);
+        QCOMPARE(setNumbers(held), heldOrder);
+
+        // The current row both ways through the sorted view.
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        QCOMPARE(held.fieldText(NumberField), descending.at(0));
+        QCOMPARE(grid->rowMarker()->markedRow(), 0);
+        QVERIFY(held.locate(NumberField, descending.at(2)));
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(held.fieldText(NumberField), descending.at(1));
+
+        // The sign-in writes the person shown on the current row; the tick goes on that row
+        // and the marker column keeps its width.
+        const QString number = descending.at(1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 1);
+        QCOMPARE(
+            gridNotes(s.list), QStringList({ QString(), QStringLiteral("已手动签到"), QString() }));
+        QVERIFY(grid->rowMarker()->rowHasNote(1));
+        QVERIFY(!grid->rowMarker()->rowHasNote(0));
+        QCOMPARE(grid->verticalHeader()->sizeHint().width(), RowMarkerHeader::Width);
+        QCOMPARE(grid->viewport()->geometry().left(), left);
+
+        // A tally under the sorted view keeps it sorted and the board's order its own.
+        QVERIFY(runTally(s.board));
+        QCOMPARE(shownNumbers(s.list), descending);
+        QCOMPARE(setNumbers(absent), boardOrder);
+
+        // A third click gives the list's own order back, and a list opens in its own order.
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), heldOrder);
+        clickTitle(grid, 1);
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 1);
+        s.board.LB_YDRSClick();
+        QCOMPARE(shownNumbers(s.list), setNumbers(s.board.session().state().ads_source));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), -1);
+    }
+
+    // A number without a name is shown in the grid's own type, however narrow its column.
+    void unregisteredKeepsGridType()
+    {
+        Station s;
+        fillPeople(s.board.session().state().ads_source,
+            { Expected.at(0), { QStringLiteral("000817"), QString(), QString() } });
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        auto* names = qobject_cast<PersonNameDelegate*>(grid->itemDelegateForColumn(1));
+        QVERIFY(names);
+        const QModelIndex unregistered = grid->model()->index(1, 1);
+        QCOMPARE(names->shownText(unregistered), QStringLiteral("000817（未登记）"));
+        // Painted alone into a cell of the grid's size, the digits stand as tall as the same
+        // digits painted by the employee number's column.
+        auto inkHeight = [&](QAbstractItemDelegate* delegate, const QModelIndex& index) {
+            QStyleOptionViewItem option;
+            option.initFrom(grid);
+            option.font = grid->font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.rect = QRect(0, 0, grid->columnWidth(1), grid->rowHeight(1));
+            option.widget = grid;
+            option.palette.setColor(QPalette::Base, Qt::white);
+            option.palette.setColor(QPalette::Text, Qt::black);
+            option.backgroundBrush = Qt::white;
+            QImage image(option.rect.size(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            delegate->paint(&painter, option, index);
+            painter.end();
+            int top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            return bottom - top + 1;
+        };
+        const int numberInk = inkHeight(grid->itemDelegate(), grid->model()->index(1, 0));
+        QVERIFY(numberInk > 0);
+        QVERIFY2(inkHeight(names, unregistered) >= numberInk,
+            qPrintable(QString::number(inkHeight(names, unregistered))));
+    }
+
+    // The search counts its matches in the order shown, says which one it is on, and leaves
+    // nothing selected when nobody matches, so no sign-in takes the row shown before.
+    void searchSaysWhereItIs()
+    {
+        Station s;
+        fillBoard(s.board);
+        fillPeople(s.board.session().state().ads_result3, Expected);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        RowSet& set = *s.list.rowSet();
+        QLineEdit* search = s.list.EdSearch;
+        QLabel* hits = s.list.LbSearchHits;
+        QCOMPARE(search->placeholderText(), QStringLiteral("姓名或工号，回车找下一个"));
+        QVERIFY(hits->isVisible());
+        QVERIFY(hits->geometry().left() >= search->geometry().left()
+            && hits->geometry().top() >= search->geometry().bottom());
+
+        // Sorted by number downwards: 3005 3004 2002 1003 1001.
+        clickTitle(grid, 0);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), QStringList({ "3005", "3004", "2002", "1003", "1001" }));
+        QTest::keyClicks(search, QStringLiteral("100"));
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1001"));
+        QCOMPARE(hits->text(), QStringLiteral("第 2/2 个"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+
+        // Nobody: nothing selected, nothing marked, and the sign-in asks nothing and sends
+        // nothing but says why.
+        QSignalSpy requests(&s.list, &TForm2::manualSignInRequested);
+        QTest::keyClick(search, Qt::Key_9);
+        QVERIFY(s.list.searchMissed());
+        QCOMPARE(hits->text(), QStringLiteral("没有找到"));
+        QVERIFY(!grid->currentIndex().isValid());
+        QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(grid->rowMarker()->markedRow(), -1);
+        MessageBox::clearHistory();
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        const QList<MessageBox::Shown> shown = MessageBox::history();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
+        QVERIFY2(
+            shown.at(0).text.contains(QStringLiteral("没有选中")), qPrintable(shown.at(0).text));
+        QCOMPARE(requests.size(), 0);
+        // Enter finds nobody either.
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(!grid->currentIndex().isValid());
+
+        // Back to a match on the row the set is still on: the grid selects it again.
+        QTest::keyClick(search, Qt::Key_Backspace);
+        QCOMPARE(grid->currentIndex().row(), 3);
+        QCOMPARE(grid->rowMarker()->markedRow(), 3);
+        QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        // A miss, then the clerk picks a row: the sign-in takes that row.
+        QTest::keyClick(search, Qt::Key_9);
+        grid->setCurrentIndex(grid->model()->index(2, 0));
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QCOMPARE(requests.size(), 0);
+
+        // An emptied field says how to search again.
+        search->clear();
+        QVERIFY(!s.list.searchMissed());
+        QCOMPARE(hits->text(), QStringLiteral("回车找下一个"));
     }
 };
 

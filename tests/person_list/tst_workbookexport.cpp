@@ -1,18 +1,23 @@
 // Tests of the workbook export: sheet layout, names and widths, the file written and where,
 // failures, and how the set is left.
 #include "data/RowSet.h"
+#include "data/RowTable.h"
+#include "data/StationError.h"
 #include "logic/WorkbookExport.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/HostProgram.h"
 #include "tests/workbook/ReferenceReaders.h"
+#include "workbook/XlsSheet.h"
 #include "workbook/XlsWorkbook.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,14 +33,18 @@ namespace {
 const QStringList GridColumns = gridColumns();
 const QString Caption = QStringLiteral("会议签到数据-未到人数");
 
-// Employee numbers in the set's row order; does not move the current row.
-QStringList numbersInOrder(const RowSet& set)
+// Employee numbers in the table's row order; does not move the current row.
+QStringList numbersInOrder(const RowTable& table)
 {
     QStringList out;
-    const int column = set.fieldIndex(QStringLiteral("GH"));
-    for (int row = 0; row < set.recordCount(); ++row)
-        out.append(set.text(row, column));
+    const int column = table.fieldIndex(QStringLiteral("GH"));
+    for (int row = 0; row < table.recordCount(); ++row)
+        out.append(table.text(row, column));
     return out;
+}
+QStringList numbersInOrder(const RowSet& set)
+{
+    return numbersInOrder(set.table());
 }
 
 // Everything under dir, each entry with its kind and a hash of its content.
@@ -315,10 +324,15 @@ private slots:
         fillPeople(prepared, people);
         prepared.sort(QStringLiteral("BMMC;GH"));
         prepared.first();
+        RowTable preparedTable = prepared.table();
         QCOMPARE(lines(WorkbookExport::sheetRows(prepared, columns, caption)), lines(expected));
+        QCOMPARE(
+            lines(WorkbookExport::sheetRows(preparedTable, columns, caption)), lines(expected));
         if (!people.isEmpty()) {
             QCOMPARE(
                 prepared.fieldText(QStringLiteral("GH")), expected.at(expected.size() - 3).at(0));
+            QCOMPARE(preparedTable.fieldText(QStringLiteral("GH")),
+                expected.at(expected.size() - 3).at(0));
         }
 
         // The whole export, read back from the file.
@@ -356,6 +370,131 @@ private slots:
                 + QDir::toNativeSeparators(file));
         QVERIFY(
             WorkbookExport::documentsFallbackFolder().endsWith(QStringLiteral("/会议签到导出")));
+    }
+
+    void pageHeader_data()
+    {
+        QTest::addColumn<WorkbookExport::PageHeader>("header");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("right");
+        const QDateTime at(QDate(2026, 12, 24), QTime(15, 36, 59));
+        const QString exported
+            = QStringLiteral("导出时间：%1 15:36")
+                  .arg(QLocale::system().toString(at.date(), QLocale::ShortFormat));
+        const QString date = QStringLiteral("会议日期：2026/12/24");
+        QTest::newRow("meeting, date and time")
+            << WorkbookExport::PageHeader { QStringLiteral("安全生产工作会议"), date, at }
+            << QStringLiteral("安全生产工作会议") << date + QStringLiteral("  ") + exported;
+        QTest::newRow("before any meeting: the time alone")
+            << WorkbookExport::PageHeader { QString(), QString(), at } << QString() << exported;
+        QTest::newRow("no time known")
+            << WorkbookExport::PageHeader { QStringLiteral("例会"), date, QDateTime() }
+            << QStringLiteral("例会") << date;
+        // The file holds 255 characters of header: a long name loses its end, never the
+        // date and time, and a rare character is not split.
+        const QString longName
+            = QString(118, QChar(0x4F1A)) + QStringLiteral("𠀋") + QString(200, QChar(0x8BAE));
+        const QString right = date + QStringLiteral("  ") + exported;
+        const int room = XlsSheet::MaxHeaderLength - 4 - int(right.size());
+        QString cut = longName.left(room);
+        if (cut.endsWith(QChar(0xD840)))
+            cut.chop(1);
+        QTest::newRow("name too long for the header")
+            << WorkbookExport::PageHeader { longName, date, at } << cut << right;
+        QTest::newRow("cut falls inside a rare character") << WorkbookExport::PageHeader {
+            QString(room - 1, QChar(0x4F1A)) + QStringLiteral("𠀋会议"), date, at
+        } << QString(room - 1, QChar(0x4F1A)) << right;
+    }
+
+    void pageHeader()
+    {
+        QFETCH(WorkbookExport::PageHeader, header);
+        QFETCH(QString, left);
+        QFETCH(QString, right);
+        XlsWorkbook book;
+        // Two sheets: the header is on both.
+        QList<QStringList> rows { { Caption } };
+        for (int i = 0; i < XlsSheet::MaxRows; ++i)
+            rows.append({ QString::number(i), QStringLiteral("甲"), QStringLiteral("A") });
+        WorkbookExport::fillWorkbook(book, rows, Caption, header);
+        QCOMPARE(book.sheetCount(), 2);
+        for (int s = 0; s < book.sheetCount(); ++s) {
+            const XlsSheet::PageSetup page = book.sheet(s).pageSetup();
+            QCOMPARE(page.headerLeft, left);
+            QCOMPARE(page.headerRight, right);
+            QVERIFY(XlsSheet::headerCode(page).size() <= XlsSheet::MaxHeaderLength);
+            // The caption stays the bold title of every sheet.
+            QCOMPARE(book.sheet(s).cell(0, 0), Caption);
+            QCOMPARE(book.sheet(s).cellStyle(0, 0), XlsSheet::CellStyle::Title);
+        }
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY2(book.write(&buffer), qPrintable(book.errorString()));
+    }
+
+    void freeFileName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = WorkbookExport::targetFile(dir.path(), Caption);
+        QCOMPARE(
+            WorkbookExport::freeFileName(file), dir.filePath(Caption + QStringLiteral("(2).xls")));
+        for (const QString& taken : { QStringLiteral("(2).xls"), QStringLiteral("(4).xls") }) {
+            QFile f(dir.filePath(Caption + taken));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(
+            WorkbookExport::freeFileName(file), dir.filePath(Caption + QStringLiteral("(3).xls")));
+        // A folder of that name counts as taken.
+        QVERIFY(QDir(dir.path()).mkdir(Caption + QStringLiteral("(3).xls")));
+        QCOMPARE(
+            WorkbookExport::freeFileName(file), dir.filePath(Caption + QStringLiteral("(5).xls")));
+    }
+
+    // The operator kept the earlier file: the export goes beside it and the earlier file stays
+    // as it was, with the page header in the new one.
+    void exportBesideEarlierFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString earlier = WorkbookExport::targetFile(dir.path(), Caption);
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier export");
+        }
+        RowSet set;
+        fillPeople(set, { { "1", "甲", "A" } });
+        QList<WorkbookExport::Saved> saved;
+        QString error;
+        const WorkbookExport::Options options { { QStringLiteral("例会"),
+                                                    QStringLiteral("会议日期：2026/12/24"),
+                                                    QDateTime(QDate(2026, 12, 24), QTime(9, 5)) },
+            Caption + QStringLiteral("(2).xls") };
+        QVERIFY2(
+            WorkbookExport::run(
+                set, GridColumns, Caption, { dir.path(), {} },
+                [&saved](const WorkbookExport::Saved& s) { saved.append(s); }, &error, {}, options),
+            qPrintable(error));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.at(0).fileName, dir.filePath(Caption + QStringLiteral("(2).xls")));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("earlier export"));
+        SKIP_ON_WINDOWS_WITHOUT_READERS(false);
+        const QJsonObject report = readWorkbook(saved.at(0).fileName, &error);
+        QVERIFY2(!report.isEmpty(), qPrintable(error));
+        QCOMPARE(report.value("sheets")
+                     .toArray()
+                     .at(0)
+                     .toObject()
+                     .value("page")
+                     .toObject()
+                     .value("header")
+                     .toString(),
+            QStringLiteral("&L例会&R会议日期：2026/12/24  ")
+                + QStringLiteral("导出时间：%1 09:05")
+                      .arg(QLocale::system().toString(QDate(2026, 12, 24), QLocale::ShortFormat)));
     }
 
     void secondExportReplacesFile()
@@ -482,13 +621,16 @@ private slots:
     void fallsBackToDocuments_data()
     {
         QTest::addColumn<bool>("fallbackWritable");
-        QTest::newRow("documents folder takes the file") << true;
-        QTest::newRow("documents folder cannot be written either") << false;
+        QTest::addColumn<bool>("fallbackHoldsFile");
+        QTest::newRow("documents folder takes the file") << true << false;
+        QTest::newRow("documents folder holds an earlier file") << true << true;
+        QTest::newRow("documents folder cannot be written either") << false << false;
     }
 
     void fallsBackToDocuments()
     {
         QFETCH(bool, fallbackWritable);
+        QFETCH(bool, fallbackHoldsFile);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const ReadOnlyFolder program(dir.filePath(QStringLiteral("Program Files/签到")));
@@ -499,6 +641,14 @@ private slots:
             ? dir.filePath(QStringLiteral("home/文档/会议签到导出"))
             : dir.filePath(QStringLiteral("Program Files/签到/会议签到导出"));
 
+        // Nobody was asked about a file there: it is kept, and the export goes beside it.
+        const QString earlier = WorkbookExport::targetFile(documents, Caption);
+        if (fallbackHoldsFile) {
+            QVERIFY(QDir().mkpath(documents));
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier export");
+        }
         RowSet set;
         fillPeople(set, { { "2", "乙", "A" }, { "1", "甲", "A" } });
         QList<WorkbookExport::Saved> saved;
@@ -511,7 +661,14 @@ private slots:
         const QString programFile = WorkbookExport::targetFile(
             dir.filePath(QStringLiteral("Program Files/签到")), Caption);
         QVERIFY(!QFileInfo::exists(programFile));
-        const QString documentsFile = WorkbookExport::targetFile(documents, Caption);
+        const QString documentsFile = fallbackHoldsFile
+            ? QDir(documents).filePath(Caption + QStringLiteral("(2).xls"))
+            : WorkbookExport::targetFile(documents, Caption);
+        if (fallbackHoldsFile) {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("earlier export"));
+        }
         if (!fallbackWritable) {
             QVERIFY(!done);
             QVERIFY(saved.isEmpty());
@@ -579,16 +736,26 @@ private slots:
 
     void setRestoredAfterExport_data()
     {
+        QTest::addColumn<bool>("viewed"); // a RowSet views follow, or a plain RowTable
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("order");
         // Arrival 2 4 1 3; by name 4 1 3 2; the export's own order is 1 3 2 4.
-        QTest::newRow("by number") << "GH" << QStringList { "1", "2", "3", "4" };
-        QTest::newRow("by name") << "Name" << QStringList { "4", "1", "3", "2" };
-        QTest::newRow("arrival order") << "" << QStringList { "2", "4", "1", "3" };
+        for (const bool viewed : { true, false }) {
+            const QByteArray form = viewed ? "set: " : "table: ";
+            QTest::newRow(form + "by number")
+                << viewed << "GH" << QStringList { "1", "2", "3", "4" };
+            QTest::newRow(form + "by name")
+                << viewed << "Name" << QStringList { "4", "1", "3", "2" };
+            QTest::newRow(form + "arrival order")
+                << viewed << "" << QStringList { "2", "4", "1", "3" };
+        }
     }
 
+    // The set (or table) comes back in its own sort, on the walk's last person; while the window
+    // tells where the file went, a set's views hold still in the export's order.
     void setRestoredAfterExport()
     {
+        QFETCH(bool, viewed);
         QFETCH(QString, sort);
         QFETCH(QStringList, order);
 
@@ -599,26 +766,90 @@ private slots:
             set, { { "2", "d", "B" }, { "4", "a", "B" }, { "1", "b", "A" }, { "3", "c", "A" } });
         set.sort(sort);
         QCOMPARE(numbersInOrder(set), order);
+        RowTable table = set.table();
+        const int setRow = set.currentRow();
+        int setResets = 0;
+        connect(&set, &RowSet::aboutToReset, this, [&setResets] { ++setResets; });
 
         bool disabledWhenSaved = false;
         QStringList orderWhenSaved;
+        QString current;
         QString error;
-        QVERIFY2(WorkbookExport::run(
-                     set, GridColumns, Caption, { dir.path(), {} },
-                     [&](const WorkbookExport::Saved&) {
-                         disabledWhenSaved = set.controlsDisabled();
-                         orderWhenSaved = numbersInOrder(set);
-                     },
-                     &error),
-            qPrintable(error));
-        // The window's message comes while the grid still holds still, in the export's order.
-        QVERIFY(disabledWhenSaved);
+        const auto onSaved = [&](const WorkbookExport::Saved&) {
+            disabledWhenSaved = set.controlsDisabled();
+            orderWhenSaved = viewed ? numbersInOrder(set) : numbersInOrder(table);
+            current = viewed ? set.fieldText(QStringLiteral("GH"))
+                             : table.fieldText(QStringLiteral("GH"));
+        };
+        const bool done = viewed
+            ? WorkbookExport::run(set, GridColumns, Caption, { dir.path(), {} }, onSaved, &error)
+            : WorkbookExport::run(table, GridColumns, Caption, { dir.path(), {} }, onSaved, &error);
+        QVERIFY2(done, qPrintable(error));
+        // The window's message comes in the export's order, on the last person written; a set's
+        // grid holds still meanwhile.
         QCOMPARE(orderWhenSaved, (QStringList { "1", "3", "2", "4" }));
+        QCOMPARE(current, QStringLiteral("4"));
+        QCOMPARE(disabledWhenSaved, viewed);
         QVERIFY(!set.controlsDisabled());
         QCOMPARE(set.sortFields(), sort);
         QCOMPARE(numbersInOrder(set), order);
-        // The walk ended on the last person by department and number.
-        QCOMPARE(set.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+        QCOMPARE(table.sortFields(), sort);
+        QCOMPARE(numbersInOrder(table), order);
+        // The walk ended on the last person by department and number; a table's export leaves
+        // the set it was copied from as it was.
+        if (viewed) {
+            QCOMPARE(set.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+        } else {
+            QCOMPARE(table.fieldText(QStringLiteral("GH")), QStringLiteral("4"));
+            QCOMPARE(setResets, 0);
+            QCOMPARE(set.currentRow(), setRow);
+        }
+        SKIP_ON_WINDOWS_WITHOUT_READERS(false);
+        const QJsonObject report
+            = readWorkbook(WorkbookExport::targetFile(dir.path(), Caption), &error);
+        QVERIFY2(!report.isEmpty(), qPrintable(error));
+        QCOMPARE(lines(joinedRows(report)),
+            lines({ { Caption }, { "1", "b", "A" }, { "3", "c", "A" }, { "小计", "", "2" },
+                { "2", "d", "B" }, { "4", "a", "B" }, { "小计", "", "2" }, { "总计", "", "4" } }));
+    }
+
+    // An exception from onSaved passes on, with the set (or table) restored all the same.
+    void restoredWhenOnSavedThrows_data()
+    {
+        QTest::addColumn<bool>("viewed");
+        QTest::newRow("set") << true;
+        QTest::newRow("table") << false;
+    }
+    void restoredWhenOnSavedThrows()
+    {
+        QFETCH(bool, viewed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        RowSet set;
+        fillPeople(set, { { "2", "d", "B" }, { "1", "b", "A" }, { "3", "c", "A" } });
+        set.sort(QStringLiteral("Name"));
+        RowTable table = set.table();
+        const auto onSaved
+            = [](const WorkbookExport::Saved&) { throw StationError(QStringLiteral("窗口出错")); };
+        QString caught;
+        try {
+            if (viewed)
+                WorkbookExport::run(
+                    set, GridColumns, Caption, { dir.path(), {} }, onSaved, nullptr);
+            else
+                WorkbookExport::run(
+                    table, GridColumns, Caption, { dir.path(), {} }, onSaved, nullptr);
+        } catch (const StationError& e) {
+            caught = e.message();
+        }
+        QCOMPARE(caught, QStringLiteral("窗口出错"));
+        QVERIFY(!set.controlsDisabled());
+        const QStringList byName { "1", "3", "2" };
+        QCOMPARE(viewed ? numbersInOrder(set) : numbersInOrder(table), byName);
+        QCOMPARE(viewed ? set.sortFields() : table.sortFields(), QStringLiteral("Name"));
+        QCOMPARE(
+            viewed ? set.fieldText(QStringLiteral("GH")) : table.fieldText(QStringLiteral("GH")),
+            QStringLiteral("2"));
     }
 };
 

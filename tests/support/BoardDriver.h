@@ -59,6 +59,19 @@ inline QString labelText(const TForm1& board, const char* name)
     return child<ShadedLabel>(board, name)->text();
 }
 
+// What the status line says without a fault for the meeting on the board, at this moment:
+// before, inside or after its sign-in window (both ends inside), or the call to choose one.
+inline QString signInWords(const TForm1& board)
+{
+    const BoardState& state = board.session().state();
+    if (!state.SignInStart.isValid())
+        return QStringLiteral("请选择会议");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now < state.SignInStart)
+        return QStringLiteral("签到未开始");
+    return now <= state.SignInEnd ? QStringLiteral("正在签到...") : QStringLiteral("签到已结束");
+}
+
 // The texts of the error reports shown since the history was last cleared.
 inline QStringList criticalTexts()
 {

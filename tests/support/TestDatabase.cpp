@@ -6,7 +6,7 @@
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
 #include "data/DateTimeText.h"
-#include "data/RowSet.h"
+#include "data/RowTable.h"
 #include "tests/support/HostProgram.h"
 
 #include <QDeadlineTimer>
@@ -434,7 +434,7 @@ bool TestDatabase::startServer(Backend backend)
 
 qint64 TestDatabase::sessionProcess(Connection& connection) const
 {
-    RowSet set(QStringLiteral("session"));
+    RowTable set(QStringLiteral("session"));
     const QString sql = m_backend == Backend::Mssql
         ? QStringLiteral("select @@spid as pid")
         : QStringLiteral("select pg_backend_pid() as pid");

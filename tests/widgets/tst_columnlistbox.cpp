@@ -1,9 +1,10 @@
 // Tests of ColumnListBox: newspaper-style column flow, pages that turn, large lists, line
-// editing, a11y.
+// editing, a11y, and extra pages under a heading with their fields lined up.
 #include "widgets/ColumnListBox.h"
 
 #include <QAccessible>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -37,6 +38,8 @@ private slots:
     void placeholderWhileEmpty();
     void editsLines();
     void itemsAreAccessible();
+    void extraPagesUnderTheirHeading();
+    void extraFieldsLineUp();
 };
 
 void TestColumnListBox::itemsFlowDownThenAcross_data()
@@ -272,6 +275,118 @@ void TestColumnListBox::itemsAreAccessible()
     QAccessibleInterface* cell = table->cellAt(3, 0);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("代表4"));
+}
+
+void TestColumnListBox::extraPagesUnderTheirHeading()
+{
+    ColumnListBox box;
+    box.setPageInterval(30);
+    box.resize(600, 6 * 22);
+    box.setLines(makeLines(4)); // one page of its own
+    QStringList departments;
+    for (int i = 0; i < 40; ++i)
+        departments << QStringLiteral("第%1教研室\t%2/40\t%3%").arg(i + 1).arg(i).arg(i * 100 / 40);
+    box.setExtraPages(QStringLiteral("各部门到会"), departments);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QLabel* heading = box.findChild<QLabel*>(QStringLiteral("pageHeading"));
+    QVERIFY(heading);
+
+    QVERIFY(box.pageCount() >= 3);
+    QVERIFY(box.isTurning());
+    QCOMPARE(box.lineCount(), 4);
+    QCOMPARE(box.page(), 0);
+    QVERIFY(!box.onExtraPage());
+    QVERIFY(box.headingText().isEmpty());
+    QVERIFY(!heading->isVisible());
+    QCOMPARE(box.pageLines(), box.lines());
+    QCOMPARE(box.markText(), QStringLiteral("第 1/%1 页").arg(box.pageCount()));
+
+    QStringList shown;
+    for (int p = 1; p < box.pageCount(); ++p) {
+        box.setPage(p);
+        QVERIFY(box.onExtraPage());
+        QCOMPARE(box.headingText(), QStringLiteral("各部门到会"));
+        QVERIFY(heading->isVisible());
+        QCOMPARE(heading->text(), QStringLiteral("各部门到会"));
+        QCOMPARE(heading->geometry(), QRect(0, 0, box.width(), 22));
+        // The lines start below the heading, one row fewer, and keep clear of the mark.
+        QCOMPARE(box.viewport()->geometry().top(), 22);
+        QCOMPARE(box.rowsPerColumn(), 5);
+        QCOMPARE(box.markText(), QStringLiteral("第 %1/%2 页").arg(p + 1).arg(box.pageCount()));
+        QVERIFY(box.viewport()->rect().contains(box.markRect()));
+        for (int i = 0; i < box.model()->rowCount(); ++i) {
+            const QRect r = box.visualRect(box.model()->index(i, 0));
+            QVERIFY(box.viewport()->rect().contains(r.topLeft()));
+            QVERIFY(r.bottom() + 22 <= 6 * 22);
+            QVERIFY(!r.intersects(box.markRect()));
+        }
+        shown += box.pageLines();
+    }
+    QCOMPARE(shown, departments);
+
+    // The turn runs on through the extra pages back to the list's own.
+    QSignalSpy turned(&box, &ColumnListBox::pageChanged);
+    QVERIFY(turned.wait(2000));
+    QCOMPARE(box.page(), 0);
+    QVERIFY(!heading->isVisible());
+    QCOMPARE(box.viewport()->geometry().top(), 0);
+    QCOMPARE(box.rowsPerColumn(), 6);
+
+    // Without extra lines the list is a page of its own again, and stands still.
+    box.setExtraPages(QStringLiteral("各部门到会"), {});
+    QCOMPARE(box.pageCount(), 1);
+    QVERIFY(!box.isTurning());
+    QVERIFY(box.markText().isEmpty());
+}
+
+void TestColumnListBox::extraFieldsLineUp()
+{
+    ColumnListBox box;
+    box.resize(500, 3 * 22);
+    QPalette p = box.palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    box.setPalette(p);
+    // No lines of its own: the one extra page alone, no mark.
+    const QStringList departments
+        = { QStringLiteral("文\t1/2\t50%"), QStringLiteral("继续教育与国际交流学院\t10/20\t50%") };
+    box.setExtraPages(QStringLiteral("各部门到会"), departments);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.pageCount(), 1);
+    QVERIFY(box.onExtraPage());
+    QCOMPARE(box.pageLines(), departments);
+
+    QImage image(box.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    box.render(&image);
+    // The ink of each line, from its left and right ends.
+    auto inkEnds = [&](int line) {
+        const QRect r = box.visualRect(box.model()->index(line, 0))
+                            .translated(box.viewport()->geometry().topLeft());
+        int left = image.width();
+        int right = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return std::make_pair(left, right);
+    };
+    const auto shortName = inkEnds(0);
+    const auto longName = inkEnds(1);
+    QVERIFY(shortName.second > 0 && longName.second > 0);
+    // Both start at the left; the shares end at one stop, past the longer name.
+    QVERIFY(std::abs(shortName.first - longName.first) <= 2);
+    QVERIFY2(std::abs(shortName.second - longName.second) <= 1,
+        qPrintable(QStringLiteral("%1 against %2").arg(shortName.second).arg(longName.second)));
+    const int longNameWidth
+        = box.fontMetrics().horizontalAdvance(QStringLiteral("继续教育与国际交流学院"));
+    QVERIFY(shortName.second > longNameWidth);
 }
 
 QTEST_MAIN(TestColumnListBox)

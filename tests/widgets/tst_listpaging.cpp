@@ -1,5 +1,6 @@
 // Tests of ListPaging: columns as wide as the widest line, pages that show each line once and
-// leave the page mark's corner free, and the page kept when the lines change.
+// leave the page mark's corner free, the page kept when the lines change, and the extra pages
+// under their heading after the list's own.
 #include "widgets/ListPaging.h"
 
 #include <QSet>
@@ -16,6 +17,10 @@ private slots:
     void columnsFollowTheWidestLine();
     void pageKeptWhileItExists();
     void turnsAround();
+    void extraPagesFollowTheList_data();
+    void extraPagesFollowTheList();
+    void extraColumnsOfTheirOwnWidth();
+    void turnsThroughTheExtraPages();
 };
 
 void TestListPaging::pagesShowEveryLineOnce_data()
@@ -168,6 +173,156 @@ void TestListPaging::turnsAround()
     paging.setLineCount(2);
     QVERIFY(!paging.nextPage()); // a single page does not turn
     QCOMPARE(paging.page(), 0);
+}
+
+void TestListPaging::extraPagesFollowTheList_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("extras");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("widest");
+    QTest::addColumn<int>("extraWidest");
+    QTest::addColumn<QSize>("mark");
+    QTest::addColumn<int>("listPages");
+    QTest::addColumn<int>("extraPages");
+    // The absentee list at the design size: 826 x 320, 14 rows of 22 (13 under the heading),
+    // absentee lines 130 wide (6 columns), department lines 190 wide (4 columns); the mark
+    // takes the last column's bottom row.
+    QTest::newRow("a few absentees, a few departments")
+        << 10 << 5 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 1 << 1;
+    QTest::newRow("absentees over pages, departments over pages")
+        << 154 << 60 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 2 << 2;
+    QTest::newRow("departments fill a page exactly")
+        << 3 << 13 * 4 - 1 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 1 << 1;
+    QTest::newRow("one department more than a page")
+        << 3 << 13 * 4 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 1 << 2;
+    QTest::newRow("nobody absent: the departments alone")
+        << 0 << 30 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 0 << 1;
+    QTest::newRow("nobody absent, departments over pages")
+        << 0 << 200 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 0 << 4;
+    QTest::newRow("no departments")
+        << 40 << 0 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 1 << 0;
+    // One column of 4 rows under the heading, the mark in the last: 3 a page.
+    QTest::newRow("a department line wider than the area")
+        << 5 << 4 << QSize(300, 110) << 60 << 900 << QSize(60, 15) << 1 << 2;
+    QTest::newRow("two rows: one under the heading")
+        << 2 << 7 << QSize(400, 44) << 60 << 120 << QSize(60, 15) << 1 << 4;
+    QTest::newRow("nothing at all")
+        << 0 << 0 << QSize(826, 320) << 130 << 190 << QSize(80, 17) << 1 << 0;
+}
+
+void TestListPaging::extraPagesFollowTheList()
+{
+    QFETCH(int, lines);
+    QFETCH(int, extras);
+    QFETCH(QSize, area);
+    QFETCH(int, widest);
+    QFETCH(int, extraWidest);
+    QFETCH(QSize, mark);
+    QFETCH(int, listPages);
+    QFETCH(int, extraPages);
+    const int lineHeight = 22;
+
+    ListPaging paging;
+    paging.setArea(area);
+    paging.setLineHeight(lineHeight);
+    paging.setLineWidth(widest);
+    paging.setGap(4);
+    paging.setMarkSize(mark);
+    paging.setLineCount(lines);
+    paging.setExtraLines(extras, extraWidest);
+    QCOMPARE(paging.listPageCount(), listPages);
+    QCOMPARE(paging.pageCount(), std::max(1, listPages + extraPages));
+
+    QList<int> seen(lines, 0);
+    QList<int> seenExtra(extras, 0);
+    for (int p = 0; p < paging.pageCount(); ++p) {
+        paging.setPage(p);
+        const bool extra = p >= listPages;
+        QCOMPARE(paging.onExtraPage(), extra);
+        const QRect heading = paging.headingRect();
+        if (extra)
+            QCOMPARE(heading, QRect(0, 0, area.width(), lineHeight));
+        else
+            QVERIFY(heading.isEmpty());
+        QVERIFY(paging.linesOnPage() > 0 || lines + extras == 0);
+        for (int i = 0; i < paging.linesOnPage(); ++i) {
+            const int line = paging.firstLine() + i;
+            QVERIFY(line >= 0 && line < (extra ? extras : lines));
+            ++(extra ? seenExtra : seen)[line];
+            const QRect cell(paging.position(i), QSize(paging.pitch(), lineHeight));
+            const QString where = QStringLiteral("page %1 line %2 at %3,%4")
+                                      .arg(p)
+                                      .arg(line)
+                                      .arg(cell.x())
+                                      .arg(cell.y());
+            QVERIFY2(cell.top() >= 0 && cell.bottom() < area.height()
+                    && (cell.right() < area.width() || paging.columns() == 1),
+                qPrintable(where));
+            QVERIFY2(!cell.intersects(heading), qPrintable(where));
+            QVERIFY2(!cell.intersects(paging.markRect()), qPrintable(where));
+        }
+        // The mark counts every page, the extra ones too.
+        if (paging.pageCount() > 1)
+            QCOMPARE(paging.markText(),
+                QStringLiteral("第 %1/%2 页").arg(p + 1).arg(paging.pageCount()));
+        else
+            QVERIFY(paging.markText().isEmpty());
+    }
+    QCOMPARE(seen, QList<int>(lines, 1));
+    QCOMPARE(seenExtra, QList<int>(extras, 1));
+}
+
+void TestListPaging::extraColumnsOfTheirOwnWidth()
+{
+    ListPaging paging;
+    paging.setArea(QSize(826, 320));
+    paging.setLineHeight(22);
+    paging.setGap(16);
+    paging.setMarkSize(QSize(80, 17));
+    paging.setLineWidth(120);
+    paging.setLineCount(10);
+    paging.setExtraLines(20, 250);
+    QCOMPARE(paging.pageCount(), 2);
+    QCOMPARE(paging.columns(), 6);
+    QCOMPARE(paging.rows(), 14);
+    QCOMPARE(paging.pitch(), 826 / 6);
+    paging.setPage(1);
+    QCOMPARE(paging.columns(), 3);
+    QCOMPARE(paging.rows(), 13);
+    QCOMPARE(paging.pitch(), 826 / 3);
+    // Down the first column under the heading, then the second column from its top.
+    QCOMPARE(paging.position(0), QPoint(0, 22));
+    QCOMPARE(paging.position(12), QPoint(0, 22 + 12 * 22));
+    QCOMPARE(paging.position(13), QPoint(826 / 3, 22));
+    QCOMPARE(paging.firstLine(), 0);
+    QCOMPARE(paging.linesOnPage(), 20);
+}
+
+void TestListPaging::turnsThroughTheExtraPages()
+{
+    ListPaging paging;
+    paging.setArea(QSize(100, 66)); // 3 rows; 2 under the heading
+    paging.setLineHeight(22);
+    paging.setLineWidth(100);
+    paging.setLineCount(3); // one page
+    paging.setExtraLines(3, 100); // two pages
+    QList<int> order;
+    QList<bool> extra;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(paging.nextPage());
+        order << paging.page();
+        extra << paging.onExtraPage();
+    }
+    QCOMPARE(order, QList<int>({ 1, 2, 0, 1 }));
+    QCOMPARE(extra, QList<bool>({ true, true, false, true }));
+    // The extra lines gone: their pages go, and the page shown is the list's last.
+    paging.setPage(2);
+    paging.setExtraLines(0, 1);
+    QCOMPARE(paging.pageCount(), 1);
+    QCOMPARE(paging.page(), 0);
+    QVERIFY(!paging.onExtraPage());
+    QVERIFY(!paging.nextPage());
 }
 
 QTEST_APPLESS_MAIN(TestListPaging)

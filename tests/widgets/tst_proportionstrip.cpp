@@ -1,9 +1,12 @@
-// Tests of ProportionStrip: the arrival rate's text, the three parts of the bar, the rate kept
-// clear of the count before it, and no repaint when a tally changes nothing.
+// Tests of ProportionStrip: the arrival rate's text, the three parts of the bar in the order of
+// the counts row with their colours and counts, the rate kept clear of the count before it, and
+// no repaint when a tally changes nothing.
 #include "widgets/ProportionStrip.h"
 #include "widgets/ShadedTextRenderer.h"
+#include "widgets/StripPalette.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -51,14 +54,16 @@ private slots:
 
     void parts_data()
     {
+        // setCounts takes arrived, away, absent; the bar shows arrived, absent, away.
         QTest::addColumn<QList<int>>("counts"); // arrived, away, absent
-        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<int>>("widths"); // arrived, absent, away
         QTest::newRow("thirds") << QList<int> { 1, 1, 1 } << QList<int> { 100, 100, 100 };
         QTest::newRow("rounding fills the bar")
-            << QList<int> { 1, 1, 4 } << QList<int> { 50, 50, 200 };
-        QTest::newRow("uneven") << QList<int> { 117, 6, 160 } << QList<int> { 124, 6, 170 };
+            << QList<int> { 1, 4, 1 } << QList<int> { 50, 50, 200 };
+        QTest::newRow("uneven") << QList<int> { 117, 6, 160 } << QList<int> { 124, 170, 6 };
         QTest::newRow("nobody") << QList<int> { 0, 0, 0 } << QList<int> { 0, 0, 0 };
         QTest::newRow("all arrived") << QList<int> { 9, 0, 0 } << QList<int> { 300, 0, 0 };
+        QTest::newRow("all away") << QList<int> { 0, 9, 0 } << QList<int> { 0, 0, 300 };
     }
     void parts()
     {
@@ -77,6 +82,82 @@ private slots:
             QCOMPARE(parts[i].height(), 6);
             left += parts[i].width();
         }
+    }
+
+    void labels_data()
+    {
+        QTest::addColumn<int>("barHeight");
+        QTest::addColumn<QList<int>>("counts"); // arrived, away, absent
+        QTest::addColumn<QStringList>("labels"); // arrived, absent, away
+        QTest::newRow("all fit") << 12 << QList<int> { 117, 6, 160 }
+                                 << QStringList { "117", "160", "6" };
+        // 1 of 283 across 985 pixels is 3 pixels: no room for a digit.
+        QTest::newRow("a sliver stays bare")
+            << 12 << QList<int> { 281, 1, 1 } << QStringList { "281", "", "" };
+        QTest::newRow("nobody away")
+            << 12 << QList<int> { 100, 0, 183 } << QStringList { "100", "183", "" };
+        QTest::newRow("too low for type")
+            << ProportionStrip::MinLabelHeight - 1 << QList<int> { 117, 6, 160 }
+            << QStringList { "", "", "" };
+        QTest::newRow("just tall enough")
+            << ProportionStrip::MinLabelHeight << QList<int> { 117, 6, 160 }
+            << QStringList { "117", "160", "6" };
+        QTest::newRow("nobody expected")
+            << 12 << QList<int> { 0, 0, 0 } << QStringList { "", "", "" };
+    }
+    void labels()
+    {
+        QFETCH(int, barHeight);
+        QFETCH(QList<int>, counts);
+        QFETCH(QStringList, labels);
+        ProportionStrip strip;
+        strip.resize(1016, 48);
+        strip.setBarRect(QRect(24, 1, 985, barHeight));
+        strip.setCounts(counts[0], counts[1], counts[2], counts[0] + counts[1] + counts[2]);
+        QCOMPARE(strip.partLabels(), labels);
+        QCOMPARE(strip.labelFont().pixelSize(), barHeight);
+        // A count shown fits its part with room to spare at both sides.
+        const QFontMetrics metrics(strip.labelFont());
+        for (int i = 0; i < 3; ++i) {
+            if (!labels[i].isEmpty())
+                QVERIFY(metrics.tightBoundingRect(labels[i]).width() + 4
+                    <= strip.partRects()[i].width());
+        }
+    }
+
+    void paintsPartsInOrder()
+    {
+        ProportionStrip strip;
+        strip.resize(1016, 48);
+        strip.setBarRect(QRect(24, 1, 985, 12));
+        strip.setCounts(117, 6, 160, 283); // arrived 117, absent 160, away 6
+        QImage image(strip.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        // Over the white row, as on the board (the strip paints no background).
+        strip.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QList<QRect> parts = strip.partRects();
+        const QList<QColor> colours = StripPalette::parts();
+        const QStringList labels = strip.partLabels();
+        for (int i = 0; i < 3; ++i) {
+            // Next to the part's left edge, clear of its centred count and of the frame.
+            const QPoint inside(parts[i].left() + 2, parts[i].center().y());
+            QCOMPARE(image.pixelColor(inside), colours[i]);
+            // The count is written in the part's text colour.
+            if (labels[i].isEmpty())
+                continue;
+            const QColor text = StripPalette::textOn(colours[i]);
+            bool written = false;
+            for (int x = parts[i].left() + 1; x < parts[i].right() && !written; ++x) {
+                for (int y = parts[i].top() + 1; y < parts[i].bottom() && !written; ++y)
+                    written = StripPalette::contrast(image.pixelColor(x, y), text) < 1.3;
+            }
+            QVERIFY2(written, qPrintable(labels[i]));
+        }
+        // The frame runs along the bar's top and around its ends.
+        QCOMPARE(image.pixelColor(parts[0].center().x(), 1), StripPalette::outline());
+        QCOMPARE(image.pixelColor(24, 6), StripPalette::outline());
+        QCOMPARE(image.pixelColor(1008, 6), StripPalette::outline());
+        QCOMPARE(image.pixelColor(parts[0].center().x(), 14), QColor(Qt::white));
     }
 
     void rateStaysRightOfTheCount()

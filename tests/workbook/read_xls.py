@@ -23,7 +23,7 @@ BOF, EOF, CONTINUE, SST, EXTSST = 0x0809, 0x000A, 0x003C, 0x00FC, 0x00FF
 BOUNDSHEET = 0x0085
 INDEX, DBCELL, ROW, LABELSST = 0x020B, 0x00D7, 0x0208, 0x00FD
 DEFCOLWIDTH, DIMENSIONS = 0x0055, 0x0200
-FOOTER, PRINTGRIDLINES, WSBOOL, HCENTER, SETUP = 0x0015, 0x002B, 0x0081, 0x0083, 0x00A1
+HEADER, FOOTER, PRINTGRIDLINES, WSBOOL, HCENTER, SETUP = 0x0014, 0x0015, 0x002B, 0x0081, 0x0083, 0x00A1
 
 FREE, END_OF_CHAIN, FAT_SECTOR, DIFAT_SECTOR = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC
 
@@ -253,16 +253,16 @@ def check_container(data, problems):
 
 def page_settings(sheet):
     """The print settings of one sheet, read from its records (xlrd does not read them)."""
-    page = {'footer': None, 'printGridlines': None, 'fitToPage': None, 'centred': None,
+    page = {'header': None, 'footer': None, 'printGridlines': None, 'fitToPage': None, 'centred': None,
             'paper': None, 'portrait': None, 'fitWidth': None, 'fitHeight': None}
     for _, rtype, data in sheet:
-        if rtype == FOOTER:
+        if rtype in (HEADER, FOOTER):
+            text = ''
             if data:
                 length, flags = struct.unpack_from('<HB', data, 0)
                 chars = data[3:3 + length * (2 if flags & 1 else 1)]
-                page['footer'] = chars.decode('utf-16-le' if flags & 1 else 'latin-1')
-            else:
-                page['footer'] = ''
+                text = chars.decode('utf-16-le' if flags & 1 else 'latin-1')
+            page['header' if rtype == HEADER else 'footer'] = text
         elif rtype == PRINTGRIDLINES:
             page['printGridlines'] = struct.unpack_from('<H', data, 0)[0] == 1
         elif rtype == WSBOOL:

@@ -208,6 +208,9 @@ void fillReport(XlsSheet& sheet, const QString& title, int rows, bool repeatTitl
     page.centreHorizontally = true;
     page.repeatedRows = repeatTitle ? 1 : 0;
     page.footer = QStringLiteral("第 &P 页，共 &N 页");
+    // An ampersand in a header text is printed, not read as a code.
+    page.headerLeft = QStringLiteral("研发&测试部 &P 例会");
+    page.headerRight = QStringLiteral("会议日期：2026/12/24");
     sheet.setPageSetup(page);
 }
 
@@ -248,6 +251,8 @@ private slots:
     void cellsOutsideTheSheetAreReported();
     void invalidContentsAreReported_data();
     void invalidContentsAreReported();
+    void overlongHeaderIsReported_data();
+    void overlongHeaderIsReported();
     void failingDevicesAreReported_data();
     void failingDevicesAreReported();
     void saveReportsUnwritablePath();
@@ -407,6 +412,7 @@ void TestXlsWorkbook::formattingReadsBack()
             QCOMPARE(sheet.value("styledCells").toArray(), QJsonArray());
             QVERIFY(sheet.value("printTitles").isNull());
             QCOMPARE(page.value("footer").toString(), QString());
+            QCOMPARE(page.value("header").toString(), QString());
             QCOMPARE(page.value("printGridlines").toBool(), false);
             QCOMPARE(page.value("fitToPage").toBool(), false);
             QCOMPARE(sheet.value("columnWidths").toArray().at(0).toInt(), 2340);
@@ -434,6 +440,8 @@ void TestXlsWorkbook::formattingReadsBack()
         QCOMPARE(widths.at(3).toInt(), 2340);
 
         QCOMPARE(page.value("footer").toString(), QStringLiteral("&C第 &P 页，共 &N 页"));
+        QCOMPARE(page.value("header").toString(),
+            QStringLiteral("&L研发&&测试部 &&P 例会&R会议日期：2026/12/24"));
         QCOMPARE(page.value("printGridlines").toBool(), true);
         QCOMPARE(page.value("fitToPage").toBool(), true);
         QCOMPARE(page.value("fitWidth").toInt(), 1);
@@ -757,6 +765,45 @@ void TestXlsWorkbook::invalidContentsAreReported()
         qPrintable(workbook.errorString()));
     QVERIFY2(workbook.errorString().contains(mentions), qPrintable(workbook.errorString()));
     QCOMPARE(buffer.size(), 0);
+}
+
+void TestXlsWorkbook::overlongHeaderIsReported_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("fits");
+    // The file holds 255 characters: the two codes "&L" and "&R" and the doubled ampersands
+    // count.
+    QTest::newRow("255 with the codes")
+        << QString(200, QChar(0x4F1A)) << QString(51, QChar(0x65E5)) << true;
+    QTest::newRow("256 with the codes")
+        << QString(200, QChar(0x4F1A)) << QString(52, QChar(0x65E5)) << false;
+    QTest::newRow("ampersands doubled past 255")
+        << QString(127, QLatin1Char('&')) << QString() << false;
+    QTest::newRow("ampersands doubled up to 254")
+        << QString(126, QLatin1Char('&')) << QString() << true;
+}
+
+void TestXlsWorkbook::overlongHeaderIsReported()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, fits);
+    XlsWorkbook workbook;
+    XlsSheet& sheet = workbook.addSheet(QStringLiteral("Sheet1"));
+    sheet.setCell(0, 0, QStringLiteral("张三"));
+    XlsSheet::PageSetup page;
+    page.headerLeft = left;
+    page.headerRight = right;
+    sheet.setPageSetup(page);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QCOMPARE(workbook.write(&buffer), fits);
+    if (!fits) {
+        QVERIFY2(workbook.errorString().contains(QStringLiteral("页眉")),
+            qPrintable(workbook.errorString()));
+        QCOMPARE(buffer.size(), 0);
+    }
 }
 
 void TestXlsWorkbook::failingDevicesAreReported_data()

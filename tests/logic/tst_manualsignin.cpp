@@ -1,0 +1,201 @@
+// Manual sign-ins without a window: what an attempt's end says of its row, the reasons given for
+// the drivers' failures, and the board database's late report of a given-up write.
+#include "data/DB_Common.h"
+#include "data/RowSet.h"
+#include "logic/BoardDatabase.h"
+#include "logic/ManualSignIn.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Failure = Connection::Failure;
+using Verdict = ManualSignIn::Verdict;
+using Cause = ManualSignIn::Cause;
+
+Q_DECLARE_METATYPE(Failure)
+Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(Cause)
+
+namespace {
+
+// A statement SQLite takes seconds over.
+const QString Slow = QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
+                                    "from r where n < 20000000) select count(*) from r");
+
+} // namespace
+
+class TestManualSignIn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The drivers' own words, as they came from the servers of the test runs and from SQL
+    // Server, and what the attempt's end then says of the row.
+    void judge_data()
+    {
+        QTest::addColumn<bool>("insertSent");
+        QTest::addColumn<bool>("inserted");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<Cause>("cause");
+        QTest::newRow("written") << true << true << Failure::None << QString() << Verdict::Written
+                                 << Cause::Other;
+        QTest::newRow("time not read: nothing sent")
+            << false << false << Failure::Connection
+            << QStringLiteral("无法连接数据库：[FreeTDS][SQL Server]Unable to connect")
+            << Verdict::NotWritten << Cause::Connection;
+        QTest::newRow("PostgreSQL statement timeout")
+            << true << false << Failure::Statement
+            << QStringLiteral("ERROR: canceling statement due to statement timeout;\nError while "
+                              "preparing parameters  QODBC: Unable to execute statement")
+            << Verdict::Unknown << Cause::Timeout;
+        QTest::newRow("FreeTDS timeout")
+            << true << false << Failure::Connection
+            << QStringLiteral(
+                   "[FreeTDS][SQL Server]Timeout expired QODBC: Unable to execute statement")
+            << Verdict::Unknown << Cause::Timeout;
+        QTest::newRow("SQL Server query timeout, connection alive")
+            << true << false << Failure::Statement
+            << QStringLiteral("[Microsoft][ODBC Driver 18 for SQL Server]Query timeout expired")
+            << Verdict::Unknown << Cause::Timeout;
+        QTest::newRow("connection broken")
+            << true << false << Failure::Connection
+            << QStringLiteral("server closed the connection unexpectedly") << Verdict::Unknown
+            << Cause::Connection;
+        QTest::newRow("PostgreSQL permission")
+            << true << false << Failure::Statement
+            << QStringLiteral("ERROR: permission denied for table t_mj_sjcj;\nError while "
+                              "executing the query  QODBC: Unable to execute statement")
+            << Verdict::NotWritten << Cause::Permission;
+        QTest::newRow("SQL Server permission")
+            << true << false << Failure::Statement
+            << QStringLiteral("[Microsoft][ODBC Driver 18 for SQL Server][SQL Server]The INSERT "
+                              "permission was denied on the object 'T_MJ_SJCJ', database 'kq', "
+                              "schema 'dbo'.")
+            << Verdict::NotWritten << Cause::Permission;
+        QTest::newRow("SQL Server missing table")
+            << true << false << Failure::Statement
+            << QStringLiteral("[FreeTDS][SQL Server]Invalid object name 'T_MJ_SJCJ'.")
+            << Verdict::NotWritten << Cause::MissingTable;
+        QTest::newRow("PostgreSQL missing table")
+            << true << false << Failure::Statement
+            << QStringLiteral("ERROR: relation \"t_mj_sjcj\" does not exist;")
+            << Verdict::NotWritten << Cause::MissingTable;
+        QTest::newRow("SQLite missing table")
+            << true << false << Failure::Statement
+            << QStringLiteral("no such table: T_MJ_SJCJ Unable to execute statement")
+            << Verdict::NotWritten << Cause::MissingTable;
+        QTest::newRow("SQLite busy") << true << false << Failure::Statement
+                                     << QStringLiteral("database is locked Unable to fetch row")
+                                     << Verdict::NotWritten << Cause::Locked;
+        QTest::newRow("other refusal")
+            << true << false << Failure::Statement
+            << QStringLiteral("ERROR: null value in column \"sksj\" violates not-null constraint")
+            << Verdict::NotWritten << Cause::Other;
+    }
+    void judge()
+    {
+        QFETCH(bool, insertSent);
+        QFETCH(bool, inserted);
+        QFETCH(Failure, failure);
+        QFETCH(QString, error);
+        QFETCH(Verdict, verdict);
+        QFETCH(Cause, cause);
+        ManualSignIn::Attempt attempt;
+        attempt.mark = QDateTime::currentDateTime();
+        attempt.insertSent = insertSent;
+        attempt.inserted = inserted;
+        attempt.failure = failure;
+        attempt.error = error;
+        QCOMPARE(ManualSignIn::judge(attempt), verdict);
+        if (!inserted)
+            QCOMPARE(ManualSignIn::causeOf(error, failure), cause);
+        // A refusal names its reason in Chinese first, then the driver's words.
+        const QString text = ManualSignIn::refusedText(ManualSignIn::insertReason(cause), error);
+        QVERIFY(text.startsWith(QStringLiteral("手动签到失败：")));
+        QVERIFY(!ManualSignIn::insertReason(cause).isEmpty());
+        QVERIFY(text.endsWith(error));
+        QVERIFY(text.size() > error.size() + 8);
+    }
+
+    // A given-up write reports its own end, however late: it ran, or it never started; other
+    // given-up work stays silent.
+    void lateReport()
+    {
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        BoardDatabase database;
+        database.setDeadline(1000);
+        struct Report
+        {
+            QList<bool> then;
+            QList<bool> late;
+        };
+        Report slow, behind, plain;
+        auto slowDone = std::make_shared<bool>(false);
+        auto behindRan = std::make_shared<bool>(false);
+        database.postReportingLate(
+            [slowDone](Connection& c) {
+                RowSet r(QStringLiteral("slow"));
+                *slowDone = OpenSql(c, r, Slow);
+            },
+            [&slow](bool completed) { slow.then << completed; },
+            [&slow](bool ran) { slow.late << ran; });
+        database.postReportingLate([behindRan](Connection&) { *behindRan = true; },
+            [&behind](bool completed) { behind.then << completed; },
+            [&behind](bool ran) { behind.late << ran; });
+        database.post([](Connection&) {}, [&plain](bool completed) { plain.then << completed; });
+        QTRY_COMPARE_WITH_TIMEOUT(slow.then, QList<bool> { false }, 10000);
+        QCOMPARE(behind.then, QList<bool> { false });
+        QCOMPARE(plain.then, QList<bool> { false });
+        QVERIFY(slow.late.isEmpty());
+        // The stuck worker ends the slow job and drops what waited behind it.
+        QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.late, QList<bool> { true }, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(behind.late, QList<bool> { false }, 5000);
+        QVERIFY(*slowDone);
+        QVERIFY(!*behindRan);
+        QCOMPARE(plain.then, QList<bool> { false });
+
+        // Done in time: then(true), and no late report.
+        Report quick;
+        database.postReportingLate([](Connection& c) { ExecuteSql(c, QStringLiteral("select 1")); },
+            [&quick](bool completed) { quick.then << completed; },
+            [&quick](bool ran) { quick.late << ran; });
+        QTRY_COMPARE_WITH_TIMEOUT(quick.then, QList<bool> { true }, 10000);
+        QTest::qWait(200);
+        QVERIFY(quick.late.isEmpty());
+        QCOMPARE(slow.late.size(), 1);
+        QCOMPARE(behind.late.size(), 1);
+    }
+
+    // The words of each outcome name the person; none of those for an unknown outcome says
+    // failed.
+    void texts()
+    {
+        const QString name = QStringLiteral("欧阳𠀋");
+        const QStringList unsure
+            = { ManualSignIn::unknownText(name, ManualSignIn::noAnswerReason()),
+                  ManualSignIn::stillUnknownText(name),
+                  ManualSignIn::unconfirmableText(
+                      name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)) };
+        for (const QString& text : unsure) {
+            QVERIFY(text.contains(QStringLiteral("“") + name + QStringLiteral("”")));
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        }
+        QCOMPARE(unsure.at(0),
+            QStringLiteral("未能确认“欧阳𠀋”是否已签到：数据库没有及时应答。请不要重复签到，"
+                           "结果确定后会显示在这里。"));
+        QCOMPARE(unsure.at(2),
+            QStringLiteral(
+                "无法确认“欧阳𠀋”是否已签到：没有读取签到记录的权限。请在下一次刷新后查看名单。"));
+        QCOMPARE(ManualSignIn::writtenText(name), QStringLiteral("已为“欧阳𠀋”签到"));
+        QCOMPARE(
+            ManualSignIn::notWrittenText(name), QStringLiteral("“欧阳𠀋”的签到没有写入，可以重试"));
+        QCOMPARE(ManualSignIn::alreadyArrivedText(name), QStringLiteral("“欧阳𠀋”已经签到"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestManualSignIn)
+#include "tst_manualsignin.moc"
