@@ -10,7 +10,7 @@
 
 namespace {
 constexpr int Margin = 4;
-// The widest axis label at least this far from the next one.
+// Room between neighbouring axis labels beyond a label's width.
 constexpr int LabelGap = 12;
 const QString TimeFormat = QStringLiteral("HH:mm");
 } // namespace
@@ -123,7 +123,8 @@ int PaceChart::axisMinutesStep() const
     if (plot.isEmpty() || bars == 0)
         return 0;
     const double pxPerMinute = double(plot.width()) / (double(bars) * m_data.minutesPerBar);
-    const int labelWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + LabelGap;
+    // A few labels: each one's width and as much again between neighbours.
+    const int labelWidth = 2 * fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + LabelGap;
     static const int steps[] = { 1, 2, 5, 10, 15, 20, 30, 60, 120, 180, 240, 360, 720, 1440 };
     for (const int step : steps) {
         if (step * pxPerMinute >= labelWidth)
@@ -175,9 +176,10 @@ int PaceChart::markX() const
         return -1;
     const QRect plot = plotRect();
     const double x = xOf(m_data.mark);
-    if (plot.isEmpty() || x < plot.left() || x > plot.right())
+    // The span's last instant is the plot's right edge.
+    if (plot.isEmpty() || x < plot.left() || x > plot.right() + 1)
         return -1;
-    return int(std::lround(x));
+    return std::min(plot.right(), int(std::lround(x)));
 }
 
 QRect PaceChart::markTextRect() const
