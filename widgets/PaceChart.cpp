@@ -68,7 +68,8 @@ QRect PaceChart::peakTextRect() const
     if (!hasArrivals() || m_data.peakText.isEmpty())
         return {};
     const QRect title = titleRect();
-    const int w = std::min(title.width(), fontMetrics().horizontalAdvance(m_data.peakText));
+    // A pixel or two beyond the advance: the text is elided to the rectangle's width.
+    const int w = std::min(title.width(), fontMetrics().horizontalAdvance(m_data.peakText) + 2);
     return QRect(title.right() + 1 - w, title.top(), w, title.height());
 }
 
