@@ -3,8 +3,11 @@
 // in the window's view alone, taken with the held rows, exported as columns 4 and 5 (read back
 // with xlrd and LibreOffice), and the chart of the pace of arrival from the held rows.
 #include "data/RowSet.h"
+#include "data/RowSetModel.h"
+#include "data/RowTable.h"
 #include "logic/ArrivalPace.h"
 #include "logic/ArrivalTimes.h"
+#include "logic/AttendanceTally.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/ArrivalTimesView.h"
@@ -136,6 +139,45 @@ class TestArrivedList : public QObject
 
 private slots:
     void cleanup() { MessageBox::clearHistory(); }
+
+    // A meeting past midnight: the time column sorts by the moment, not by its text, so
+    // 23:59:30 comes before 00:00:10 of the next day; rows without a time come last.
+    void sortsByTimeAcrossMidnight()
+    {
+        RowTable arrived(QStringLiteral("ads_result2"));
+        arrived.createInMemory(AttendanceTally::arrivedFields());
+        const QDate day(2026, 3, 9);
+        arrived.appendValues({ QStringLiteral("甲"), QStringLiteral("01"), QStringLiteral("办公室"),
+            QDateTime(day.addDays(1), QTime(0, 0, 10)) });
+        arrived.appendValues(
+            { QStringLiteral("乙"), QStringLiteral("02"), QStringLiteral("办公室"), QVariant() });
+        arrived.appendValues({ QStringLiteral("丙"), QStringLiteral("03"), QStringLiteral("办公室"),
+            QDateTime(day, QTime(23, 59, 30)) });
+        arrived.appendValues({ QStringLiteral("丁"), QStringLiteral("04"), QStringLiteral("办公室"),
+            QStringLiteral("2026-03-10 00:20:00") });
+        RowSet set(QStringLiteral("ads_result2"));
+        set.take(arrived);
+        RowSetModel view;
+        view.setRowSet(&set);
+        view.setColumns({ { QStringLiteral("GH"), QStringLiteral("工号") },
+            { QStringLiteral("Name"), QStringLiteral("姓名") },
+            { QStringLiteral("BMMC"), QStringLiteral("部门") } });
+        ArrivalColumns columns;
+        columns.setMeetingStart(QDateTime(day, QTime(23, 50)));
+        RowSetGrid grid;
+        grid.setAddedColumns(&columns, ArrivalColumns::SortRole);
+        grid.setModel(&view);
+        grid.resize(700, 300);
+        grid.show();
+        QCOMPARE(grid.model()->index(0, 3).data().toString(), QStringLiteral("00:00:10"));
+        QCOMPARE(grid.model()->index(0, 4).data().toString(), QStringLiteral("11"));
+        QCOMPARE(grid.model()->index(1, 4).data().toString(), QString());
+        clickTitle(&grid, 3);
+        QCOMPARE(numbersShown(&grid), QStringList({ "03", "01", "04", "02" }));
+        clickTitle(&grid, 4);
+        QCOMPARE(numbersShown(&grid).mid(1), QStringList({ "03", "01", "04" }));
+        QCOMPARE(numbersOf(set), QStringList({ "01", "02", "03", "04" }));
+    }
 
     void arrivedList_data() { TestDatabase::addBackendRows("arrived"); }
     void arrivedList()
