@@ -132,7 +132,7 @@ std::unique_ptr<MemoryCase> makeMemoryCase(int n)
     const QList<RowTable::Field> fields = AttendanceTally::personFields();
     c->expected.createInMemory(fields);
     c->leave.createInMemory(fields);
-    c->swipers.createInMemory(fields);
+    c->swipers.createInMemory(AttendanceTally::arrivedFields());
 
     QList<int> swiperIds; // >= 0: registered person; < 0: outsider -(id + 1)
     for (int i = 0; i < n; ++i) {
@@ -153,12 +153,14 @@ std::unique_ptr<MemoryCase> makeMemoryCase(int n)
         swiperIds << -(k + 1);
     SeededRandom random(20240520u + quint32(n));
     random.shuffle(swiperIds);
+    const QDateTime firstSwipe(QDate(2024, 5, 20), QTime(8, 0));
     for (const int id : swiperIds) {
+        const QDateTime at = firstSwipe.addSecs(random.range(0, 5400));
         if (id >= 0) {
-            c->swipers.appendValues({ personName(id), personNumber(id), departmentOf(id) });
+            c->swipers.appendValues({ personName(id), personNumber(id), departmentOf(id), at });
         } else {
             const int k = -id - 1;
-            c->swipers.appendValues({ outsiderName(k), outsiderNumber(k), departmentOf(k) });
+            c->swipers.appendValues({ outsiderName(k), outsiderNumber(k), departmentOf(k), at });
         }
     }
     return c;
@@ -187,11 +189,12 @@ void naiveCompute(RowTable& expected, RowTable& leave, TallyResult& result)
     const int lvName = leave.fieldIndex(nameField);
     const int lvDep = leave.fieldIndex(QStringLiteral("BMMC"));
 
-    result.arrived.createInMemory(AttendanceTally::personFields());
+    const int swTime = swipers.fieldIndex(AttendanceTally::SignInTimeField);
+    result.arrived.createInMemory(AttendanceTally::arrivedFields());
     for (int r = 0; r < swipers.recordCount(); ++r) {
         if (expected.locate(nameField, swipers.text(r, swName)))
-            result.arrived.appendValues(
-                { swipers.value(r, swName), swipers.value(r, swGh), swipers.value(r, swDep) });
+            result.arrived.appendValues({ swipers.value(r, swName), swipers.value(r, swGh),
+                swipers.value(r, swDep), swipers.value(r, swTime) });
     }
 
     result.leaveLines.clear();
@@ -306,7 +309,8 @@ bool naiveMatchesCompute()
         || hashed.arrived.recordCount() != naive.arrived.recordCount())
         return false;
     for (int r = 0; r < hashed.arrived.recordCount(); ++r) {
-        if (hashed.arrived.text(r, 1) != naive.arrived.text(r, 1))
+        if (hashed.arrived.text(r, 1) != naive.arrived.text(r, 1)
+            || hashed.arrived.value(r, 3) != naive.arrived.value(r, 3))
             return false;
     }
     return checkResult(c, hashed).isEmpty();
@@ -906,7 +910,7 @@ int main(int argc, char** argv)
     bool ok = printCheck(reporter, "compute(100000) / compute(10000)",
         QStringLiteral("BM_TallyCompute/100000"), QStringLiteral("BM_TallyCompute/10000"), 12.0);
     ok = printCheck(reporter, "SQLite tally run / bare window read",
-             QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"), 1.3)
+             QStringLiteral("BM_SqliteTallyRun"), QStringLiteral("BM_SqliteBareWindowRead"), 0.5)
         && ok;
     // Leave the temporary directory before it is removed with the database.
     QDir::setCurrent(startDir);

@@ -32,9 +32,10 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         QObject::connect(&session, &BoardSession::tallyShown, &list, &TForm2::refreshRows,
             Qt::SingleShotConnection);
     });
-    QObject::connect(
-        &session, &BoardSession::meetingSelected, &list, [&list](int, const MeetingHeader& header) {
+    QObject::connect(&session, &BoardSession::meetingSelected, &list,
+        [&list, &state](int, const MeetingHeader& header) {
             list.setMeeting(header.nameLine1 + header.nameLine2, header.date);
+            list.setMeetingTimes(state.MeetingStart, state.SignInStart, state.SignInEnd);
         });
     new ListWindowWatch(board, list);
 }

@@ -37,6 +37,11 @@ QList<RowTable::Field> AttendanceTally::personFields()
         { QStringLiteral("BMMC"), 200 } };
 }
 
+QList<RowTable::Field> AttendanceTally::arrivedFields()
+{
+    return personFields() << RowTable::Field { SignInTimeField, 0 };
+}
+
 QVariantList AttendanceTally::deviceValues(const QString& deviceList)
 {
     QVariantList values;
@@ -55,13 +60,16 @@ QString AttendanceTally::signInQuery(int deviceCount)
     QStringList marks;
     for (int i = 0; i < deviceCount; ++i)
         marks << QStringLiteral("?");
-    // A semi-join from the employees: each employee is looked up in the swipes by number and
-    // time (an index on GH, SKSJ, SBDZ answers it from the index alone), so the window's
-    // swipes are never gathered and de-duplicated; servers plan it as a semi-join.
-    return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC "
+    // The window's swipes at the readers are gathered once and grouped by number to the first
+    // time on the server, so one row per person comes to the station instead of every swipe;
+    // the employees are then joined by number. One statement for every engine: of the shapes
+    // measured (bench/bench_tally_engines) it was the quickest on PostgreSQL and the TDS
+    // server, and near the quickest on SQLite.
+    return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
                           "from T_GLZX_YGWH e "
-                          "where exists (select 1 from T_KQ_SJCJ s where s.GH = e.GH "
-                          "and s.SBDZ in (%1) and s.SKSJ between ? and ?) "
+                          "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
+                          "where s.SBDZ in (%1) and s.SKSJ between ? and ? group by s.GH) w "
+                          "on w.GH = e.GH "
                           "order by e.BMMC, e.GH")
         .arg(marks.join(QStringLiteral(", ")));
 }
@@ -71,7 +79,7 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
 {
     if (devices.isEmpty()) {
         // No reader can be asked: nobody has swiped at one.
-        swipers.createInMemory(personFields());
+        swipers.createInMemory(arrivedFields());
         return true;
     }
     QVariantList values = devices;
@@ -84,6 +92,10 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
     const PersonColumns ex(expected);
     const PersonColumns sw(result.swipers);
     const PersonColumns lv(leave);
+    const int swTime = result.swipers.fieldIndex(SignInTimeField);
+    if (swTime < 0)
+        throw StationError(
+            QStringLiteral("数据集“%1”缺少 %2 字段").arg(result.swipers.name(), SignInTimeField));
 
     // One table from employee number to a key id, and the state of each key in a small
     // array: every later step is one lookup or none, and the absent walk none at all.
@@ -100,7 +112,7 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
     const std::vector<int> rowKey = keyIds.insertAll(column(expected, ex.gh));
     std::vector<uchar> state(size_t(keyIds.size()), 0);
 
-    result.arrived.createInMemory(personFields());
+    result.arrived.createInMemory(arrivedFields());
     const std::vector<QString> swiperKeys = column(result.swipers, sw.gh);
     const std::vector<int> swiperIds = keyIds.findAll(swiperKeys);
     for (size_t r = 0; r < swiperIds.size(); ++r) {
@@ -109,7 +121,7 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
             continue; // not expected, or already counted
         state[size_t(id)] |= Arrived;
         result.arrived.appendValues({ result.swipers.value(int(r), sw.name), swiperKeys[r],
-            result.swipers.value(int(r), sw.department) });
+            result.swipers.value(int(r), sw.department), result.swipers.value(int(r), swTime) });
     }
 
     result.leaveLines.clear();

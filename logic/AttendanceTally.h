@@ -11,7 +11,8 @@
 class Connection;
 
 // Everything one tally produces, built aside (on the board's worker) as plain tables so the board
-// can take it all in at once.
+// can take it all in at once. The swipers and the arrived set carry each person's first swipe
+// time in the window (SignInTimeField).
 struct TallyResult
 {
     RowTable swipers { QStringLiteral("ads_Result") };
@@ -26,6 +27,12 @@ class AttendanceTally
 public:
     // Name, GH and BMMC, 20, 20 and 200 bytes: the fields of the sets a tally builds.
     static QList<RowTable::Field> personFields();
+    // The field of the swipers and the arrived set that holds the first swipe time in the
+    // window, as the server keeps it (SQL Server's datetime to 1/300 s): a date-time, on SQLite
+    // its stored text; RowTable::fieldDateTime reads both.
+    static inline const QString SignInTimeField = QStringLiteral("QDSJ");
+    // The fields of the arrived set: the person fields, then the first swipe time.
+    static QList<RowTable::Field> arrivedFields();
 
     // The device addresses of a comma-separated list, blanks trimmed, each as a value to bind.
     // Integral addresses bind as numbers; an element that is not a number is left out, as no
@@ -33,7 +40,8 @@ public:
     static QVariantList deviceValues(const QString& deviceList);
 
     // The sign-in query for a number of device addresses: the distinct employees who swiped
-    // at one of them within the window (both ends included), by department and number.
+    // at one of them within the window (both ends included), each with the first such swipe's
+    // time, by department and number.
     static QString signInQuery(int deviceCount);
 
     // Runs the sign-in query into swipers. False when the statement failed.

@@ -283,6 +283,7 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     m_state.MeetingDeviceText = request.meetingDeviceText;
     m_state.SignInStart = request.window.start;
     m_state.SignInEnd = request.window.end;
+    m_state.MeetingStart = request.window.meetingStart;
     m_state.DeviceList = result.deviceList;
     // The chosen row, found by its item should the catalogue have been read again meanwhile.
     m_shownRow = CatalogueRows::rowOfItem(m_items, item, row);

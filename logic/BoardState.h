@@ -32,6 +32,8 @@ public:
     QString DeviceList;
     QDateTime SignInStart;
     QDateTime SignInEnd;
+    // The meeting's start (RQ and KSSJ), against which arrivals count as late.
+    QDateTime MeetingStart;
     // Timer1's ticks since the last periodic tally.
     int RefreshTicks = 0;
 };

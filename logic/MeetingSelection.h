@@ -13,6 +13,7 @@ struct SignInWindow
 {
     QDateTime start; // first instant, included
     QDateTime end; // last instant, included
+    QDateTime meetingStart; // the meeting's own start (RQ and KSSJ), after the lead time
 };
 
 struct MeetingHeader

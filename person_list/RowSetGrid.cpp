@@ -9,6 +9,7 @@
 #include "widgets/ErrorReport.h"
 #include "widgets/MessageBox.h"
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -43,10 +44,20 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
     QSortFilterProxyModel* oldSorted = m_sorted;
     m_sorted = nullptr;
     QAbstractItemModel* shown = model;
+    if (m_added && m_addedBound)
+        m_added->setSourceModel(nullptr);
+    m_addedBound = false;
     if (rows) {
         m_sorted = new QSortFilterProxyModel(this);
         m_sorted->setSortLocaleAware(true);
-        m_sorted->setSourceModel(rows);
+        if (m_added) {
+            m_added->setSourceModel(rows);
+            m_addedBound = true;
+            m_sorted->setSortRole(m_addedSortRole);
+            m_sorted->setSourceModel(m_added);
+        } else {
+            m_sorted->setSourceModel(rows);
+        }
         shown = m_sorted;
     }
     auto begin = [this] { ++m_changing; };
@@ -89,18 +100,31 @@ void RowSetGrid::setModel(QAbstractItemModel* model)
         followSetRow(m_source->currentRow());
 }
 
+void RowSetGrid::setAddedColumns(QAbstractProxyModel* columns, int sortRole)
+{
+    m_added = columns;
+    m_addedSortRole = sortRole;
+}
+
+QModelIndex RowSetGrid::sortSourceIndex(int setRow) const
+{
+    const QModelIndex row = m_source->index(setRow, 0);
+    return m_addedBound && m_added ? m_added->mapFromSource(row) : row;
+}
+
 int RowSetGrid::viewRow(int setRow) const
 {
     if (!m_source || !m_sorted || setRow < 0 || setRow >= m_source->rowCount())
         return -1;
-    return m_sorted->mapFromSource(m_source->index(setRow, 0)).row();
+    return m_sorted->mapFromSource(sortSourceIndex(setRow)).row();
 }
 
 int RowSetGrid::setRow(int viewRow) const
 {
     if (!m_source || !m_sorted || viewRow < 0 || viewRow >= m_sorted->rowCount())
         return -1;
-    return m_sorted->mapToSource(m_sorted->index(viewRow, 0)).row();
+    const QModelIndex shown = m_sorted->mapToSource(m_sorted->index(viewRow, 0));
+    return m_addedBound && m_added ? m_added->mapToSource(shown).row() : shown.row();
 }
 
 void RowSetGrid::clearSort()
@@ -135,6 +159,14 @@ void RowSetGrid::applyColumnWidths()
             = columns.at(c).field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0;
         setItemDelegateForColumn(c, isName ? m_nameDelegate : nullptr);
         const auto width = m_widths.constFind(columns.at(c).field);
+        if (width != m_widths.constEnd())
+            setColumnWidth(c, *width);
+    }
+    const QAbstractItemModel* shown = model();
+    for (int c = int(columns.size()); shown && c < shown->columnCount(); ++c) {
+        setItemDelegateForColumn(c, nullptr);
+        const auto width
+            = m_widths.constFind(shown->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
         if (width != m_widths.constEnd())
             setColumnWidth(c, *width);
     }

@@ -4,6 +4,7 @@
 
 #include "data/RowSetModel.h"
 
+#include <QAbstractProxyModel>
 #include <QHash>
 #include <QMetaObject>
 #include <QPointer>
@@ -27,6 +28,12 @@ public:
     // starts in the set's order.
     void setModel(QAbstractItemModel* model) override;
     RowSetModel* source() const { return m_source; }
+    // Columns to add after the set's own at the next binding to a RowSetModel: a proxy whose
+    // rows are the set's rows (its source is set to the bound view), and the role by which its
+    // cells sort (the added columns may sort by something else than their text). Null: the
+    // set's columns alone, sorted by their text. The grid does not own it.
+    void setAddedColumns(QAbstractProxyModel* columns, int sortRole = Qt::DisplayRole);
+    QAbstractProxyModel* addedColumns() const { return m_added; }
 
     // The grid's row of a set row and back; -1 for none. Equal while unsorted.
     int viewRow(int setRow) const;
@@ -34,7 +41,8 @@ public:
     // Back to the set's order, with no column marked as sorted.
     void clearSort();
 
-    // Column widths by field name, applied whenever the model or its rows are replaced.
+    // Column widths by field name (the added columns by their titles), applied whenever the
+    // model or its rows are replaced.
     void setColumnWidths(const QHash<QString, int>& widthsByField);
     RowMarkerHeader* rowMarker() const { return m_marker; }
 
@@ -55,9 +63,15 @@ private:
     void followSetRow(int row);
     void applyColumnWidths();
     bool lastRowIsBlank() const;
+    // A row of the set as the sort proxy's source sees it.
+    QModelIndex sortSourceIndex(int setRow) const;
 
     RowMarkerHeader* m_marker = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
+    QPointer<QAbstractProxyModel> m_added;
+    int m_addedSortRole = Qt::DisplayRole;
+    // The added columns are in the bound chain.
+    bool m_addedBound = false;
     PersonNameDelegate* m_nameDelegate = nullptr;
     QPointer<RowSetModel> m_source;
     QList<QMetaObject::Connection> m_links;

@@ -8,12 +8,15 @@
 #include "logic/ListCopy.h"
 #include "logic/PersonSearch.h"
 #include "logic/WorkbookExport.h"
+#include "person_list/ArrivalColumns.h"
+#include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ShowInFolder.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/MessageBox.h"
+#include "widgets/PaceChart.h"
 #include "widgets/StationFont.h"
 #include "widgets/StyledButton.h"
 
@@ -30,6 +33,7 @@
 #include <QMetaMethod>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
@@ -60,7 +64,10 @@ TForm2::TForm2(QWidget* parent)
     DBGrid1->horizontalHeader()->setFont(gridFont);
     DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
     DBGrid1->setColumnWidths({ { QStringLiteral("GH"), 168 }, { QStringLiteral("Name"), 98 },
-        { QStringLiteral("BMMC"), 243 } });
+        { QStringLiteral("BMMC"), 243 }, { ArrivalColumns::timeTitle(), 100 },
+        { ArrivalColumns::lateTitle(), 64 } });
+    m_arrivalTimes = new ArrivalTimesView(DBGrid1, this);
+    m_arrivalTimes->chart()->setFont(StationFont::font(StationFont::Face::Song, 12));
 
     m_buttonBar = new GradientPanel(this);
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
@@ -167,8 +174,7 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         m_copy->take(source, QDateTime::currentDateTime());
     else
         m_copy->clear();
-    DBGrid1->setModel(shownModel());
-    followShownRows();
+    bindShownRows();
     BtnRefresh->setVisible(m_holding);
     LbListTime->setVisible(m_holding);
     showRowsTime();
@@ -218,6 +224,10 @@ void TForm2::refreshRows()
     if (!m_holding)
         return;
     m_copy->retake(QDateTime::currentDateTime());
+    // Rows taken before the first tally carry no times yet; those after it do.
+    if (ArrivalTimesView::carriesTimes(m_source ? m_source->rowSet() : nullptr)
+        != m_arrivalTimes->shown())
+        bindShownRows();
     showRowsTime();
 }
 
@@ -275,7 +285,7 @@ void TForm2::Button1Click()
     // The export writes a snapshot of the list: the board goes on meanwhile (a selection may
     // rebuild a set shown live, the clerk may refresh held rows), and the worker thread sorts
     // and walks a plain table of its own, which no view follows.
-    auto snapshot = std::make_shared<RowTable>(set->table());
+    auto snapshot = std::make_shared<RowTable>(m_arrivalTimes->exportTable(set->table()));
     const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
     const QString caption = windowTitle();
     const WorkbookExport::Folders folders { AppFolder, WorkbookExport::documentsFallbackFolder() };
@@ -306,11 +316,13 @@ void TForm2::Button1Click()
         std::atomic<int> walked { 0 };
     };
     auto outcome = std::make_shared<Outcome>();
-    QThread* worker = QThread::create([snapshot, caption, folders, options, outcome] {
+    const QStringList columns = m_arrivalTimes->exportColumns(
+        { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") });
+    QThread* worker = QThread::create([snapshot, columns, caption, folders, options, outcome] {
         outcome->saved = WorkbookExport::run(
-            *snapshot, { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") },
-            caption, folders, [outcome](const WorkbookExport::Saved& s) { outcome->where = s; },
-            &outcome->error, [outcome](int rows) { outcome->walked.store(rows); }, options);
+            *snapshot, columns, caption, folders,
+            [outcome](const WorkbookExport::Saved& s) { outcome->where = s; }, &outcome->error,
+            [outcome](int rows) { outcome->walked.store(rows); }, options);
     });
     // Both windows keep painting and answering while it runs; this one waits behind the
     // progress box, which shows the rows written.
@@ -356,6 +368,12 @@ void TForm2::setMeeting(const QString& name, const QString& dateText)
 {
     m_meetingName = name;
     m_meetingDate = dateText;
+}
+
+void TForm2::setMeetingTimes(
+    const QDateTime& start, const QDateTime& windowStart, const QDateTime& windowEnd)
+{
+    m_arrivalTimes->setMeeting(start, windowStart, windowEnd);
 }
 
 void TForm2::Button2Click()
@@ -480,6 +498,33 @@ void TForm2::resizeEvent(QResizeEvent* event)
 
 void TForm2::layoutChildren()
 {
-    DBGrid1->setGeometry(0, 0, width(), height() - ButtonBarHeight);
+    const int chart
+        = m_arrivalTimes->shown() ? ArrivalTimesView::chartHeight(height() - ButtonBarHeight) : 0;
+    DBGrid1->setGeometry(0, 0, width(), height() - ButtonBarHeight - chart);
+    m_arrivalTimes->chart()->setGeometry(0, height() - ButtonBarHeight - chart, width(), chart);
     m_buttonBar->setGeometry(0, height() - ButtonBarHeight, width(), ButtonBarHeight);
+}
+
+void TForm2::bindShownRows()
+{
+    DBGrid1->setModel(nullptr);
+    m_arrivalTimes->prepare(m_source ? m_source->rowSet() : nullptr);
+    DBGrid1->setModel(shownModel());
+    m_arrivalTimes->follow(shownModel());
+    followShownRows();
+    if (m_arrivalTimes->shown()) {
+        // Every column in view: the window grows (never shrinks) up to the screen's width.
+        int columns = DBGrid1->verticalHeader()->sizeHint().width()
+            + DBGrid1->verticalScrollBar()->sizeHint().width() + 2 * DBGrid1->frameWidth();
+        for (int c = 0; DBGrid1->model() && c < DBGrid1->model()->columnCount(); ++c)
+            columns += DBGrid1->columnWidth(c);
+        const QScreen* s = screen();
+        const int room
+            = s ? s->availableGeometry().width() - (frameGeometry().width() - width()) : columns;
+        if (width() < std::min(columns, room)) {
+            resize(std::min(columns, room), height());
+            keepOnScreen();
+        }
+    }
+    layoutChildren();
 }

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+class ArrivalTimesView;
 class DepartmentDialog;
 class GradientPanel;
 class ListCopy;
@@ -98,6 +99,12 @@ public:
     // The meeting on the board, which the export prints at the top of every page: its name and
     // its date as the board shows it ("会议日期：…").
     void setMeeting(const QString& name, const QString& dateText);
+    // The meeting's start and sign-in window: the arrived list's 迟到 column and its chart of
+    // the pace of arrival count from them.
+    void setMeetingTimes(
+        const QDateTime& start, const QDateTime& windowStart, const QDateTime& windowEnd);
+    // The arrived list's time columns and chart.
+    ArrivalTimesView* arrivalTimes() const { return m_arrivalTimes; }
 
 signals:
     // The operator confirmed a manual sign-in of this employee number; the board writes it.
@@ -117,6 +124,9 @@ private:
     void showRowsTime();
     void showRowCount();
     void followShownRows();
+    // Binds the grid to the rows shown, with the time columns and the chart when they carry
+    // first swipe times, widening the window for those columns where the screen allows.
+    void bindShownRows();
 
     RowSetModel* m_source = nullptr;
     ListCopy* m_copy = nullptr;
@@ -125,6 +135,7 @@ private:
     bool m_departmentsOffered = false;
     QList<DepartmentTally::Department> m_departments;
     DepartmentDialog* m_departmentDialog = nullptr;
+    ArrivalTimesView* m_arrivalTimes = nullptr;
     QString m_meetingName;
     QString m_meetingDate;
     QList<QMetaObject::Connection> m_countLinks;

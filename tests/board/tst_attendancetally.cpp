@@ -62,6 +62,36 @@ QStringList field(RowSet& set, const QString& name)
     return out;
 }
 
+// The first swipe times of a tally's set, as "GH=yyyy-MM-dd HH:mm:ss.zzz", sorted. SQLite gives
+// its stored text, the other engines a date-time.
+QStringList firstTimes(const RowSet& set)
+{
+    QStringList out;
+    if (!set.isOpen())
+        return out;
+    const int gh = set.fieldIndex(QStringLiteral("GH"));
+    const int time = set.fieldIndex(AttendanceTally::SignInTimeField);
+    if (gh < 0 || time < 0)
+        return { QStringLiteral("no GH or %1 field").arg(AttendanceTally::SignInTimeField) };
+    for (int r = 0; r < set.recordCount(); ++r) {
+        const QVariant v = set.value(r, time);
+        const QDateTime t = v.metaType().id() == QMetaType::QDateTime
+            ? v.toDateTime()
+            : DateTimeText::parseStored(v.toString());
+        out << set.text(r, gh) + QLatin1Char('=')
+                + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+    out.sort();
+    return out;
+}
+
+// "GH=time" of today, for the expected columns.
+QString firstTime(const char* gh, int h, int m, int s, int ms = 0)
+{
+    return QLatin1String(gh) + QLatin1Char('=')
+        + QDateTime(Day, QTime(h, m, s, ms)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
 // The server's process that serves the board's connection, asked on the board's worker.
 qint64 boardSession(TestDatabase& db, TForm1& form)
 {
@@ -199,6 +229,160 @@ private slots:
         QVERIFY(!form.session().state().ads_source.controlsDisabled());
         QVERIFY(!form.session().state().ads_result2.controlsDisabled());
         QVERIFY(!form.session().state().ads_result3.controlsDisabled());
+    }
+
+    // The sign-in query gives each arrival's first swipe in the window at one of the meeting's
+    // readers; swipes before or after the window, at other readers or on other days do not
+    // count, whatever order they were written in.
+    void firstSwipeTime_data()
+    {
+        QTest::addColumn<QList<Swipe>>("swipes");
+        QTest::addColumn<QStringList>("arrived"); // GH=first time
+        QTest::addColumn<QStringList>("swipers"); // the same for every swiper, registered or not
+        const QDateTime yesterday(Day.addDays(-1), QTime(9, 0));
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            auto row = [&tag](const char* name) -> QTestData& {
+                return QTest::newRow((tag + ": " + name).constData());
+            };
+            row("earliest at a reader within the window")
+                << QList<Swipe> { { "001", at(9, 10), 5 }, { "001", at(8, 20), 3 },
+                       { "001", at(8, 45), 7 }, { "001", at(8, 50), 3 }, { "001", at(10, 0), 3 },
+                       { "001", at(11, 0, 1), 3 } }
+                << QStringList { firstTime("001", 8, 50, 0) }
+                << QStringList { firstTime("001", 8, 50, 0) };
+            row("each person their own first time")
+                << QList<Swipe> { { "002", at(8, 31), 3 }, { "001", at(10, 15), 3 },
+                       { "002", at(8, 30, 0), 5 }, { "001", at(9, 59, 59), 5 },
+                       { "003", at(8, 29, 59), 3 }, { "003", at(9, 0), 7 } }
+                << QStringList { firstTime("001", 9, 59, 59), firstTime("002", 8, 30, 0) }
+                << QStringList { firstTime("001", 9, 59, 59), firstTime("002", 8, 30, 0) };
+            row("the end of the window counts")
+                << QList<Swipe> { { "001", at(11, 0, 0), 5 }, { "001", at(11, 30), 3 } }
+                << QStringList { firstTime("001", 11, 0, 0) }
+                << QStringList { firstTime("001", 11, 0, 0) };
+            row("an earlier day does not count")
+                << QList<Swipe> { { "001", yesterday, 3 }, { "001", at(9, 30), 3 } }
+                << QStringList { firstTime("001", 9, 30, 0) }
+                << QStringList { firstTime("001", 9, 30, 0) };
+            row("not registered: a swiper with a time, not arrived")
+                << QList<Swipe> { { "006", at(8, 40), 3 }, { "006", at(8, 35), 5 },
+                       { "002", at(9, 0), 3 } }
+                << QStringList { firstTime("002", 9, 0, 0) }
+                << QStringList { firstTime("002", 9, 0, 0), firstTime("006", 8, 35, 0) };
+        }
+    }
+    void firstSwipeTime()
+    {
+        QFETCH(QList<Swipe>, swipes);
+        QFETCH(QStringList, arrived);
+        QFETCH(QStringList, swipers);
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeeting(db));
+        QVERIFY(addPeople(db,
+            { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" },
+                { "003", "王小五", "人事处", "r" }, { "006", "钱七", "后勤处", "-" } }));
+        for (const Swipe& s : swipes)
+            QVERIFY(db.addSwipe(s.gh, s.when, s.reader));
+
+        TForm1 form;
+        QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
+        QCOMPARE(firstTimes(form.session().state().ads_result2), arrived);
+        QCOMPARE(firstTimes(form.session().state().ads_Result), swipers);
+
+        // A later tally keeps the first times when later swipes, and earlier ones at another
+        // reader, come in.
+        for (const QString& entry : arrived) {
+            const QString gh = entry.section(QLatin1Char('='), 0, 0);
+            QVERIFY(db.addSwipe(gh, at(11, 0, 0), 3));
+            QVERIFY(db.addSwipe(gh, at(8, 30, 0), 7));
+        }
+        QVERIFY(runTally(form));
+        QCOMPARE(firstTimes(form.session().state().ads_result2), arrived);
+    }
+
+    // Swipe times with milliseconds: the first time is what the server's column holds. SQLite
+    // keeps the seconds of its text, PostgreSQL's timestamp the milliseconds, and the TDS
+    // server's datetime rounds them to 1/300 s (.000, .003, .007), so 10:59:59.999 becomes
+    // 11:00:00.000 there and counts, at the end of the window.
+    void signInTimeAsTheServerKeepsIt_data()
+    {
+        QTest::addColumn<QStringList>("arrived"); // GH=first time
+        const QStringList sqlite = { firstTime("001", 8, 40, 0), firstTime("002", 8, 40, 0),
+            firstTime("003", 8, 40, 0), firstTime("004", 10, 59, 59), firstTime("005", 11, 0, 0) };
+        const QStringList pg = { firstTime("001", 8, 40, 0, 1), firstTime("002", 8, 40, 0, 2),
+            firstTime("003", 8, 40, 0, 5), firstTime("004", 10, 59, 59, 999) };
+        // 11:00:00.001 is left out here: SQL Server keeps it as 11:00:00.000, which counts, but
+        // the TDS test server keeps the milliseconds behind its datetime and compares them.
+        const QStringList mssql = { firstTime("001", 8, 40, 0, 0), firstTime("002", 8, 40, 0, 3),
+            firstTime("003", 8, 40, 0, 7), firstTime("004", 11, 0, 0) };
+        QTest::newRow("sqlite: text to the second") << sqlite;
+        QTest::newRow("pg: timestamp to the microsecond") << pg;
+        QTest::newRow("mssql: datetime to 1/300 s") << mssql;
+    }
+    void signInTimeAsTheServerKeepsIt()
+    {
+        QFETCH(QStringList, arrived);
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeeting(db));
+        QVERIFY(addPeople(db,
+            { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" },
+                { "003", "王小五", "人事处", "r" }, { "004", "赵六", "后勤处", "r" },
+                { "005", "钱七", "后勤处", "r" } }));
+        const QList<Swipe> swipes = { { "001", QDateTime(Day, QTime(8, 40, 0, 1)), 3 },
+            { "002", QDateTime(Day, QTime(8, 40, 0, 2)), 5 },
+            { "003", QDateTime(Day, QTime(8, 40, 0, 5)), 3 },
+            { "004", QDateTime(Day, QTime(10, 59, 59, 999)), 5 },
+            { "005", QDateTime(Day, QTime(11, 0, 0, 1)), 3 } };
+        for (const Swipe& s : swipes) {
+            const bool mssql = db.backend() == TestDatabase::Backend::Mssql;
+            if (mssql && s.gh == QLatin1String("005"))
+                continue; // see the rows
+            if (mssql) {
+                // As text, so the server itself turns it into its datetime, as it does with
+                // what the card system writes (FreeTDS would cut a bound date-time to 1/300 s
+                // on the client instead of rounding it).
+                QVERIFY(db.exec(
+                    QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) values (?, ?, ?)"),
+                    { s.gh, s.when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+                        s.reader }));
+            } else {
+                QVERIFY(db.addSwipe(s.gh, s.when, s.reader));
+            }
+            // Another swipe of each, later in the window for those before 10:00 (the first
+            // time is the smaller of two) and after it for the others.
+            const QDateTime other = s.when < at(10, 0) ? at(10, 0) : at(11, 0, 5);
+            QVERIFY(db.addSwipe(s.gh, other, 3));
+        }
+
+        TForm1 form;
+        QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
+        const QStringList shown = firstTimes(form.session().state().ads_result2);
+        QCOMPARE(shown, arrived);
+
+        // The same as the server's own text of the value it holds.
+        QString text;
+        switch (db.backend()) {
+        case TestDatabase::Backend::SQLite:
+            text = QStringLiteral("min(SKSJ)");
+            break;
+        case TestDatabase::Backend::PostgreSQL:
+            text = QStringLiteral("to_char(min(SKSJ), 'YYYY-MM-DD HH24:MI:SS.MS')");
+            break;
+        case TestDatabase::Backend::Mssql:
+            text = QStringLiteral("convert(varchar(23), min(SKSJ), 121)");
+            break;
+        }
+        for (const QString& entry : shown) {
+            const QString gh = entry.section(QLatin1Char('='), 0, 0);
+            QString held
+                = db.scalar(
+                        QStringLiteral("select %1 from T_KQ_SJCJ where GH = ?").arg(text), { gh })
+                      .toString();
+            if (db.backend() == TestDatabase::Backend::SQLite)
+                held = DateTimeText::parseStored(held).toString(
+                    QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            QCOMPARE(entry, gh + QLatin1Char('=') + held);
+        }
     }
 
     // The server's "=" ignores trailing blanks (and on the TDS server's collation, letter case):

@@ -215,13 +215,17 @@ Rows people(const RowSet& set)
 }
 
 // The person list's grid as {GH, Name, BMMC}, in the order of the numbers.
+// The person columns of a list's rows: the arrived list's time columns after them are
+// tst_arrivedlist's.
+constexpr int PersonColumns = 3;
+
 Rows gridRows(const TForm2& list)
 {
     Rows rows;
     const QAbstractItemModel* model = list.DBGrid1->model();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c)
+        for (int c = 0; c < std::min(PersonColumns, model->columnCount()); ++c)
             cells << model->index(r, c).data().toString();
         rows << cells;
     }
@@ -414,9 +418,15 @@ private slots:
             QString error;
             const QJsonObject report = readWorkbook(file, &error);
             QVERIFY2(!report.isEmpty(), qPrintable(error));
-            if (lines(joinedRows(report)) != lines(rows))
+            Rows read = joinedRows(report);
+            for (QStringList& cells : read) {
+                cells = cells.mid(0, PersonColumns);
+                while (!cells.isEmpty() && cells.constLast().isEmpty())
+                    cells.removeLast();
+            }
+            if (lines(read) != lines(rows))
                 removeAll();
-            QCOMPARE(lines(joinedRows(report)), lines(rows));
+            QCOMPARE(lines(read), lines(rows));
         }
         removeAll();
     }

@@ -97,14 +97,15 @@ QString textAt(const RowSet& set, int row, const QString& field)
     return set.text(row, set.fieldIndex(field));
 }
 
-// A grid's rows as {GH, Name, BMMC}, in its order.
+// A grid's rows as {GH, Name, BMMC}, in its order: the person columns (the arrived list's time
+// columns after them are tst_arrivedlist's).
 People gridRows(const TForm2& list)
 {
     People rows;
     const QAbstractItemModel* model = list.DBGrid1->model();
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c)
+        for (int c = 0; c < std::min(3, model->columnCount()); ++c)
             cells << model->index(r, c).data().toString();
         rows << cells;
     }

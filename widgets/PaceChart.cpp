@@ -1,0 +1,263 @@
+// A small bar chart of arrivals over time: bars, a time axis, the busiest minute and a mark.
+#include "widgets/PaceChart.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int Margin = 4;
+// Room between neighbouring axis labels beyond a label's width.
+constexpr int LabelGap = 12;
+const QString TimeFormat = QStringLiteral("HH:mm");
+} // namespace
+
+PaceChart::PaceChart(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaceChart::setData(const Data& data)
+{
+    m_data = data;
+    update();
+}
+
+bool PaceChart::hasArrivals() const
+{
+    return maxCount() > 0;
+}
+
+int PaceChart::maxCount() const
+{
+    return m_data.counts.isEmpty()
+        ? 0
+        : *std::max_element(m_data.counts.cbegin(), m_data.counts.cend());
+}
+
+QString PaceChart::titleText() const
+{
+    return m_data.minutesPerBar <= 1
+        ? QStringLiteral("每分钟签到人数")
+        : QStringLiteral("每 %1 分钟签到人数").arg(m_data.minutesPerBar);
+}
+
+QSize PaceChart::sizeHint() const
+{
+    const int line = fontMetrics().height();
+    return { 400, 3 * line + 80 };
+}
+
+QSize PaceChart::minimumSizeHint() const
+{
+    const int line = fontMetrics().height();
+    return { 120, 2 * line + 24 };
+}
+
+QRect PaceChart::titleRect() const
+{
+    return QRect(Margin, Margin / 2, std::max(0, width() - 2 * Margin), fontMetrics().height());
+}
+
+QRect PaceChart::peakTextRect() const
+{
+    if (!hasArrivals() || m_data.peakText.isEmpty())
+        return {};
+    const QRect title = titleRect();
+    // A pixel or two beyond the advance: the text is elided to the rectangle's width.
+    const int w = std::min(title.width(), fontMetrics().horizontalAdvance(m_data.peakText) + 2);
+    return QRect(title.right() + 1 - w, title.top(), w, title.height());
+}
+
+QRect PaceChart::plotRect() const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QRect title = titleRect();
+    // The y scale's largest count at the left, the time labels under the bars.
+    const int left = Margin + fm.horizontalAdvance(QString::number(std::max(10, maxCount()))) + 4;
+    // A line between the title and the bars for the mark's label.
+    const int top = title.bottom() + 1 + fm.height() + 3;
+    const int bottom = height() - 1 - Margin / 2 - fm.height() - 3;
+    const int right = width() - 1 - Margin;
+    if (right <= left || bottom <= top)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+double PaceChart::xOf(const QDateTime& moment) const
+{
+    const QRect plot = plotRect();
+    const int bars = int(m_data.counts.size());
+    if (bars == 0 || plot.isEmpty() || !m_data.first.isValid())
+        return -1;
+    const double spanMs = double(bars) * m_data.minutesPerBar * 60000.0;
+    return plot.left() + plot.width() * (double(m_data.first.msecsTo(moment)) / spanMs);
+}
+
+QRect PaceChart::barRect(int bar) const
+{
+    const QRect plot = plotRect();
+    const int bars = int(m_data.counts.size());
+    const int top = maxCount();
+    if (bar < 0 || bar >= bars || plot.isEmpty() || top <= 0 || m_data.counts.at(bar) <= 0)
+        return {};
+    const double slot = double(plot.width()) / bars;
+    const int left = plot.left() + int(std::floor(bar * slot));
+    int right = plot.left() + int(std::floor((bar + 1) * slot)) - 1;
+    // A gap between bars where they are wide enough to keep one.
+    if (slot >= 4)
+        right -= 1;
+    right = std::max(left, right);
+    const int h
+        = std::max(1, int(std::lround(double(plot.height()) * m_data.counts.at(bar) / top)));
+    return QRect(QPoint(left, plot.bottom() + 1 - h), QPoint(right, plot.bottom()));
+}
+
+int PaceChart::axisMinutesStep() const
+{
+    const QRect plot = plotRect();
+    const int bars = int(m_data.counts.size());
+    if (plot.isEmpty() || bars == 0)
+        return 0;
+    const double pxPerMinute = double(plot.width()) / (double(bars) * m_data.minutesPerBar);
+    // A few labels: each one's width and as much again between neighbours.
+    const int labelWidth = 2 * fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + LabelGap;
+    static const int steps[] = { 1, 2, 5, 10, 15, 20, 30, 60, 120, 180, 240, 360, 720, 1440 };
+    for (const int step : steps) {
+        if (step * pxPerMinute >= labelWidth)
+            return step;
+    }
+    return 0;
+}
+
+QList<QDateTime> PaceChart::axisLabelTimes() const
+{
+    QList<QDateTime> times;
+    const int step = axisMinutesStep();
+    const int bars = int(m_data.counts.size());
+    if (step <= 0 || !m_data.first.isValid())
+        return times;
+    const QDateTime end = m_data.first.addSecs(qint64(bars) * m_data.minutesPerBar * 60);
+    // On the clock's round minutes: 08:00, 08:15, ... (a step of a day or less divides it).
+    const QTime t = m_data.first.time();
+    const int minuteOfDay = t.hour() * 60 + t.minute() + (t.second() > 0 || t.msec() > 0 ? 1 : 0);
+    const int firstMinute = (minuteOfDay + step - 1) / step * step;
+    QDateTime at(m_data.first.date(), QTime(0, 0), m_data.first.timeZone());
+    at = at.addSecs(qint64(firstMinute) * 60);
+    for (; at <= end; at = at.addSecs(qint64(step) * 60))
+        times << at;
+    return times;
+}
+
+QList<QRect> PaceChart::axisLabelRects() const
+{
+    QList<QRect> rects;
+    const QRect plot = plotRect();
+    if (plot.isEmpty())
+        return rects;
+    const QFontMetrics fm = fontMetrics();
+    const int w = fm.horizontalAdvance(QStringLiteral("00:00"));
+    const int top = plot.bottom() + 3;
+    for (const QDateTime& at : axisLabelTimes()) {
+        const int x = int(std::lround(xOf(at)));
+        // Kept inside the widget at both ends.
+        const int left = std::clamp(x - w / 2, 0, std::max(0, width() - w));
+        rects << QRect(left, top, w, fm.height());
+    }
+    return rects;
+}
+
+int PaceChart::markX() const
+{
+    if (!m_data.mark.isValid() || !hasArrivals())
+        return -1;
+    const QRect plot = plotRect();
+    const double x = xOf(m_data.mark);
+    // The span's last instant is the plot's right edge.
+    if (plot.isEmpty() || x < plot.left() || x > plot.right() + 1)
+        return -1;
+    return std::min(plot.right(), int(std::lround(x)));
+}
+
+QRect PaceChart::markTextRect() const
+{
+    const int x = markX();
+    if (x < 0 || m_data.markText.isEmpty())
+        return {};
+    const QFontMetrics fm = fontMetrics();
+    const QRect plot = plotRect();
+    const int w = fm.horizontalAdvance(m_data.markText);
+    // Right of the line where it fits, else left of it; on the line between title and bars.
+    int left = x + 3;
+    if (left + w > plot.right())
+        left = std::max(plot.left(), x - 3 - w);
+    return QRect(left, titleRect().bottom() + 2, w, fm.height());
+}
+
+void PaceChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setFont(font());
+    const QColor text = palette().color(QPalette::Text);
+    const QFontMetrics fm = fontMetrics();
+    if (!hasArrivals()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect(), Qt::AlignCenter, m_data.emptyText);
+        return;
+    }
+    const QRect plot = plotRect();
+    const QRect title = titleRect();
+    const QRect peak = peakTextRect();
+    painter.setPen(text);
+    painter.drawText(QRect(title.left(), title.top(), std::max(0, peak.left() - title.left() - 8),
+                         title.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        fm.elidedText(titleText(), Qt::ElideRight, std::max(0, peak.left() - title.left() - 8)));
+    if (plot.isEmpty())
+        return;
+
+    // The scale: the largest count at the top, a faint line there, the base line at the bottom.
+    const QColor faint(0xD8, 0xDD, 0xE6);
+    painter.setPen(faint);
+    painter.drawLine(plot.left(), plot.top(), plot.right(), plot.top());
+    painter.setPen(text);
+    painter.drawText(QRect(0, plot.top() - fm.height() / 2, plot.left() - 4, fm.height()),
+        Qt::AlignRight | Qt::AlignVCenter, QString::number(maxCount()));
+
+    for (int i = 0; i < m_data.counts.size(); ++i) {
+        const QRect bar = barRect(i);
+        if (!bar.isEmpty())
+            painter.fillRect(bar, i == m_data.peakBar ? peakColour() : barColour());
+    }
+    painter.setPen(text);
+    painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
+
+    const QList<QRect> labels = axisLabelRects();
+    const QList<QDateTime> times = axisLabelTimes();
+    for (int i = 0; i < labels.size(); ++i) {
+        const int x = int(std::lround(xOf(times.at(i))));
+        painter.drawLine(x, plot.bottom() + 1, x, plot.bottom() + 3);
+        painter.drawText(labels.at(i), Qt::AlignCenter, times.at(i).toString(TimeFormat));
+    }
+
+    const int mark = markX();
+    if (mark >= 0) {
+        QPen pen(markColour());
+        pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawLine(mark, titleRect().bottom() + 2, mark, plot.bottom());
+        painter.setPen(markColour());
+        painter.drawText(markTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_data.markText);
+    }
+
+    if (!peak.isEmpty()) {
+        painter.setPen(peakColour().darker(130));
+        painter.drawText(peak, Qt::AlignRight | Qt::AlignVCenter,
+            fm.elidedText(m_data.peakText, Qt::ElideLeft, peak.width()));
+    }
+}
