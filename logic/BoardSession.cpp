@@ -8,6 +8,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/CatalogueRows.h"
+#include "logic/LateCount.h"
 #include "logic/SignInStatus.h"
 
 #include <QTimer>
@@ -283,6 +284,7 @@ void BoardSession::applySelection(const SelectionLoad::Request& request,
     m_state.MeetingDeviceText = request.meetingDeviceText;
     m_state.SignInStart = request.window.start;
     m_state.SignInEnd = request.window.end;
+    m_state.MeetingStart = request.window.meetingStart;
     m_state.DeviceList = result.deviceList;
     // The chosen row, found by its item should the catalogue have been read again meanwhile.
     m_shownRow = CatalogueRows::rowOfItem(m_items, item, row);
@@ -419,6 +421,9 @@ void BoardSession::takeTally(TallyResult& result)
     shown.absentLines = std::move(result.absentLines);
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
+    const RowTable& arrived = m_state.ads_result2.table();
+    shown.late = LateCount::count(LatestArrivals::times(arrived), m_state.MeetingStart);
+    shown.latest = LatestArrivals::entries(arrived);
     shown.departments
         = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());
     emit tallyShown(shown);

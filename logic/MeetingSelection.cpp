@@ -54,7 +54,7 @@ SignInWindow MeetingSelection::signInWindow(
     // A meeting that ends earlier in the day than it starts runs past midnight.
     if (endSecs < startSecs)
         endSecs += 24 * 3600;
-    return { base.addSecs(startSecs - leadSecs), base.addSecs(endSecs) };
+    return { base.addSecs(startSecs - leadSecs), base.addSecs(endSecs), base.addSecs(startSecs) };
 }
 
 QString MeetingSelection::meetingLabel(const RowTable& catalogue)
