@@ -99,18 +99,19 @@ QString LatestArrivals::line(
     // Not even the newest fits: its department gives way first, then the end of the entry.
     const Entry& newest = newestFirst.first();
     const QString time = QLatin1Char(' ') + newest.time.toString(QStringLiteral("HH:mm"));
-    QString department = newest.department;
-    while (!department.isEmpty()) {
-        department = withoutLast(department);
-        const QString candidate
+    for (QString department = withoutLast(newest.department); !department.isEmpty();
+         department = withoutLast(department)) {
+        const QString shortened
             = prefix() + newest.name + QLatin1Char(' ') + department + mark() + time;
-        if (!department.isEmpty() && fits(candidate))
-            return candidate;
+        if (fits(shortened))
+            return shortened;
     }
-    QString cut = prefix() + newest.name + time;
-    while (cut.size() > prefix().size()) {
-        cut = withoutLast(cut);
-        if (cut.size() > prefix().size() && fits(cut + mark()))
+    const QString withoutDepartment = prefix() + newest.name + time;
+    if (fits(withoutDepartment))
+        return withoutDepartment;
+    for (QString cut = withoutLast(withoutDepartment); cut.size() > prefix().size();
+         cut = withoutLast(cut)) {
+        if (fits(cut + mark()))
             return cut + mark();
     }
     return {};

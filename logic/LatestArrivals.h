@@ -39,8 +39,8 @@ public:
     // The line for a space maxWidth wide, width() measuring a text as drawn: the prefix, then the
     // entries in the order given, joined by the separator, as many whole ones as fit. When not
     // even the first fits whole, it is shown with its department shortened and marked "…" (the
-    // name and the time stay), or failing that cut at the end and marked; empty for no entries
-    // or a space too narrow for anything but the prefix.
+    // name and the time stay), else without its department, else cut at the end and marked;
+    // empty for no entries or a space too narrow for anything but the prefix.
     static QString line(const QList<Entry>& newestFirst, int maxWidth,
         const std::function<int(const QString&)>& width);
 

@@ -14,7 +14,7 @@ RateLine::Places RateLine::place(const QRect& area, const QRect& stackArea, int 
     const int stackedSize = std::clamp(stackArea.height() / 2, 1, full);
     // One line, at the largest type from the full size down to the stacked lines' that fits.
     for (int px = full; px >= stackedSize; --px) {
-        const int gap = px / 2;
+        const int gap = late.isEmpty() ? 0 : px / 2;
         const int lateWidth = width(late, px);
         if (width(rate, px) + gap + lateWidth > room)
             continue;
