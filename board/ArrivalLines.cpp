@@ -33,7 +33,6 @@ ArrivalLines::ArrivalLines(QWidget* board, QWidget* countsRow, ProportionStrip* 
     : m_proportion(proportion)
 {
     LB_ZXQD = DesignType::label(board, QString(), DesignType::hei(LineType), Blue, "LB_ZXQD");
-    LB_ZXQD->setAccessibleName(QStringLiteral("最新签到"));
     LB_CDRS = DesignType::label(countsRow, QString(), DesignType::hei(RateType), Blue, "LB_CDRS");
     LB_CDRS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
