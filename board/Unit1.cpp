@@ -1,9 +1,12 @@
 // The board: the borderless full-screen window that shows one meeting's attendance.
 #include "board/Unit1.h"
 
+#include "board/ArrivalLines.h"
+#include "board/BoardBands.h"
 #include "board/DesignType.h"
 #include "board/LogoImage.h"
 #include "board/MeetingSelector.h"
+#include "board/StaleLook.h"
 #include "data/DateTimeText.h"
 #include "logic/BoardLayout.h"
 #include "logic/SignInStatus.h"
@@ -17,7 +20,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QTimer>
@@ -26,16 +28,6 @@
 
 using E = BoardLayout::Element;
 using DesignType::hei;
-
-namespace {
-
-const QColor DarkBlue(0x00, 0x40, 0x80);
-const QColor LightBlue(0xB1, 0xC4, 0xE6);
-// Stale counts and lists: grey text, and the strip's colours faded to this much.
-const QColor StaleInk(0xA0, 0xA0, 0xA0);
-constexpr qreal StaleOpacity = 0.35;
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
@@ -61,6 +53,7 @@ TForm1::TForm1(QWidget* parent)
     buildHeader();
     buildCentralArea();
     buildCountsRow();
+    m_arrivals = std::make_unique<ArrivalLines>(this, m_countsRow, m_proportion);
     buildStatusBar();
     wireEvents();
     wireSession();
@@ -71,35 +64,18 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildHeader()
 {
-    m_header = new GradientPanel(this);
-    m_header->setObjectName(QStringLiteral("header"));
-    m_header->setColors(Qt::white, LightBlue);
-
-    Image3 = new LogoImage(m_header);
-    Image3->setObjectName(QStringLiteral("Image3"));
-    AALabel4 = DesignType::label(
-        m_header, QStringLiteral("澜岫书院会议签到系统（查询端）"), hei(35), DarkBlue, "AALabel4");
-    AALabel4->setShade(QColor(0x00, 0x80, 0xFF), DarkBlue);
-    AALabel5
-        = DesignType::label(m_header, QStringLiteral("会议名称："), hei(27), DarkBlue, "AALabel5");
-    AALabel5->setCursor(Qt::PointingHandCursor);
-    LB_HYMC = DesignType::label(m_header, QString(), hei(27), DarkBlue, "LB_HYMC");
-    LB_HYMC2 = DesignType::label(m_header, QString(), hei(27), DarkBlue, "LB_HYMC2");
-    LB_HYDD
-        = DesignType::label(m_header, QStringLiteral("会议地点："), hei(20), DarkBlue, "LB_HYDD");
-    LB_HYRQ
-        = DesignType::label(m_header, QStringLiteral("会议日期："), hei(20), DarkBlue, "LB_HYRQ");
-    LB_HYSJ
-        = DesignType::label(m_header, QStringLiteral("会议时间："), hei(20), DarkBlue, "LB_HYSJ");
-    LB_QDSJ = DesignType::label(m_header, QString(), hei(20), DarkBlue, "LB_QDSJ");
-
-    CBName = new MeetingSelector(m_header);
-    CBName->setObjectName(QStringLiteral("CBName"));
-    DesignType::setFont(CBName, StationFont::font(StationFont::Face::YaHei, 20, true));
-    CBName->setStyleSheet(QStringLiteral("QComboBox { background: #D0D3FD; }"
-                                         "QComboBox QAbstractItemView { background: #D0D3FD; }"));
-    CBName->setAccessibleName(QStringLiteral("选择会议"));
-    CBName->raise();
+    const BoardBands::Header h = BoardBands::buildHeader(this);
+    m_header = h.panel;
+    Image3 = h.Image3;
+    AALabel4 = h.AALabel4;
+    AALabel5 = h.AALabel5;
+    LB_HYMC = h.LB_HYMC;
+    LB_HYMC2 = h.LB_HYMC2;
+    CBName = h.CBName;
+    LB_HYDD = h.LB_HYDD;
+    LB_HYRQ = h.LB_HYRQ;
+    LB_HYSJ = h.LB_HYSJ;
+    LB_QDSJ = h.LB_QDSJ;
 }
 
 void TForm1::buildCentralArea()
@@ -168,23 +144,13 @@ void TForm1::buildCountsRow()
 
 void TForm1::buildStatusBar()
 {
-    m_statusBar = new GradientPanel(this);
-    m_statusBar->setObjectName(QStringLiteral("statusBar"));
-    m_statusBar->setColors(QColor(0xE5, 0xEA, 0xF7), LightBlue);
-    Label4 = DesignType::label(
-        m_statusBar, QStringLiteral("正在签到..."), hei(27), Qt::black, "Label4");
-    Label5 = DesignType::label(
-        m_statusBar, QStringLiteral("签到模式：自由签到"), hei(27), Qt::black, "Label5");
-    LB_SJ = DesignType::label(m_statusBar, QStringLiteral("时间："), hei(27), Qt::black, "LB_SJ");
-    for (QFrame** rule : { &m_rule1, &m_rule2 }) {
-        *rule = new QFrame(m_statusBar);
-        (*rule)->setObjectName(
-            rule == &m_rule1 ? QStringLiteral("rule1") : QStringLiteral("rule2"));
-        (*rule)->setAutoFillBackground(true);
-        QPalette p = (*rule)->palette();
-        p.setColor(QPalette::Window, Qt::black);
-        (*rule)->setPalette(p);
-    }
+    const BoardBands::StatusBar b = BoardBands::buildStatusBar(this);
+    m_statusBar = b.panel;
+    Label4 = b.Label4;
+    m_rule1 = b.rule1;
+    Label5 = b.Label5;
+    m_rule2 = b.rule2;
+    LB_SJ = b.LB_SJ;
 }
 
 void TForm1::wireEvents()
@@ -237,6 +203,7 @@ void TForm1::applyLayout()
 
     // Type, line heights and the logo follow the scale.
     DesignType::scale(this, layout);
+    m_arrivals->place(layout);
     CBName->view()->setFont(CBName->font());
     m_selectorItemHeight = layout.pixels(27);
     for (int i = 0; i < CBName->count(); ++i)
@@ -253,9 +220,10 @@ void TForm1::showProportion()
     // The rate starts after the text of the last count, a quarter em away.
     const int floor = LB_GCRS->x() + int(std::ceil(LB_GCRS->textRect().right()))
         + LB_GCRS->font().pixelSize() / 4;
-    m_proportion->setRateArea(BoardLayout(size()).rect(E::Rate), floor);
     const BoardSession::Counts c = m_session->counts();
     m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
+    // The late count shares the line of the rate.
+    m_arrivals->placeRate(BoardLayout(size()), floor);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -432,6 +400,7 @@ void TForm1::showTally(const BoardSession::Tally& tally)
     const QString absentCount = QString::number(tally.counts.absent);
     LB_WDRS->setText(QStringLiteral("还未签到：") + absentCount);
     LB_WDCount->setText(absentCount + QStringLiteral("位"));
+    m_arrivals->show(tally);
     showProportion();
 }
 
@@ -441,28 +410,13 @@ void TForm1::showConnectionState()
     Label4->setText(m_session->statusText());
     Label4->setShade(shade, shade);
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
-    // its own look. The texts turn grey (a list draws on its viewport, which an effect on the
-    // list would not follow); the strip's colours fade.
+    // its own look.
     const bool dimmed = m_session->stale();
-    const QColor ink = dimmed ? StaleInk : QColor(Qt::black);
-    for (ShadedLabel* l : { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount })
-        l->setShade(ink, ink);
-    for (ColumnListBox* list : { LB_WD, LB_GC }) {
-        QPalette p = list->palette();
-        if (p.color(QPalette::Text) != ink) {
-            p.setColor(QPalette::Text, ink);
-            p.setColor(QPalette::WindowText, ink);
-            list->setPalette(p);
-            list->viewport()->update();
-        }
-    }
-    if (dimmed && !m_proportion->graphicsEffect()) {
-        auto* effect = new QGraphicsOpacityEffect(m_proportion);
-        effect->setOpacity(StaleOpacity);
-        m_proportion->setGraphicsEffect(effect);
-    } else if (!dimmed && m_proportion->graphicsEffect()) {
-        m_proportion->setGraphicsEffect(nullptr);
-    }
+    StaleLook::setLabels(
+        { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount }, Qt::black, dimmed);
+    StaleLook::setLists({ LB_WD, LB_GC }, dimmed);
+    StaleLook::setFaded(m_proportion, dimmed);
+    m_arrivals->setDimmed(dimmed);
     // Before the first meeting the absentee list asks for one, unless there is nothing to choose
     // from yet: a board that cannot reach its database shows nothing in its lists.
     if (m_session->generation() == 0) {

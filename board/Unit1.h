@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ArrivalLines;
 class ColumnListBox;
 class GradientPanel;
 class LogoImage;
@@ -131,6 +134,8 @@ private:
     ShadedLabel* LB_WDRS = nullptr;
     ShadedLabel* LB_GCRS = nullptr;
     ProportionStrip* m_proportion = nullptr;
+    // The latest arrivals under the header and the late count beside the rate.
+    std::unique_ptr<ArrivalLines> m_arrivals;
     ShadedLabel* Label4 = nullptr;
     QFrame* m_rule1 = nullptr;
     ShadedLabel* Label5 = nullptr;

@@ -60,6 +60,9 @@ QRect BoardLayout::rect(Element e) const
         return QRect(0, 0, w, header);
     case Element::BlankStrip:
         return QRect(0, header, w, blank);
+    case Element::LatestArrivals:
+        // Across the strip, from the counts' left edge to as far from the right.
+        return QRect(x(24), header, x(1016 - 24) - x(24), blank);
     case Element::CentralArea:
         return QRect(0, header + blank, w, centralHeight);
     case Element::CountsRow:

@@ -12,6 +12,7 @@ public:
     enum class Element {
         Header,
         BlankStrip,
+        LatestArrivals, // the line of the latest arrivals, in the blank strip
         CentralArea,
         CountsRow,
         StatusBar,

@@ -8,6 +8,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/CatalogueRows.h"
+#include "logic/LateCount.h"
 #include "logic/SignInStatus.h"
 
 #include <QTimer>
@@ -420,6 +421,9 @@ void BoardSession::takeTally(TallyResult& result)
     shown.absentLines = std::move(result.absentLines);
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
+    const RowTable& arrived = m_state.ads_result2.table();
+    shown.late = LateCount::count(LatestArrivals::times(arrived), m_state.MeetingStart);
+    shown.latest = LatestArrivals::entries(arrived);
     shown.departments
         = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());
     emit tallyShown(shown);

@@ -7,6 +7,7 @@
 #include "logic/BoardState.h"
 #include "logic/CatalogueLoad.h"
 #include "logic/DepartmentTally.h"
+#include "logic/LatestArrivals.h"
 #include "logic/ManualSignIn.h"
 #include "logic/MeetingSelection.h"
 #include "logic/SelectionLoad.h"
@@ -46,6 +47,10 @@ public:
         QStringList leaveLines;
         // Arrived and expected by department, lowest share first.
         QList<DepartmentTally::Department> departments;
+        // Arrivals whose first swipe is after the meeting's start.
+        int late = 0;
+        // The arrivals with their first swipe times, newest first.
+        QList<LatestArrivals::Entry> latest;
     };
 
     explicit BoardSession(QObject* parent = nullptr);

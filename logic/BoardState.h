@@ -32,7 +32,7 @@ public:
     QString DeviceList;
     QDateTime SignInStart;
     QDateTime SignInEnd;
-    // The meeting's start (RQ and KSSJ), against which arrivals count as late.
+    // The meeting's start (RQ + KSSJ): an arrival whose first swipe is after it is late.
     QDateTime MeetingStart;
     // Timer1's ticks since the last periodic tally.
     int RefreshTicks = 0;

@@ -13,7 +13,7 @@ struct SignInWindow
 {
     QDateTime start; // first instant, included
     QDateTime end; // last instant, included
-    QDateTime meetingStart; // the meeting's own start (RQ and KSSJ), after the lead time
+    QDateTime meetingStart; // the meeting's own start, RQ + KSSJ: an arrival after it is late
 };
 
 struct MeetingHeader

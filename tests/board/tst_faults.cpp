@@ -823,7 +823,7 @@ private slots:
         QVERIFY(showCatalogue(form));
         QVERIFY(selectMeeting(form, 17));
         const char* const stale[] = { "LB_YDRS", "LB_SDRS", "LB_WDRS", "LB_GCRS", "LB_WDCount",
-            "LB_GCCount", "LB_WD", "LB_GC" };
+            "LB_GCCount", "LB_WD", "LB_GC", "LB_ZXQD", "LB_CDRS" };
         QMap<QString, int> fresh;
         for (const char* name : stale) {
             fresh[name] = darkest(form, name);
@@ -843,7 +843,9 @@ private slots:
         QVERIFY(child<QWidget>(form, "Label4")->graphicsEffect() == nullptr);
         QVERIFY(reddest(form, "Label4") > 200);
 
+        // The swipe back, so the board holds what it held before.
         QVERIFY(restoreSwipes(db));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), at(9, 0), 3));
         QVERIFY(runTally(form));
         QCOMPARE(labelText(form, "Label4"), signInWords(form));
         for (const char* name : stale)

@@ -601,6 +601,9 @@ private slots:
         const SignInWindow w = MeetingSelection::signInWindow(base, start, end, lead);
         QCOMPARE(w.start, from);
         QCOMPARE(w.end, to);
+        // The meeting itself starts where a window without lead time would.
+        QCOMPARE(w.meetingStart, MeetingSelection::signInWindow(base, start, end, QString()).start);
+        QVERIFY(w.meetingStart >= w.start);
     }
 
     void signInWindowRejects_data()

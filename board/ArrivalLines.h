@@ -1,0 +1,43 @@
+// The board's arrival figures: the line of the latest arrivals in the blank strip under the
+// header (LB_ZXQD), and the late count beside the arrival rate at the end of the counts row
+// (LB_CDRS).
+#pragma once
+
+#include "logic/BoardSession.h"
+#include "logic/LatestArrivals.h"
+
+#include <QList>
+
+class BoardLayout;
+class ProportionStrip;
+class QWidget;
+class ShadedLabel;
+
+class ArrivalLines
+{
+public:
+    // The line goes on the board itself, the late count on the counts row beside the strip's
+    // rate.
+    ArrivalLines(QWidget* board, QWidget* countsRow, ProportionStrip* proportion);
+
+    // A tally's figures: the newest arrivals and the late count ("迟到 0" included, so the rate
+    // keeps its place). With nobody arrived the strip stays blank.
+    void show(const BoardSession::Tally& tally);
+    // Places the line and fits it again to its width and type.
+    void place(const BoardLayout& layout);
+    // The rate and the late count on the line of the counts, after the rate's text, the last
+    // count's text (floor: where its text ends) or the layout changed.
+    void placeRate(const BoardLayout& layout, int floor);
+    // Grey while the board is stale, in their own blue otherwise.
+    void setDimmed(bool dimmed);
+
+    static QString lateText(int late) { return QStringLiteral("迟到 %1").arg(late); }
+
+private:
+    void fitLine();
+
+    ShadedLabel* LB_ZXQD = nullptr;
+    ShadedLabel* LB_CDRS = nullptr;
+    ProportionStrip* m_proportion = nullptr;
+    QList<LatestArrivals::Entry> m_latest;
+};
