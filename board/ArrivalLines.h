@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logic/BoardSession.h"
+#include "logic/Lateness.h"
 #include "logic/LatestArrivals.h"
 
 #include <QList>
@@ -31,7 +32,7 @@ public:
     // Grey while the board is stale, in their own blue otherwise.
     void setDimmed(bool dimmed);
 
-    static QString lateText(int late) { return QStringLiteral("迟到 %1").arg(late); }
+    static QString lateText(int late) { return Lateness::countText(late); }
 
 private:
     void fitLine();

@@ -8,7 +8,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/CatalogueRows.h"
-#include "logic/LateCount.h"
+#include "logic/Lateness.h"
 #include "logic/SignInStatus.h"
 
 #include <QTimer>
@@ -422,7 +422,7 @@ void BoardSession::takeTally(TallyResult& result)
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
     const RowTable& arrived = m_state.ads_result2.table();
-    shown.late = LateCount::count(LatestArrivals::times(arrived), m_state.MeetingStart);
+    shown.late = Lateness::lateCount(m_state.MeetingStart, arrived);
     shown.latest = LatestArrivals::entries(arrived);
     shown.departments
         = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());

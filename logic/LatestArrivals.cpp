@@ -2,24 +2,14 @@
 // newest first, as many whole entries as fit.
 #include "logic/LatestArrivals.h"
 
-#include "data/DateTimeText.h"
 #include "data/Gbk.h"
 #include "data/RowTable.h"
+#include "logic/ArrivalTimes.h"
 #include "logic/PersonName.h"
 
 #include <algorithm>
 
 namespace {
-
-QDateTime dateTimeOf(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
-    // SQLite keeps its date-times as text.
-    return DateTimeText::parseStored(v.toString());
-}
 
 QString onLine(const QString& text, int maxBytes)
 {
@@ -38,18 +28,6 @@ QString withoutLast(const QString& text)
 
 } // namespace
 
-QList<QDateTime> LatestArrivals::times(const RowTable& arrived)
-{
-    QList<QDateTime> out;
-    const int time = arrived.fieldIndex(AttendanceTally::SignInTimeField);
-    if (!arrived.isOpen() || time < 0)
-        return out;
-    out.reserve(arrived.recordCount());
-    for (int r = 0; r < arrived.recordCount(); ++r)
-        out << dateTimeOf(arrived.value(r, time));
-    return out;
-}
-
 QList<LatestArrivals::Entry> LatestArrivals::entries(const RowTable& arrived)
 {
     QList<Entry> out;
@@ -60,7 +38,7 @@ QList<LatestArrivals::Entry> LatestArrivals::entries(const RowTable& arrived)
     if (!arrived.isOpen() || name < 0 || gh < 0 || department < 0 || time < 0)
         return out;
     for (int r = 0; r < arrived.recordCount(); ++r) {
-        const QDateTime t = dateTimeOf(arrived.value(r, time));
+        const QDateTime t = ArrivalTimes::fromValue(arrived.value(r, time));
         if (!t.isValid())
             continue; // no swipe time: not among the latest
         out << Entry { onLine(PersonName::shown(arrived.text(r, name), arrived.text(r, gh)),

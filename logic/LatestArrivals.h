@@ -30,8 +30,6 @@ public:
     // character boundary at the bytes the absentee line gives it. A set without those fields
     // gives none.
     static QList<Entry> entries(const RowTable& arrived);
-    // The first swipe time of every row of an arrived set, in its order; null where unknown.
-    static QList<QDateTime> times(const RowTable& arrived);
 
     // "张伟 文学院 08:29"; without a department "张伟 08:29".
     static QString entryText(const Entry& entry);

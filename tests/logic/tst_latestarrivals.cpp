@@ -2,8 +2,9 @@
 // count, and where the late count goes beside the arrival rate.
 #include "data/Gbk.h"
 #include "data/RowTable.h"
+#include "logic/ArrivalTimes.h"
 #include "logic/AttendanceTally.h"
-#include "logic/LateCount.h"
+#include "logic/Lateness.h"
 #include "logic/LatestArrivals.h"
 #include "logic/RateLine.h"
 
@@ -156,7 +157,7 @@ private slots:
         people.appendValues(
             { QStringLiteral("张伟"), QStringLiteral("001"), QStringLiteral("文学院") });
         QVERIFY(LatestArrivals::entries(people).isEmpty());
-        QVERIFY(LatestArrivals::times(people).isEmpty());
+        QVERIFY(ArrivalTimes::all(people).isEmpty());
         QVERIFY(LatestArrivals::entries(RowTable()).isEmpty());
     }
 
@@ -235,7 +236,7 @@ private slots:
         QFETCH(QList<QDateTime>, times);
         QFETCH(QDateTime, start);
         QFETCH(int, late);
-        QCOMPARE(LateCount::count(times, start), late);
+        QCOMPARE(Lateness::lateCount(start, times), late);
     }
 
     // The arrived set's times feed the count: SQLite's text and the servers' date-times alike.
@@ -244,7 +245,7 @@ private slots:
         const RowTable set = arrivedSet({ { "张伟", "001", "文学院", "2024-03-18 09:00:00" },
             { "李娜", "002", "后勤处", "2024-03-18 09:00:01" },
             { "王小五", "003", "理学院", at(9, 0, 0, 3) }, { "赵六", "004", "办公室", at(9, 0) } });
-        QCOMPARE(LateCount::count(LatestArrivals::times(set), at(9, 0)), 2);
+        QCOMPARE(Lateness::lateCount(at(9, 0), set), 2);
     }
 
     void rateLine_data()
