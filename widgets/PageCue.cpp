@@ -48,9 +48,11 @@ QRect PageCue::textRect() const
 {
     const QString eights(QString::number(m_count).size(), QLatin1Char('8'));
     const int width
-        = QFontMetrics(font()).horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(eights))
-        + em() / 4;
-    return QRect(std::max(0, this->width() - width), 0, std::min(width, this->width()), height());
+        = QFontMetrics(font()).horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(eights));
+    // Half an em from the edge, which is often the screen's.
+    const int right = std::max(0, this->width() - em() / 2);
+    const int left = std::max(0, right - width);
+    return QRect(left, 0, right - left, height());
 }
 
 QList<QRect> PageCue::markRects() const
