@@ -60,7 +60,7 @@ QList<QRect> PageCue::markRects() const
     const int e = em();
     // Marks wide and thick enough to tell filled from faint across a hall.
     const int w = e * 3 / 2;
-    const int h = std::max(4, e * 2 / 5);
+    const int h = std::max(4, e / 2);
     const int gap = std::max(2, e / 2);
     const int right = textRect().left() - e;
     const int all = m_count * w + (m_count - 1) * gap;
@@ -78,7 +78,7 @@ QRect PageCue::barRect() const
     if (m_count <= 1 || !markRects().isEmpty())
         return {};
     const int e = em();
-    const int h = std::max(4, e * 2 / 5);
+    const int h = std::max(4, e / 2);
     const int right = textRect().left() - e;
     const int w = std::min(right, e * 12);
     if (w <= 0)
