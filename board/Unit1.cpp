@@ -3,6 +3,7 @@
 
 #include "board/ArrivalLines.h"
 #include "board/BoardBands.h"
+#include "board/CentralArea.h"
 #include "board/DesignType.h"
 #include "board/LogoImage.h"
 #include "board/MeetingSelector.h"
@@ -10,7 +11,6 @@
 #include "data/DateTimeText.h"
 #include "logic/BoardLayout.h"
 #include "logic/SignInStatus.h"
-#include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/ProportionStrip.h"
@@ -51,7 +51,7 @@ TForm1::TForm1(QWidget* parent)
     m_clockTimer->setInterval(1000);
 
     buildHeader();
-    buildCentralArea();
+    m_central = new CentralArea(this);
     buildCountsRow();
     m_arrivals = std::make_unique<ArrivalLines>(this, m_countsRow, m_proportion);
     buildStatusBar();
@@ -76,50 +76,6 @@ void TForm1::buildHeader()
     LB_HYRQ = h.LB_HYRQ;
     LB_HYSJ = h.LB_HYSJ;
     LB_QDSJ = h.LB_QDSJ;
-}
-
-void TForm1::buildCentralArea()
-{
-    m_central = new QWidget(this);
-    m_central->setObjectName(QStringLiteral("central"));
-    const QColor window = palette().color(QPalette::Base);
-    const QColor face = palette().color(QPalette::Button);
-    // The button-face colour darkened by ten lightness steps.
-    const QColor darker
-        = QColor::fromHsl(face.hslHue(), face.hslSaturation(), std::max(0, face.lightness() - 10));
-
-    // Each block: a shaded left column with a caption and a large count, then the list.
-    auto fillBlock = [&](QWidget* block, GradientPanel*& column, ShadedLabel*& caption,
-                         ShadedLabel*& count, ColumnListBox*& list, const QString& captionText,
-                         const char* countName, const char* listName, const QString& listTitle) {
-        column = new GradientPanel(block);
-        column->setColors(window, darker);
-        caption = DesignType::label(column, captionText, hei(29), Qt::black);
-        count = DesignType::label(column, QString(), hei(29), Qt::black, countName);
-        count->setAlignment(Qt::AlignCenter);
-        list = new ColumnListBox(block);
-        list->setObjectName(QString::fromLatin1(listName));
-        DesignType::setFont(list, StationFont::font(StationFont::Face::YaHei, 16, true));
-        list->setItemHeight(22);
-        list->setAccessibleName(listTitle);
-    };
-
-    m_absentBlock = new QWidget(m_central);
-    m_absentBlock->setObjectName(QStringLiteral("absentBlock"));
-    fillBlock(m_absentBlock, m_absentColumn, m_absentCaption, LB_WDCount, LB_WD,
-        QStringLiteral("还未签到："), "LB_WDCount", "LB_WD", QStringLiteral("还未签到名单"));
-    m_absentCaption->setObjectName(QStringLiteral("absentCaption"));
-    LB_WD->setPlaceholderText(QStringLiteral("请在上方选择会议"));
-    m_absentColumn->setObjectName(QStringLiteral("absentColumn"));
-
-    m_leaveBlock = new GradientPanel(m_central);
-    m_leaveBlock->setObjectName(QStringLiteral("leaveBlock"));
-    m_leaveBlock->setColors(Qt::white, Qt::white);
-    m_leaveBlock->setGrooves(true, true);
-    fillBlock(m_leaveBlock, m_leaveColumn, m_leaveCaption, LB_GCCount, LB_GC,
-        QStringLiteral("公出请假："), "LB_GCCount", "LB_GC", QStringLiteral("公出请假名单"));
-    m_leaveCaption->setObjectName(QStringLiteral("leaveCaption"));
-    m_leaveColumn->setObjectName(QStringLiteral("leaveColumn"));
 }
 
 void TForm1::buildCountsRow()
@@ -189,17 +145,14 @@ void TForm1::applyLayout()
         { Image3, E::Logo }, { AALabel4, E::Title }, { AALabel5, E::MeetingCaption },
         { LB_HYMC, E::NameLine1 }, { LB_HYMC2, E::NameLine2 }, { CBName, E::Selector },
         { LB_HYDD, E::Place }, { LB_HYRQ, E::Date }, { LB_HYSJ, E::Time },
-        { LB_QDSJ, E::SignInTimes }, { m_absentBlock, E::AbsentBlock },
-        { m_absentColumn, E::AbsentColumn }, { m_absentCaption, E::AbsentCaption },
-        { LB_WDCount, E::AbsentCount }, { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
-        { m_leaveColumn, E::LeaveColumn }, { m_leaveCaption, E::LeaveCaption },
-        { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList }, { LB_YDRS, E::ExpectedCount },
-        { LB_SDRS, E::ArrivedCount }, { LB_WDRS, E::MissingCount }, { LB_GCRS, E::AwayCount },
-        { m_proportion, E::Proportion }, { Label4, E::Status }, { m_rule1, E::Rule1 },
-        { Label5, E::Mode }, { m_rule2, E::Rule2 }, { LB_SJ, E::Clock } };
+        { LB_QDSJ, E::SignInTimes }, { LB_YDRS, E::ExpectedCount }, { LB_SDRS, E::ArrivedCount },
+        { LB_WDRS, E::MissingCount }, { LB_GCRS, E::AwayCount }, { m_proportion, E::Proportion },
+        { Label4, E::Status }, { m_rule1, E::Rule1 }, { Label5, E::Mode }, { m_rule2, E::Rule2 },
+        { LB_SJ, E::Clock } };
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
     m_proportion->setBarRect(layout.rect(E::ProportionBar));
+    m_central->place(layout);
 
     // Type, line heights and the logo follow the scale.
     DesignType::scale(this, layout);
@@ -208,10 +161,6 @@ void TForm1::applyLayout()
     m_selectorItemHeight = layout.pixels(27);
     for (int i = 0; i < CBName->count(); ++i)
         CBName->setItemData(i, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
-    for (ColumnListBox* list : { LB_WD, LB_GC }) {
-        list->setItemHeight(layout.pixels(22));
-        list->setMarkFont(StationFont::font(StationFont::Face::YaHei, layout.pixels(12), true));
-    }
     showProportion();
 }
 
@@ -366,7 +315,7 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
     LB_HYSJ->setText(header.time);
     LB_QDSJ->setText(
         SignInStatus::windowText(m_session->state().SignInStart, m_session->state().SignInEnd));
-    LB_WD->setPlaceholderText(QString());
+    m_central->setPlaceholderText(QString());
     LB_YDRS->setText(QStringLiteral("应到人数：") + QString::number(m_session->counts().expected));
     {
         // The selector shows the meeting's own catalogue entry, however it was chosen: the
@@ -387,19 +336,9 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
 void TForm1::showTally(const BoardSession::Tally& tally)
 {
     LB_SDRS->setText(QStringLiteral("实到人数：") + QString::number(tally.counts.arrived));
-    LB_GC->setLines(tally.leaveLines);
-    const QString leaveCount = QString::number(tally.leaveLines.size());
-    LB_GCRS->setText(QStringLiteral("公出请假：") + leaveCount);
-    LB_GCCount->setText(leaveCount + QStringLiteral("位"));
-    LB_WD->setLines(tally.absentLines);
-    // With more than one department the absentee area also pages each one's figures; a single
-    // department's are the counts row's own.
-    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
-        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
-                                     : QStringList());
-    const QString absentCount = QString::number(tally.counts.absent);
-    LB_WDRS->setText(QStringLiteral("还未签到：") + absentCount);
-    LB_WDCount->setText(absentCount + QStringLiteral("位"));
+    m_central->showTally(tally);
+    LB_GCRS->setText(QStringLiteral("公出请假：") + QString::number(tally.leaveLines.size()));
+    LB_WDRS->setText(QStringLiteral("还未签到：") + QString::number(tally.counts.absent));
     m_arrivals->show(tally);
     showProportion();
 }
@@ -412,15 +351,14 @@ void TForm1::showConnectionState()
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
     const bool dimmed = m_session->stale();
-    StaleLook::setLabels(
-        { LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS, LB_WDCount, LB_GCCount }, Qt::black, dimmed);
-    StaleLook::setLists({ LB_WD, LB_GC }, dimmed);
+    StaleLook::setLabels({ LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS }, Qt::black, dimmed);
+    m_central->setDimmed(dimmed);
     StaleLook::setFaded(m_proportion, dimmed);
     m_arrivals->setDimmed(dimmed);
     // Before the first meeting the absentee list asks for one, unless there is nothing to choose
     // from yet: a board that cannot reach its database shows nothing in its lists.
     if (m_session->generation() == 0) {
-        LB_WD->setPlaceholderText(
+        m_central->setPlaceholderText(
             m_session->cannotConnect() ? QString() : QStringLiteral("请在上方选择会议"));
     }
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 class ArrivalLines;
-class ColumnListBox;
+class CentralArea;
 class GradientPanel;
 class LogoImage;
 class MeetingSelector;
@@ -71,7 +71,6 @@ protected:
 
 private:
     void buildHeader();
-    void buildCentralArea();
     void buildCountsRow();
     void buildStatusBar();
     void wireEvents();
@@ -100,11 +99,7 @@ private:
 
     // Regions
     GradientPanel* m_header = nullptr;
-    QWidget* m_central = nullptr;
-    QWidget* m_absentBlock = nullptr;
-    GradientPanel* m_absentColumn = nullptr;
-    GradientPanel* m_leaveBlock = nullptr;
-    GradientPanel* m_leaveColumn = nullptr;
+    CentralArea* m_central = nullptr; // the absentee and leave blocks
     QWidget* m_countsRow = nullptr;
     GradientPanel* m_statusBar = nullptr;
 
@@ -119,14 +114,6 @@ private:
     ShadedLabel* LB_HYRQ = nullptr;
     ShadedLabel* LB_HYSJ = nullptr;
     ShadedLabel* LB_QDSJ = nullptr; // the sign-in window
-
-    // Central area
-    ShadedLabel* m_absentCaption = nullptr;
-    ShadedLabel* LB_WDCount = nullptr;
-    ColumnListBox* LB_WD = nullptr;
-    ShadedLabel* m_leaveCaption = nullptr;
-    ShadedLabel* LB_GCCount = nullptr;
-    ColumnListBox* LB_GC = nullptr;
 
     // Counts row and status bar
     ShadedLabel* LB_YDRS = nullptr;

@@ -4,6 +4,7 @@
 #include "widgets/ColumnListBox.h"
 
 #include "widgets/ColumnListDelegate.h"
+#include "widgets/PageCue.h"
 
 #include <QEvent>
 #include <QFontInfo>
@@ -36,6 +37,7 @@ ColumnListBox::ColumnListBox(QWidget* parent)
     , m_delegate(new ColumnListDelegate(this))
     , m_turn(new QTimer(this))
     , m_headingLabel(new QLabel(this))
+    , m_cue(new PageCue(this))
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -64,6 +66,8 @@ ColumnListBox::ColumnListBox(QWidget* parent)
     m_headingLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_headingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_headingLabel->hide();
+    m_cue->setObjectName(QStringLiteral("pageCue"));
+    m_cue->hide();
 
     m_turn->setObjectName(QStringLiteral("pageTimer"));
     m_turn->setInterval(DefaultPageInterval);
@@ -112,7 +116,10 @@ void ColumnListBox::setExtraPages(const QString& heading, const QStringList& lin
     m_extraLines = lines;
     m_headingLabel->setText(heading);
     measureExtraLines();
-    updatePaging();
+    if (m_fit)
+        linesChanged(); // whether extra pages follow counts in the fit
+    else
+        updatePaging();
 }
 
 QString ColumnListBox::headingText() const
@@ -122,7 +129,7 @@ QString ColumnListBox::headingText() const
 
 QStringList ColumnListBox::pageLines() const
 {
-    return m_page->stringList();
+    return m_pageLines;
 }
 
 void ColumnListBox::setItemHeight(int height)
@@ -137,6 +144,40 @@ void ColumnListBox::setItemHeight(int height)
 int ColumnListBox::itemHeight() const
 {
     return m_delegate->itemHeight();
+}
+
+void ColumnListBox::setTypeFit(const ListTypeFit::Range& range)
+{
+    m_fit.emplace(range);
+    m_paging.setSpreadLastPage(true);
+    linesChanged();
+}
+
+bool ColumnListBox::applyTypeFit()
+{
+    if (!m_fit)
+        return false;
+    // One metrics object per size tried.
+    QHash<int, QFontMetrics> metrics;
+    const ListTypeFit::Result fit = m_fit->fit(contentsRect().size(), m_lines->stringList(),
+        !m_extraLines.isEmpty(), [this, &metrics](const QString& line, int px) {
+            if (px == font().pixelSize())
+                return lineWidth(line);
+            auto found = metrics.find(px);
+            if (found == metrics.end()) {
+                QFont f = font();
+                f.setPixelSize(px);
+                found = metrics.insert(px, QFontMetrics(f));
+            }
+            return found->horizontalAdvance(withoutTrailingBlanks(line).toString());
+        });
+    m_delegate->setItemHeight(fit.lineHeight);
+    if (font().pixelSize() == fit.pixelSize)
+        return false;
+    QFont f = font();
+    f.setPixelSize(fit.pixelSize);
+    setFont(f);
+    return true;
 }
 
 int ColumnListBox::rowsPerColumn() const
@@ -234,7 +275,10 @@ void ColumnListBox::setPlaceholderText(const QString& text)
 void ColumnListBox::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
-    updatePaging();
+    if (m_fit)
+        linesChanged(); // the type follows the room
+    else
+        updatePaging();
 }
 
 void ColumnListBox::changeEvent(QEvent* event)
@@ -263,7 +307,7 @@ void ColumnListBox::paintEvent(QPaintEvent* event)
         painter.drawText(QRect(0, 0, viewport()->width(), itemHeight()),
             Qt::AlignLeft | Qt::AlignVCenter, m_placeholder);
     }
-    if (!mark.isEmpty()) {
+    if (!mark.isEmpty() && !m_fit) {
         painter.setFont(markFont());
         painter.setPen(palette().color(QPalette::PlaceholderText));
         const int inset = QFontInfo(painter.font()).pixelSize() / 4;
@@ -305,6 +349,8 @@ void ColumnListBox::measureExtraLines()
 
 void ColumnListBox::linesChanged()
 {
+    if (applyTypeFit())
+        return;
     const QStringList all = m_lines->stringList();
     // The cache keeps the widths of lines seen lately; old names fall out now and then.
     if (m_widths.size() > 4 * all.size() + 1024)
@@ -318,6 +364,12 @@ void ColumnListBox::linesChanged()
 
 void ColumnListBox::updatePaging()
 {
+    if (m_fit) {
+        ListTypeFit::shape(
+            m_paging, contentsRect().size(), font().pixelSize(), itemHeight(), m_widest);
+    } else {
+        m_paging.setCueHeight(0);
+    }
     const QFontMetrics mark(markFont());
     // The mark's room is measured with the widest numbers the list can reach.
     const int most = m_lines->rowCount() + int(m_extraLines.size());
@@ -326,11 +378,13 @@ void ColumnListBox::updatePaging()
     const QFontMetrics list(font());
     m_paging.setMarkSize(
         QSize(mark.horizontalAdvance(widestMark) + list.averageCharWidth(), mark.height()));
-    m_paging.setArea(contentsRect().size());
-    m_paging.setLineHeight(itemHeight());
-    // Lines begin with blanks of their own; a quarter em more keeps columns apart.
-    m_paging.setGap(QFontInfo(font()).pixelSize() / 4);
-    m_paging.setLineWidth(m_widest);
+    if (!m_fit) {
+        m_paging.setArea(contentsRect().size());
+        m_paging.setLineHeight(itemHeight());
+        // Lines begin with blanks of their own; a quarter em more keeps columns apart.
+        m_paging.setGap(QFontInfo(font()).pixelSize() / 4);
+        m_paging.setLineWidth(m_widest);
+    }
     m_paging.setLineCount(m_lines->rowCount());
     m_paging.setExtraLines(
         int(m_extraLines.size()), m_extraStops.isEmpty() ? 1 : m_extraStops.constLast());
@@ -350,8 +404,12 @@ void ColumnListBox::showPage()
     // The heading's line is taken from the viewport, so the view lays the lines out below it.
     const QRect heading = m_paging.headingRect();
     const int top = heading.isEmpty() ? 0 : heading.height();
-    if (viewportMargins().top() != top)
-        setViewportMargins(0, top, 0, -1);
+    // With a type fit the viewport holds exactly the rows (the cue row goes below them);
+    // otherwise it reaches one pixel past the list's bottom.
+    const int bottom
+        = m_fit ? contentsRect().height() - top - m_paging.rows() * itemHeight() - 1 : -1;
+    if (viewportMargins().top() != top || viewportMargins().bottom() != bottom)
+        setViewportMargins(0, top, 0, bottom);
     m_headingLabel->setGeometry(heading.translated(contentsRect().topLeft()));
     m_headingLabel->setVisible(!heading.isEmpty());
     m_delegate->setFieldStops(extra ? m_extraStops : QList<int>());
@@ -359,9 +417,29 @@ void ColumnListBox::showPage()
     const QSize grid(m_paging.pitch(), itemHeight());
     if (grid != gridSize())
         setGridSize(grid);
-    const QStringList page = (extra ? m_extraLines : m_lines->stringList())
-                                 .mid(m_paging.firstLine(), m_paging.linesOnPage());
-    if (page != m_page->stringList())
-        m_page->setStringList(page);
+    m_pageLines = (extra ? m_extraLines : m_lines->stringList())
+                      .mid(m_paging.firstLine(), m_paging.linesOnPage());
+    // The view fills each column before the next; a column the paging gives fewer lines is
+    // made up with blank ones.
+    QStringList shown;
+    const QList<int> columns = m_paging.columnLines();
+    qsizetype next = 0;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        shown += m_pageLines.mid(next, columns.at(c));
+        next += columns.at(c);
+        if (c + 1 < columns.size()) {
+            for (int r = columns.at(c); r < m_paging.rows(); ++r)
+                shown.append(QString());
+        }
+    }
+    if (shown != m_page->stringList())
+        m_page->setStringList(shown);
+
+    const QRect cue = m_paging.markRect();
+    m_cue->setVisible(m_fit && !cue.isEmpty());
+    if (m_fit && !cue.isEmpty()) {
+        m_cue->setGeometry(cue.translated(contentsRect().topLeft()));
+        m_cue->setPage(m_paging.page(), m_paging.pageCount());
+    }
     viewport()->update();
 }

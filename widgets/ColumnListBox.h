@@ -3,15 +3,19 @@
 #pragma once
 
 #include "widgets/ListPaging.h"
+#include "widgets/ListTypeFit.h"
 
 #include <QHash>
 #include <QListView>
 #include <QStringList>
 
+#include <optional>
+
 class QLabel;
 class QStringListModel;
 class QTimer;
 class ColumnListDelegate;
+class PageCue;
 
 class ColumnListBox : public QListView
 {
@@ -53,6 +57,19 @@ public:
     void setItemHeight(int height);
     int itemHeight() const;
 
+    // Type for a hall: the list takes the largest pixel size of the range at which its own
+    // lines fit in range.maxPages pages (the extra pages not counted), the line height in
+    // proportion; the extra pages and their heading show in the same type. While paging, a
+    // page cue row under the lines shows a mark per page and "第 n/m 页" in that type, in place
+    // of the small corner mark; the last page shares its lines out evenly over its columns.
+    // The size follows the lines and the list's size, never the page shown.
+    void setTypeFit(const ListTypeFit::Range& range);
+    bool fitsType() const { return m_fit.has_value(); }
+    // The page cue (hidden while there is a single page or no type fit).
+    const PageCue* pageCue() const { return m_cue; }
+    // How many lines each column of the page shown holds, from the first column.
+    QList<int> columnLines() const { return m_paging.columnLines(); }
+
     // Lines that fit in one column at the current height (at least 1), and columns on a page:
     // as many as fit lines as wide as the widest one, a gap of one em between them. Both of the
     // page shown: an extra page has a row less, for its heading.
@@ -66,7 +83,8 @@ public:
     void setPage(int page);
     void nextPage();
     QString markText() const;
-    // Where the mark is drawn, in viewport coordinates; empty with one page.
+    // Where the mark is drawn, in viewport coordinates; empty with one page. With a type fit,
+    // the cue row under the viewport.
     QRect markRect() const;
     // Small type of the mark. Default: the list's font at three quarters of its size.
     void setMarkFont(const QFont& font);
@@ -88,6 +106,9 @@ protected:
 
 private:
     void linesChanged();
+    // With a type fit: sets the fitted type and line height; true when the font changed (its
+    // change event has then measured and paged anew).
+    bool applyTypeFit();
     void updatePaging();
     void showPage();
     int lineWidth(const QString& line);
@@ -105,6 +126,9 @@ private:
     QStringList m_extraLines;
     QList<int> m_extraStops; // where the extra lines' fields end
     QLabel* m_headingLabel;
+    PageCue* m_cue;
+    std::optional<ListTypeFit> m_fit;
+    QStringList m_pageLines; // the page shown; the view's model may hold blanks among them
     QFont m_markFont;
     bool m_ownMarkFont = false;
     QString m_placeholder;

@@ -34,6 +34,17 @@ void ListPaging::setMarkSize(const QSize& size)
     clampPage();
 }
 
+void ListPaging::setCueHeight(int height)
+{
+    m_cue = std::max(0, height);
+    clampPage();
+}
+
+void ListPaging::setSpreadLastPage(bool spread)
+{
+    m_spread = spread;
+}
+
 void ListPaging::setLineCount(int count)
 {
     m_lines = std::max(0, count);
@@ -50,6 +61,12 @@ void ListPaging::setExtraLines(int count, int widest)
 int ListPaging::allRows() const
 {
     return std::max(1, m_area.height() / m_lineHeight);
+}
+
+int ListPaging::pageRows(bool paging) const
+{
+    const int cue = paging ? m_cue : 0;
+    return std::max(1, (m_area.height() - cue) / m_lineHeight);
 }
 
 int ListPaging::headingRows() const
@@ -75,6 +92,9 @@ bool ListPaging::paged() const
 
 int ListPaging::cornerRows(int sectionRows) const
 {
+    if (m_cue > 0)
+        return 0; // the cue has a row of its own
+
     // The mark sits in the last column's bottom rows, partly in what is left below the rows.
     const int below = m_area.height() - allRows() * m_lineHeight;
     const int needed = m_mark.height() - below;
@@ -88,11 +108,15 @@ ListPaging::Shape ListPaging::shape(bool extra) const
     Shape s;
     const bool paging = paged();
     const int widest = extra ? m_extraWidest : m_widest;
-    s.top = extra ? headingRows() * m_lineHeight : 0;
-    s.rows = extra ? allRows() - headingRows() : allRows();
-    // While paging, a column is at least as wide as the mark, so the mark in the last column's
-    // corner never reaches into the column before it.
-    s.columns = columnsFor(paging ? std::max(widest, m_mark.width()) : widest);
+    const int rows = pageRows(paging);
+    // An area of a single line has no room for a heading above the lines.
+    const int heading = extra && rows > 1 ? 1 : 0;
+    s.top = heading * m_lineHeight;
+    s.rows = rows - heading;
+    // While paging with the corner mark, a column is at least as wide as the mark, so the mark
+    // in the last column's corner never reaches into the column before it.
+    const bool corner = paging && m_cue == 0;
+    s.columns = columnsFor(corner ? std::max(widest, m_mark.width()) : widest);
     const int cells = s.rows * s.columns;
     s.capacity = paging ? std::max(1, cells - cornerRows(s.rows)) : cells;
     return s;
@@ -164,15 +188,49 @@ int ListPaging::linesOnPage() const
     return std::clamp(count - firstLine(), 0, capacity());
 }
 
+QList<int> ListPaging::columnLines() const
+{
+    const Shape s = shown();
+    const int lines = linesOnPage();
+    // The last column gives up the mark's corner rows (the full page's capacity is less than
+    // its cells by just those).
+    const int lastRows = s.rows - (s.rows * s.columns - s.capacity);
+    auto room = [&](int column) { return column == s.columns - 1 ? lastRows : s.rows; };
+    QList<int> counts(s.columns, 0);
+    if (!m_spread || lines >= s.capacity) {
+        int left = lines;
+        for (int c = 0; c < s.columns && left > 0; ++c) {
+            counts[c] = std::min(left, room(c));
+            left -= counts.at(c);
+        }
+    } else {
+        // From the last column back, each takes its even share of what is left (rounded
+        // down, within its room), so the first columns take the ones over.
+        int left = lines;
+        for (int c = s.columns - 1; c >= 0; --c) {
+            counts[c] = std::min(room(c), left / (c + 1));
+            left -= counts.at(c);
+        }
+    }
+    while (!counts.isEmpty() && counts.constLast() == 0)
+        counts.removeLast();
+    return counts;
+}
+
 QPoint ListPaging::position(int lineOnPage) const
 {
     const Shape s = shown();
-    return QPoint(lineOnPage / s.rows * pitch(), s.top + lineOnPage % s.rows * m_lineHeight);
+    int column = 0;
+    int row = lineOnPage;
+    const QList<int> counts = columnLines();
+    while (column < counts.size() - 1 && row >= counts.at(column))
+        row -= counts.at(column++);
+    return QPoint(column * pitch(), s.top + row * m_lineHeight);
 }
 
 QRect ListPaging::headingRect() const
 {
-    if (!onExtraPage() || headingRows() == 0)
+    if (!onExtraPage() || shown().top == 0)
         return {};
     return QRect(0, 0, m_area.width(), m_lineHeight);
 }
@@ -181,6 +239,8 @@ QRect ListPaging::markRect() const
 {
     if (pageCount() <= 1)
         return {};
+    if (m_cue > 0)
+        return QRect(0, m_area.height() - m_cue, m_area.width(), m_cue);
     return QRect(
         QPoint(m_area.width() - m_mark.width(), m_area.height() - m_mark.height()), m_mark);
 }

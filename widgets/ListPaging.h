@@ -2,6 +2,7 @@
 // lines each page holds and where each goes, and which page is shown.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -22,6 +23,15 @@ public:
     // The size the page mark takes in the bottom-right corner while there is more than one
     // page; the lines leave it free.
     void setMarkSize(const QSize& size);
+    // A page cue row instead of the corner mark: while there is more than one page, the
+    // area's bottom `height` pixels over its whole width hold the cue and the lines go above
+    // it. 0 (the default): the corner mark.
+    void setCueHeight(int height);
+    int cueHeight() const { return m_cue; }
+    // Whether the last page of each kind (the lines', the extra lines') shares its lines out
+    // evenly over the columns, the first columns taking one more where they do not divide,
+    // instead of filling each column before the next. Off by default.
+    void setSpreadLastPage(bool spread);
 
     // The number of lines. The page shown stays when it still exists, else the last page is.
     void setLineCount(int count);
@@ -57,10 +67,13 @@ public:
     // Top-left corner of the n-th line of the page shown, in area coordinates: down each
     // column, then on to the next.
     QPoint position(int lineOnPage) const;
+    // How many lines each column of the page shown holds, from the first column; columns
+    // left empty are not listed.
+    QList<int> columnLines() const;
     // Where the heading goes on an extra page: the area's top line, its whole width; empty on
     // the list's own pages (and when the area holds a single line).
     QRect headingRect() const;
-    // Where the page mark goes; empty with a single page.
+    // Where the page mark goes (the cue row with a cue height); empty with a single page.
     QRect markRect() const;
     // "第 2/4 页" for the second of four pages; empty with a single page.
     QString markText() const;
@@ -76,6 +89,8 @@ private:
     Shape shape(bool extra) const;
     Shape shown() const { return shape(onExtraPage()); }
     int allRows() const;
+    // Rows over the area's height, less the cue row while paging.
+    int pageRows(bool paging) const;
     int headingRows() const;
     int columnsFor(int width) const;
     bool paged() const;
@@ -92,4 +107,6 @@ private:
     int m_extra = 0;
     int m_extraWidest = 1;
     int m_page = 0;
+    int m_cue = 0;
+    bool m_spread = false;
 };

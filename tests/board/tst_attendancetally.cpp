@@ -532,8 +532,10 @@ private slots:
     {
         STATION_SETUP_DB(db);
         QVERIFY(addMeeting(db));
+        // 670 absentees: more than three pages at the design type, so the type stays as it is
+        // and only the lines change.
         QList<QStringList> people;
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 700; ++i)
             people << QStringList { QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')),
                 QStringLiteral("代表%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("文学院"),
                 i < 30 ? QStringLiteral("a") : QStringLiteral("r") };
@@ -547,8 +549,9 @@ private slots:
         QVERIFY(MessageBox::history().isEmpty());
         auto* absent = child<ColumnListBox>(form, "LB_WD");
         auto* leave = child<ColumnListBox>(form, "LB_GC");
-        QCOMPARE(absent->lineCount(), 170);
-        QVERIFY(absent->pageCount() >= 2);
+        QCOMPARE(absent->lineCount(), 670);
+        QVERIFY(absent->pageCount() > 3);
+        QCOMPARE(absent->font().pixelSize(), 16);
         // Thirty away: more than three rows of columns hold, whatever the font's widths (Windows
         // fits seven columns where Linux fits six).
         QVERIFY(leave->pageCount() >= 2);
@@ -556,13 +559,13 @@ private slots:
         const QString firstOnPage = absent->pageLines().constFirst();
 
         // Two arrive: the lines change, the page shown stays.
-        QVERIFY(db.addSwipe("150", at(9, 0), 3));
-        QVERIFY(db.addSwipe("160", at(9, 0), 5));
+        QVERIFY(db.addSwipe("650", at(9, 0), 3));
+        QVERIFY(db.addSwipe("660", at(9, 0), 5));
         QVERIFY(runTally(form));
-        QCOMPARE(absent->lineCount(), 168);
+        QCOMPARE(absent->lineCount(), 668);
         QCOMPARE(absent->page(), 1);
         QVERIFY(absent->pageLines().constFirst() == firstOnPage);
-        QCOMPARE(child<ShadedLabel>(form, "LB_WDRS")->text(), QStringLiteral("还未签到：168"));
+        QCOMPARE(child<ShadedLabel>(form, "LB_WDRS")->text(), QStringLiteral("还未签到：668"));
         // Every absentee is on exactly one page.
         QStringList shown;
         for (int p = 0; p < absent->pageCount(); ++p) {

@@ -152,6 +152,19 @@ QStringList extraPagesShown(ColumnListBox& list, QStringList* cues = nullptr)
     return shown;
 }
 
+// How many pages of the list hold absentees (the departments' follow them).
+int absenteePages(ColumnListBox& list)
+{
+    const int shown = list.page();
+    int pages = 0;
+    for (int p = 0; p < list.pageCount(); ++p) {
+        list.setPage(p);
+        pages += list.onExtraPage() ? 0 : 1;
+    }
+    list.setPage(shown);
+    return pages;
+}
+
 } // namespace
 
 class TestDepartments : public QObject
@@ -189,25 +202,33 @@ void TestDepartments::figuresOnTheBoard()
     QCOMPARE(labelText(board, "LB_SDRS"), QStringLiteral("实到人数：8"));
     QCOMPARE(labelText(board, "LB_WDCount"), QStringLiteral("8位"));
 
-    // The absentees' page, then the departments' under their heading; the cue counts both.
-    QCOMPARE(list->pageCount(), 2);
+    // The absentees' pages (a few, their type fitted to eight lines), then the departments'
+    // under their heading; the cue counts both.
     QCOMPARE(list->lineCount(), 8);
+    const int listPages = absenteePages(*list);
+    QVERIFY2(listPages >= 1 && listPages <= 3, qPrintable(QString::number(listPages)));
+    QVERIFY(list->pageCount() > listPages);
     QVERIFY(!list->onExtraPage());
-    QCOMPARE(list->markText(), QStringLiteral("第 1/2 页"));
-    list->setPage(1);
+    QCOMPARE(list->markText(), QStringLiteral("第 1/%1 页").arg(list->pageCount()));
+    list->setPage(listPages);
     QVERIFY(list->onExtraPage());
     QCOMPARE(list->headingText(), QStringLiteral("各部门到会"));
-    QCOMPARE(list->pageLines(), SchoolLines);
-    QCOMPARE(list->markText(), QStringLiteral("第 2/2 页"));
+    QCOMPARE(list->pageLines(), SchoolLines.mid(0, list->pageLines().size()));
+    QCOMPARE(
+        list->markText(), QStringLiteral("第 %1/%2 页").arg(listPages + 1).arg(list->pageCount()));
+    QCOMPARE(extraPagesShown(*list), SchoolLines);
     // The left column still counts the absentees.
     QCOMPARE(labelText(board, "LB_WDCount"), QStringLiteral("8位"));
     QCOMPARE(labelText(board, "absentCaption"), QStringLiteral("还未签到："));
 
     // A swipe more: the next tally moves 办公室 up, keeping the page shown.
+    list->setPage(list->pageCount() - 1);
+    const int shown = list->page();
     QVERIFY(db.addSwipe(QStringLiteral("3001"), QDateTime(Day, QTime(9, 5)), 3));
     QVERIFY(runTally(board));
-    QCOMPARE(list->page(), 1);
-    QCOMPARE(list->pageLines(),
+    QCOMPARE(list->page(), std::min(shown, list->pageCount() - 1));
+    QVERIFY(list->onExtraPage());
+    QCOMPARE(extraPagesShown(*list),
         QStringList(
             { "继续教育与国际交流合作学院\t1/4\t25%", "（无部门）\t1/3\t33%", "文学院\t2/5\t40%",
                 "办公室\t1/2\t50%", "理学院\t3/3\t100%", "镕喆堃研究室\t1/1\t100%" }));

@@ -21,6 +21,8 @@ private slots:
     void extraPagesFollowTheList();
     void extraColumnsOfTheirOwnWidth();
     void turnsThroughTheExtraPages();
+    void lastPageSpreads_data();
+    void lastPageSpreads();
 };
 
 void TestListPaging::pagesShowEveryLineOnce_data()
@@ -323,6 +325,69 @@ void TestListPaging::turnsThroughTheExtraPages()
     QCOMPARE(paging.page(), 0);
     QVERIFY(!paging.onExtraPage());
     QVERIFY(!paging.nextPage());
+}
+
+void TestListPaging::lastPageSpreads_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QSize>("mark");
+    QTest::addColumn<int>("cue");
+    QTest::addColumn<QList<int>>("lastPage");
+    // 300 x 220: three columns of 90, ten rows of 22.
+    QTest::newRow("7 lines in 3 columns of 10") << 7 << QSize() << 0 << QList<int>({ 3, 2, 2 });
+    QTest::newRow("10 lines") << 10 << QSize() << 0 << QList<int>({ 4, 3, 3 });
+    QTest::newRow("a full page") << 30 << QSize() << 0 << QList<int>({ 10, 10, 10 });
+    QTest::newRow("two lines, two columns") << 2 << QSize() << 0 << QList<int>({ 1, 1 });
+    QTest::newRow("one line") << 1 << QSize() << 0 << QList<int>({ 1 });
+    // The mark takes the last column's two bottom rows: 28 a page.
+    QTest::newRow("second page, mark in the corner")
+        << 55 << QSize(90, 40) << 0 << QList<int>({ 10, 9, 8 });
+    QTest::newRow("second page, a short one")
+        << 35 << QSize(90, 40) << 0 << QList<int>({ 3, 2, 2 });
+    // The cue row takes the bottom line: nine rows, 27 a page.
+    QTest::newRow("cue row, second page") << 34 << QSize() << 22 << QList<int>({ 3, 2, 2 });
+    QTest::newRow("cue row, full last page") << 54 << QSize() << 22 << QList<int>({ 9, 9, 9 });
+}
+
+void TestListPaging::lastPageSpreads()
+{
+    QFETCH(int, lines);
+    QFETCH(QSize, mark);
+    QFETCH(int, cue);
+    QFETCH(QList<int>, lastPage);
+    const QSize area(300, 220);
+    ListPaging paging;
+    paging.setArea(area);
+    paging.setLineHeight(22);
+    paging.setLineWidth(90);
+    paging.setMarkSize(mark);
+    paging.setCueHeight(cue);
+    paging.setSpreadLastPage(true);
+    paging.setLineCount(lines);
+    paging.setPage(paging.pageCount() - 1);
+    QCOMPARE(paging.columnLines(), lastPage);
+    if (cue > 0 && paging.pageCount() > 1)
+        QCOMPARE(paging.markRect(), QRect(0, area.height() - cue, area.width(), cue));
+    // Down each column in reading order, clear of the mark or the cue.
+    int line = 0;
+    for (qsizetype c = 0; c < lastPage.size(); ++c) {
+        for (int r = 0; r < lastPage.at(c); ++r, ++line) {
+            QCOMPARE(paging.position(line), QPoint(int(c) * paging.pitch(), r * 22));
+            QVERIFY(!QRect(paging.position(line), QSize(paging.pitch(), 22))
+                         .intersects(paging.markRect()));
+        }
+    }
+    QCOMPARE(line, paging.linesOnPage());
+    // Earlier pages fill each column before the next.
+    if (paging.pageCount() > 1) {
+        paging.setPage(0);
+        const QList<int> first = paging.columnLines();
+        QCOMPARE(first.constFirst(), paging.rows());
+    }
+    // Without spreading, the last page fills its columns in turn.
+    paging.setSpreadLastPage(false);
+    paging.setPage(paging.pageCount() - 1);
+    QCOMPARE(paging.columnLines().constFirst(), std::min(paging.linesOnPage(), paging.rows()));
 }
 
 QTEST_APPLESS_MAIN(TestListPaging)

@@ -1,0 +1,125 @@
+// The board's central area: the absentee block (caption, count, the paged list of absentees in
+// type fitted to how many are left, then the departments' pages) and the leave block below it.
+#include "board/CentralArea.h"
+
+#include "board/DesignType.h"
+#include "board/StaleLook.h"
+#include "logic/BoardLayout.h"
+#include "logic/DepartmentTally.h"
+#include "widgets/ColumnListBox.h"
+#include "widgets/GradientPanel.h"
+#include "widgets/ShadedLabel.h"
+#include "widgets/StationFont.h"
+
+#include <algorithm>
+
+using E = BoardLayout::Element;
+using DesignType::hei;
+
+namespace {
+
+// The lists' type and line height at the design size.
+constexpr int ListPixels = 16;
+constexpr int ListLineHeight = 22;
+// The absentee list grows its type up to this many times the design size while its lines fit
+// in this many pages.
+constexpr int ListGrowth = 2;
+constexpr int ListMostPages = 3;
+
+} // namespace
+
+CentralArea::CentralArea(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("central"));
+    m_absentBlock = new QWidget(this);
+    m_absentBlock->setObjectName(QStringLiteral("absentBlock"));
+    buildBlock(m_absentBlock, m_absentColumn, m_absentCaption, LB_WDCount, LB_WD,
+        QStringLiteral("还未签到："), "LB_WDCount", "LB_WD", QStringLiteral("还未签到名单"));
+    m_absentCaption->setObjectName(QStringLiteral("absentCaption"));
+    m_absentColumn->setObjectName(QStringLiteral("absentColumn"));
+    LB_WD->setPlaceholderText(QStringLiteral("请在上方选择会议"));
+
+    m_leaveBlock = new GradientPanel(this);
+    m_leaveBlock->setObjectName(QStringLiteral("leaveBlock"));
+    m_leaveBlock->setColors(Qt::white, Qt::white);
+    m_leaveBlock->setGrooves(true, true);
+    buildBlock(m_leaveBlock, m_leaveColumn, m_leaveCaption, LB_GCCount, LB_GC,
+        QStringLiteral("公出请假："), "LB_GCCount", "LB_GC", QStringLiteral("公出请假名单"));
+    m_leaveCaption->setObjectName(QStringLiteral("leaveCaption"));
+    m_leaveColumn->setObjectName(QStringLiteral("leaveColumn"));
+}
+
+void CentralArea::buildBlock(QWidget* block, GradientPanel*& column, ShadedLabel*& caption,
+    ShadedLabel*& count, ColumnListBox*& list, const QString& captionText, const char* countName,
+    const char* listName, const QString& listTitle)
+{
+    // A shaded left column with a caption and a large count, then the list.
+    const QColor window = palette().color(QPalette::Base);
+    const QColor face = palette().color(QPalette::Button);
+    // The button-face colour darkened by ten lightness steps.
+    const QColor darker
+        = QColor::fromHsl(face.hslHue(), face.hslSaturation(), std::max(0, face.lightness() - 10));
+    column = new GradientPanel(block);
+    column->setColors(window, darker);
+    caption = DesignType::label(column, captionText, hei(29), Qt::black);
+    count = DesignType::label(column, QString(), hei(29), Qt::black, countName);
+    count->setAlignment(Qt::AlignCenter);
+    list = new ColumnListBox(block);
+    list->setObjectName(QString::fromLatin1(listName));
+    const QFont type = StationFont::font(StationFont::Face::YaHei, ListPixels, true);
+    // The absentee list's type is fitted to its lines (place()); the leave list's scales as
+    // the board's other type.
+    if (&list == &LB_WD)
+        list->setFont(type);
+    else
+        DesignType::setFont(list, type);
+    list->setItemHeight(ListLineHeight);
+    list->setAccessibleName(listTitle);
+}
+
+void CentralArea::place(const BoardLayout& layout)
+{
+    const std::pair<QWidget*, E> places[] = { { m_absentBlock, E::AbsentBlock },
+        { m_absentColumn, E::AbsentColumn }, { m_absentCaption, E::AbsentCaption },
+        { LB_WDCount, E::AbsentCount }, { LB_WD, E::AbsentList }, { m_leaveBlock, E::LeaveBlock },
+        { m_leaveColumn, E::LeaveColumn }, { m_leaveCaption, E::LeaveCaption },
+        { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList } };
+    for (const auto& [widget, element] : places)
+        widget->setGeometry(layout.rect(element));
+
+    // The leave block holds three lines: its list keeps the scaled design type.
+    LB_GC->setItemHeight(layout.pixels(ListLineHeight));
+    LB_GC->setMarkFont(StationFont::font(StationFont::Face::YaHei, layout.pixels(12), true));
+    ListTypeFit::Range range;
+    range.smallest = layout.pixels(ListPixels);
+    range.largest = range.smallest * ListGrowth;
+    range.lineHeight = layout.pixels(ListLineHeight);
+    range.maxPages = ListMostPages;
+    LB_WD->setTypeFit(range);
+}
+
+void CentralArea::showTally(const BoardSession::Tally& tally)
+{
+    LB_GC->setLines(tally.leaveLines);
+    LB_GCCount->setText(QString::number(tally.leaveLines.size()) + QStringLiteral("位"));
+    LB_WD->setLines(tally.absentLines);
+    // With more than one department the absentee area also pages each one's figures; a single
+    // department's are the counts row's own.
+    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
+        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
+                                     : QStringList());
+    LB_WDCount->setText(QString::number(tally.counts.absent) + QStringLiteral("位"));
+}
+
+void CentralArea::setPlaceholderText(const QString& text)
+{
+    LB_WD->setPlaceholderText(text);
+}
+
+void CentralArea::setDimmed(bool dimmed)
+{
+    // The page cue takes its list's ink, so it greys with the list.
+    StaleLook::setLabels({ LB_WDCount, LB_GCCount }, Qt::black, dimmed);
+    StaleLook::setLists({ LB_WD, LB_GC }, dimmed);
+}

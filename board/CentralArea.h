@@ -1,0 +1,49 @@
+// The board's central area: the absentee block (caption, count, the paged list of absentees in
+// type fitted to how many are left, then the departments' pages) and the leave block below it.
+#pragma once
+
+#include "logic/BoardSession.h"
+
+#include <QWidget>
+
+class BoardLayout;
+class ColumnListBox;
+class GradientPanel;
+class ShadedLabel;
+
+class CentralArea : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CentralArea(QWidget* parent = nullptr);
+
+    // Places the blocks and their elements in the area for the board's layout (the area itself
+    // is placed by the board) and sets the lists' type: the leave list's follows the scale, the
+    // absentee list's grows from its scaled design size up to twice that while its lines fit
+    // in three pages.
+    void place(const BoardLayout& layout);
+
+    // The tally's absentees with the departments' pages, the people on leave and both counts.
+    void showTally(const BoardSession::Tally& tally);
+    // The text in the absentee list while it is empty; empty for none.
+    void setPlaceholderText(const QString& text);
+    // The counts and the lists greyed while the board is stale, black otherwise.
+    void setDimmed(bool dimmed);
+
+private:
+    void buildBlock(QWidget* block, GradientPanel*& column, ShadedLabel*& caption,
+        ShadedLabel*& count, ColumnListBox*& list, const QString& captionText,
+        const char* countName, const char* listName, const QString& listTitle);
+
+    QWidget* m_absentBlock = nullptr;
+    GradientPanel* m_absentColumn = nullptr;
+    ShadedLabel* m_absentCaption = nullptr;
+    ShadedLabel* LB_WDCount = nullptr;
+    ColumnListBox* LB_WD = nullptr;
+    GradientPanel* m_leaveBlock = nullptr;
+    GradientPanel* m_leaveColumn = nullptr;
+    ShadedLabel* m_leaveCaption = nullptr;
+    ShadedLabel* LB_GCCount = nullptr;
+    ColumnListBox* LB_GC = nullptr;
+};
