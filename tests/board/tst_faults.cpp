@@ -15,6 +15,7 @@
 #include "logic/ManualSignIn.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
+#include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
@@ -37,6 +38,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -440,15 +442,20 @@ qint64 boardProcess(TestDatabase& db, TForm1& board)
     return settle(board) ? pid : 0;
 }
 
-// What the person list window said of sign-ins: every box but the questions, oldest first.
+// What the person list window said of sign-ins: its status line after each word from the
+// session, oldest first (Station records it; init() and forgetTold() clear it).
+QStringList& toldTexts()
+{
+    static QStringList texts;
+    return texts;
+}
 QStringList told()
 {
-    QStringList texts;
-    for (const MessageBox::Shown& shown : MessageBox::history()) {
-        if (shown.icon != QMessageBox::Question)
-            texts << shown.text;
-    }
-    return texts;
+    return toldTexts();
+}
+void forgetTold()
+{
+    toldTexts().clear();
 }
 
 // Rows of manual sign-ins of a person on the server.
@@ -543,7 +550,11 @@ class TestFaults : public QObject
 
 private slots:
     void initTestCase() { MessageBox::setUnattended(true); }
-    void init() { MessageBox::clearHistory(); }
+    void init()
+    {
+        MessageBox::clearHistory();
+        signin::forgetTold();
+    }
     void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(20000)); }
 
     // A lock held on the swipe table past the statement's time limit: the board says the
@@ -906,9 +917,11 @@ private slots:
         s.list.Button2Click();
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(MessageBox::history().first().text, QStringLiteral("确认对“李四”手动签到吗？"));
-        QVERIFY2(MessageBox::history().last().text.contains(QStringLiteral("“李四”已经签到")),
-            qPrintable(MessageBox::history().last().text));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().text,
+            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？"));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("李四")));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             0);
@@ -998,6 +1011,7 @@ private slots:
         const int rows = signin::manualRows(db, gh);
         QCOMPARE(s.board.session().manualSignIns().contains(gh), rows == 1);
         MessageBox::clearHistory();
+        signin::forgetTold();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
@@ -1025,10 +1039,14 @@ private slots:
         QVERIFY(runTally(s.board));
         QVERIFY(s.board.session().state().ads_result2.locate(
             QStringLiteral("GH"), QStringLiteral("002")));
+        QSignalSpy finished(&s.board.session(), &BoardSession::manualSignInFinished);
         s.board.session().requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
         s.board.session().requestManualSignIn(QStringLiteral("001"), QStringLiteral("张三"));
         QVERIFY(settle(s.board));
-        QCOMPARE(signin::told(),
+        QStringList texts;
+        for (const QList<QVariant>& word : std::as_const(finished))
+            texts << word.at(3).toString();
+        QCOMPARE(texts,
             (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
                 ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
@@ -1062,8 +1080,10 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QVERIFY(settle(s.board));
-        const QStringList reports = criticalTexts();
-        QCOMPARE(reports.size(), 1);
+        // In the status line, no box after the question.
+        QVERIFY(criticalTexts().isEmpty());
+        QCOMPARE(MessageBox::history().size(), 1);
+        const QStringList reports = { s.list.StatusLine->signInText() };
         const QString prefix = QStringLiteral("手动签到失败：")
             + ManualSignIn::insertReason(
                 missingTable ? ManualSignIn::Cause::MissingTable : ManualSignIn::Cause::Permission)
@@ -1225,7 +1245,7 @@ private:
         s.list.Button2Click();
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(MessageBox::history().last().text, QStringLiteral("已为“李四”签到"));
+        QCOMPARE(signin::told().last(), QStringLiteral("已为“李四”签到"));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             1);
@@ -1513,11 +1533,18 @@ private:
         MessageBox::information(nullptr, QString(), QString());
     }
 
+    // The board and its list window, joined as the program joins them; what the window's
+    // status line says after each word on a sign-in is recorded for signin::told().
     struct Station
     {
         TForm1 board;
         TForm2 list { &board };
-        Station() { PersonListWiring::attach(board, list); }
+        Station()
+        {
+            PersonListWiring::attach(board, list);
+            QObject::connect(&board.session(), &BoardSession::manualSignInFinished, &list,
+                [this] { signin::toldTexts() << list.StatusLine->signInText(); });
+        }
     };
 };
 

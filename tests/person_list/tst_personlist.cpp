@@ -13,6 +13,7 @@
 #include "person_list/PersonNameDelegate.h"
 #include "person_list/RowMarkerHeader.h"
 #include "person_list/RowSetGrid.h"
+#include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
@@ -131,16 +132,6 @@ QStringList gridNotes(const TForm2& list)
     return notes;
 }
 
-// Presses the OK button of the modal box that the next event loop shows. For a box that
-// comes after one answered in advance: MessageBox keeps a single advance answer.
-void pressOkOnNextModalBox()
-{
-    QTimer::singleShot(0, qApp, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
-}
-
 // A meeting today whose sign-in window runs from 00:01 to 23:59, read at reader 3.
 const int Meeting = 41;
 const int Reader = 3;
@@ -254,8 +245,13 @@ private slots:
         QCOMPARE(s.list.geometry(), QRect(515, 258, 595, 529));
         QVERIFY(!(s.list.windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(s.list.isWindow());
-        QCOMPARE(s.list.m_buttonBar->geometry(), QRect(0, 529 - 61, 595, 61));
-        QCOMPARE(s.list.DBGrid1->geometry(), QRect(0, 0, 595, 529 - 61));
+        // The status line, one line of its type high, along the foot under the button bar.
+        const int line = s.list.StatusLine->height();
+        QCOMPARE(line, s.list.StatusLine->heightForWidth(595));
+        QVERIFY(line >= QFontMetrics(s.list.StatusLine->font()).height() && line < 40);
+        QCOMPARE(s.list.StatusLine->geometry(), QRect(0, 529 - line, 595, line));
+        QCOMPARE(s.list.m_buttonBar->geometry(), QRect(0, 529 - line - 61, 595, 61));
+        QCOMPARE(s.list.DBGrid1->geometry(), QRect(0, 0, 595, 529 - line - 61));
         QCOMPARE(s.list.Button1->geometry(), QRect(416, 14, 121, 41));
         QCOMPARE(s.list.Button2->geometry(), QRect(272, 12, 121, 41));
         QCOMPARE(s.list.Button1->text(), QStringLiteral("导出数据"));
@@ -1051,10 +1047,9 @@ private slots:
             s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 2));
         const QString number = held.fieldText(NumberField);
         const QString name = held.fieldText(NameField);
-        if (rejected) {
+        const QString department = held.fieldText(QStringLiteral("BMMC"));
+        if (rejected)
             QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
-            pressOkOnNextModalBox();
-        }
 
         // Answered in advance on an empty list too, so a question asked there would not wait.
         MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -1067,29 +1062,29 @@ private slots:
         if (emptyList) {
             QVERIFY(shown.isEmpty());
         } else {
-            // After the question: the outcome, a report or a confirmation.
-            QCOMPARE(shown.size(), written || rejected ? 2 : 1);
+            // The question only: the outcome goes to the status line, in no box of its own.
+            QCOMPARE(shown.size(), 1);
             QCOMPARE(shown.at(0).icon, QMessageBox::Question);
             QCOMPARE(shown.at(0).title, QStringLiteral("提示信息"));
-            QCOMPARE(shown.at(0).text, QStringLiteral("确认对“%1”手动签到吗？").arg(name));
+            QCOMPARE(shown.at(0).text,
+                QStringLiteral("确认对“%1”（%2，%3）手动签到吗？").arg(name, number, department));
             QCOMPARE(shown.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        }
-        if (rejected) {
-            const MessageBox::Shown report = shown.at(1);
-            QCOMPARE(report.icon, QMessageBox::Critical);
-            const QString prefix = QStringLiteral("手动签到失败：");
-            QVERIFY2(report.text.startsWith(prefix), qPrintable(report.text));
-            // The database's own reason follows.
-            QVERIFY2(report.text.size() > prefix.size() + 1, qPrintable(report.text));
             QVERIFY(!QApplication::activeModalWidget());
+        }
+        const QString status = s.list.StatusLine->signInText();
+        if (rejected) {
+            const QString prefix = QStringLiteral("手动签到失败：");
+            QVERIFY2(status.startsWith(prefix), qPrintable(status));
+            // The database's own reason follows.
+            QVERIFY2(status.size() > prefix.size() + 1, qPrintable(status));
+            QCOMPARE(s.list.StatusLine->batch().tone(), SignInBatch::Tone::Fault);
             return;
         }
+        QCOMPARE(status, written ? ManualSignIn::writtenText(name) : QString());
 
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), written);
         const int row = s.list.DBGrid1->currentIndex().row();
         if (written) {
-            QCOMPARE(shown.at(1).icon, QMessageBox::Information);
-            QCOMPARE(shown.at(1).text, QStringLiteral("已为“%1”签到").arg(name));
             // Marked in the window's rows and on the board's absent list.
             QCOMPARE(
                 s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString(),
@@ -1165,7 +1160,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
-        QCOMPARE(MessageBox::history().last().text, QStringLiteral("已为“%1”签到").arg(name));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("已为“%1”签到").arg(name));
         QCOMPARE(s.board.session()
                      .state()
                      .DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole)
@@ -1324,7 +1320,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“钱八”手动签到吗？"));
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对“钱八”（9009，保卫处）手动签到吗？"));
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("9009"));
         QCOMPARE(requested.at(0).at(1).toString(), QStringLiteral("钱八"));
@@ -1652,41 +1649,54 @@ private slots:
         QVERIFY(!s.list.isVisible());
     }
 
-    // The window says how many rows it shows, and follows the rows as they change.
+    // The window says how many rows it shows in its status line under the buttons, and
+    // follows the rows as they change.
     void rowCountShown()
     {
         Station s;
         fillBoard(s.board);
-        QLabel* count = s.list.LbRowCount;
-        QCOMPARE(TForm2::rowCountText(283), QStringLiteral("共 283 人"));
+        QLabel* count = child<QLabel>(s.list, "LbRowCount");
+        QCOMPARE(count->parentWidget(), s.list.StatusLine);
+        QCOMPARE(SignInStatusLine::rowCountText(283), QStringLiteral("共 283 人"));
         const QList<int> sizes = { 5, 1, 3, 2 };
         for (int label = ExpectedLabel; label <= AwayLabel; ++label) {
             clickLabel(s.board, label);
-            QCOMPARE(count->text(), TForm2::rowCountText(sizes.at(label)));
+            QCOMPARE(count->text(), SignInStatusLine::rowCountText(sizes.at(label)));
             QVERIFY(count->isVisible());
-            // The whole text fits its place, wrapped where the type is wide.
-            const QRect needed
-                = count->fontMetrics().boundingRect(QRect(0, 0, count->width(), 10000),
-                    Qt::AlignCenter | Qt::TextWordWrap, TForm2::rowCountText(9999));
+            QVERIFY(s.list.StatusLine->text().startsWith(count->text()));
+            // The line runs along the window's foot, under the button bar.
+            const QRect line = s.list.StatusLine->geometry();
+            QCOMPARE(line.bottom(), s.list.height() - 1);
+            QCOMPARE(line.width(), s.list.width());
+            QCOMPARE(s.list.m_buttonBar->geometry().bottom() + 1, line.top());
+            QCOMPARE(s.list.DBGrid1->geometry().bottom() + 1, s.list.m_buttonBar->geometry().top());
+            // The whole text fits its place, as the label sets it.
+            const QRect needed = count->fontMetrics().boundingRect(
+                QRect(0, 0, count->width(), 10000), int(count->alignment()) | Qt::TextWordWrap,
+                SignInStatusLine::rowCountText(99999));
             QVERIFY2(needed.width() <= count->width() && needed.height() <= count->height(),
-                qPrintable(QStringLiteral("%1×%2").arg(needed.width()).arg(needed.height())));
+                qPrintable(QStringLiteral("%1×%2 in %3×%4")
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(count->width())
+                               .arg(count->height())));
         }
         // A set rebuilt under the window, a row added and one deleted in the grid.
         s.board.LB_YDRSClick();
         RowSet rebuilt;
         fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
         s.board.session().state().ads_source.assign(rebuilt);
-        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(2));
         QVERIFY(s.list.DBGrid1->insertRecord());
-        QCOMPARE(count->text(), TForm2::rowCountText(3));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(3));
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QVERIFY(s.list.DBGrid1->deleteRecord());
-        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(2));
         // An empty list.
         RowSet none;
         fillPeople(none, {});
         s.board.session().state().ads_source.assign(none);
-        QCOMPARE(count->text(), TForm2::rowCountText(0));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(0));
     }
 
     // A click on a title sorts what the window shows and nothing else; the current row and the
@@ -1841,8 +1851,8 @@ private slots:
         QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
         QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
 
-        // Nobody: nothing selected, nothing marked, and the sign-in asks nothing and sends
-        // nothing but says why.
+        // Nobody: nothing selected, nothing marked, 手动签到 disabled; asked all the same (a
+        // key), the sign-in asks nothing and sends nothing but says why.
         QSignalSpy requests(&s.list, &TForm2::manualSignInRequested);
         QTest::keyClick(search, Qt::Key_9);
         QVERIFY(s.list.searchMissed());
@@ -1850,8 +1860,11 @@ private slots:
         QVERIFY(!grid->currentIndex().isValid());
         QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(grid->rowMarker()->markedRow(), -1);
+        QVERIFY(!s.list.Button2->isEnabled());
         MessageBox::clearHistory();
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(MessageBox::history().isEmpty());
+        ErrorReport::guarded(&s.list, &TForm2::Button2Click)();
         const QList<MessageBox::Shown> shown = MessageBox::history();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
@@ -1867,6 +1880,7 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 3);
         QCOMPARE(grid->rowMarker()->markedRow(), 3);
         QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        QVERIFY(s.list.Button2->isEnabled());
         // A miss, then the clerk picks a row: the sign-in takes that row.
         QTest::keyClick(search, Qt::Key_9);
         grid->setCurrentIndex(grid->model()->index(2, 0));
@@ -1874,7 +1888,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对“李四”（2002，财务处）手动签到吗？"));
         QCOMPARE(requests.size(), 0);
 
         // An emptied field says how to search again.
