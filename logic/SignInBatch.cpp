@@ -250,8 +250,8 @@ QString SignInBatch::details() const
 {
     QStringList lines;
     for (const Entry& e : m_entries) {
-        lines << (e.state == State::Waiting ? QStringLiteral("正在签到：") + label(e.person)
-                                            : label(e.person) + QStringLiteral("：") + e.text);
+        lines << label(e.person) + QStringLiteral("：")
+                + (e.state == State::Waiting ? QStringLiteral("正在签到……") : e.text);
     }
     return lines.join(QLatin1Char('\n'));
 }

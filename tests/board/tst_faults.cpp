@@ -13,6 +13,7 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
 #include "logic/ManualSignIn.h"
+#include "logic/SignInBatch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/SignInStatusLine.h"
@@ -1139,6 +1140,104 @@ private slots:
         QVERIFY(signIn.unsettled(QStringLiteral("002")));
         QVERIFY(runTally(s.board));
         QVERIFY(!signIn.unsettled(QStringLiteral("002")));
+    }
+
+    // The database goes away while the clerk reads the question about two people (the table
+    // locked by another session, or the server stopped), and comes back later. Each person's
+    // last word in the status line matches the rows on the server once nothing can write any
+    // more, nothing written is ever called failed, and no box follows the question.
+    void signInWhileDatabaseGoes_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ locked") << false;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": server stopped") << true;
+        }
+    }
+    void signInWhileDatabaseGoes()
+    {
+        QFETCH(bool, stopServer);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(db.addAttendee(17, QStringLiteral("004")));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        QStringList numbers = gridNumbers(s.list);
+        numbers.sort();
+        QCOMPARE(numbers, QStringList({ QStringLiteral("002"), QStringLiteral("004") }));
+        s.list.DBGrid1->selectAll();
+        QSignalSpy words(&s.board.session(), &BoardSession::manualSignInFinished);
+
+        signin::TableLock lock(db);
+        bool gone = false;
+        // The question is on screen for real; while it is, the database goes, then the clerk
+        // presses OK.
+        MessageBox::setUnattended(false);
+        QTimer::singleShot(50, &s.list, [&] {
+            gone = stopServer ? TestDatabase::stopServer(db.backend()) : lock.take();
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        s.list.Button2Click();
+        MessageBox::setUnattended(true);
+        QVERIFY2(gone, qPrintable(lock.error()));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(MessageBox::history().first().text.startsWith(
+            QStringLiteral("确认对以下 2 人手动签到吗？")));
+        // While it is away: a word on each, in the status line.
+        QTRY_VERIFY_WITH_TIMEOUT(!s.list.StatusLine->batch().count(SignInBatch::State::Waiting)
+                || !s.list.StatusLine->batch().hasUnsettled(),
+            20000);
+        const QString during = s.list.StatusLine->signInText();
+        QVERIFY2(!during.isEmpty(), qPrintable(during));
+        QTest::qWait(4000);
+        if (stopServer) {
+            QVERIFY(TestDatabase::startServer(db.backend()));
+            QVERIFY(db.reconnect());
+        } else {
+            lock.release();
+        }
+        BoardSession& session = s.board.session();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (session.manualSignIn().retry(), !session.manualSignIn().hasUnsettled()), 40000);
+        QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+        QVERIFY(settle(s.board));
+
+        const SignInBatch& batch = s.list.StatusLine->batch();
+        QVERIFY2(!batch.hasUnsettled(), qPrintable(batch.details()));
+        for (const QString& gh : numbers) {
+            const int rows = signin::manualRows(db, gh);
+            const SignInBatch::State state = batch.stateOf(gh);
+            QVERIFY2(rows <= 1, qPrintable(gh));
+            if (rows == 1) {
+                QCOMPARE(state, SignInBatch::State::Written);
+                // Never failed nor not written, at no time.
+                for (const QList<QVariant>& word : std::as_const(words)) {
+                    if (word.at(0).toString() != gh)
+                        continue;
+                    const auto outcome = word.at(2).value<ManualSignIn::Outcome>();
+                    QVERIFY(outcome != ManualSignIn::Outcome::Refused
+                        && outcome != ManualSignIn::Outcome::NotWritten);
+                }
+            } else {
+                QVERIFY2(
+                    state == SignInBatch::State::NotWritten || state == SignInBatch::State::Refused,
+                    qPrintable(batch.details()));
+            }
+        }
+        // The line sums up what the rows say.
+        const QString last = s.list.StatusLine->signInText();
+        const int written = batch.count(SignInBatch::State::Written);
+        QCOMPARE(last.contains(QStringLiteral("已为 %1 人签到").arg(written)), written > 0);
+        QCOMPARE(
+            last.contains(QStringLiteral("失败")), batch.count(SignInBatch::State::Refused) > 0);
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
 private:

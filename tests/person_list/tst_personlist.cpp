@@ -9,6 +9,7 @@
 #include "data/RowSetModel.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
+#include "logic/SignInBatch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/PersonNameDelegate.h"
 #include "person_list/RowMarkerHeader.h"
@@ -191,6 +192,34 @@ QStringList setNumbers(const RowSet& set)
         numbers << row.at(0);
     return numbers;
 }
+
+// Clicks a row of the grid as the clerk does, with the modifier given (Ctrl adds a row, Shift
+// a range).
+void clickRow(RowSetGrid* grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// The message boxes on screen now.
+int messageBoxesShown()
+{
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            ++shown;
+    }
+    return shown;
+}
+
+// The absent people of the sign-in cases: two share a name, one has no department.
+const People Absentees = {
+    { QStringLiteral("0004"), QStringLiteral("王芳"), QStringLiteral("后勤处") },
+    { QStringLiteral("0007"), QStringLiteral("张敏"), QStringLiteral("财务处") },
+    { QStringLiteral("0112"), QStringLiteral("张敏"), QStringLiteral("办公室") },
+    { QStringLiteral("2002"), QStringLiteral("李四"), QStringLiteral("财务处") },
+    { QStringLiteral("3005"), QStringLiteral("赵六"), QString() },
+};
 
 } // namespace
 
@@ -1126,6 +1155,195 @@ private slots:
             QCOMPARE(s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole),
                 written ? QVariant(QStringLiteral("已手动签到")) : QVariant());
         }
+    }
+
+    // The question names each person with number and department as the row shows them, in the
+    // order shown; the requests go out under each one's own number.
+    void questionNamesPeople_data()
+    {
+        QTest::addColumn<QList<int>>("clicks"); // view rows: the first plain, then with Ctrl
+        QTest::addColumn<bool>("range"); // the last click with Shift instead
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one") << QList<int> { 0 } << false
+                             << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？")
+                             << QStringList { "0004" };
+        QTest::newRow("no department")
+            << QList<int> { 4 } << false << QStringLiteral("确认对“赵六”（3005）手动签到吗？")
+            << QStringList { "3005" };
+        QTest::newRow("one of two of a name")
+            << QList<int> { 2 } << false
+            << QStringLiteral("确认对“张敏”（0112，办公室）手动签到吗？") << QStringList { "0112" };
+        QTest::newRow("both of a name, told apart by number")
+            << QList<int> { 1, 2 } << false
+            << QStringLiteral(
+                   "确认对以下 2 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）")
+            << QStringList { "0007", "0112" };
+        QTest::newRow("a range with Shift")
+            << QList<int> { 1, 3 } << true
+            << QStringLiteral(
+                   "确认对以下 3 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）"
+                   "\n李四（2002，财务处）")
+            << QStringList { "0007", "0112", "2002" };
+    }
+    void questionNamesPeople()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, range);
+        QFETCH(QString, question);
+        QFETCH(QStringList, numbers);
+        Station s;
+        fillBoard(s.board);
+        fillPeople(s.board.session().state().ads_result3, Absentees);
+        s.board.LB_WDRSClick();
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        QObject::disconnect(&s.list, &TForm2::manualSignInRequested, &s.board.session(), nullptr);
+        // Something else is connected, as the session is: the window asks.
+        QObject::connect(&s.list, &TForm2::manualSignInRequested, &s.list, [] {});
+        RowSetGrid* grid = s.list.DBGrid1;
+        for (int i = 0; i < clicks.size(); ++i) {
+            const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::NoModifier
+                : range && i == clicks.size() - 1          ? Qt::ShiftModifier
+                                                           : Qt::ControlModifier;
+            clickRow(grid, clicks.at(i), modifiers);
+        }
+        QVERIFY(s.list.Button2->isEnabled());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, question);
+        QStringList sent;
+        for (const QList<QVariant>& r : std::as_const(requested))
+            sent << r.at(0).toString();
+        QCOMPARE(sent, numbers);
+        // Waiting for the outcome, shown in the status line.
+        QVERIFY2(s.list.StatusLine->signInText().startsWith(QStringLiteral("正在")),
+            qPrintable(s.list.StatusLine->signInText()));
+    }
+
+    // 手动签到 follows the selection: disabled with nobody selected (also on an empty list and
+    // after a search that found nobody), enabled again with a row; other lists do not offer it.
+    void signInFollowsSelection()
+    {
+        Station s;
+        fillBoard(s.board);
+        fillPeople(s.board.session().state().ads_result3, Absentees);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QVERIFY(s.list.Button2->isVisible());
+        QVERIFY(s.list.Button2->isEnabled());
+        grid->selectionModel()->clearSelection();
+        QVERIFY(!s.list.Button2->isEnabled());
+        clickRow(grid, 3);
+        QVERIFY(s.list.Button2->isEnabled());
+        // Ctrl on the only selected row takes it away again.
+        clickRow(grid, 3, Qt::ControlModifier);
+        QVERIFY(grid->selectedSetRows().isEmpty());
+        QVERIFY(!s.list.Button2->isEnabled());
+        s.list.EdSearch->setText(QStringLiteral("张敏"));
+        QCOMPARE(grid->selectedSetRows(), QList<int> { 1 });
+        QVERIFY(s.list.Button2->isEnabled());
+        QTest::keyClicks(s.list.EdSearch, QStringLiteral("x"));
+        QVERIFY(s.list.searchMissed());
+        QVERIFY(!s.list.Button2->isEnabled());
+        // 刷新 takes fresh rows: the grid opens on the current row again.
+        s.list.EdSearch->clear();
+        s.list.refreshRows();
+        QCOMPARE(grid->selectedSetRows().size(), 1);
+        QVERIFY(s.list.Button2->isEnabled());
+        // An empty list.
+        fillPeople(s.board.session().state().ads_result3, {});
+        s.list.refreshRows();
+        QVERIFY(!s.list.Button2->isEnabled());
+        // Another list: no sign-in there, asked directly or not.
+        s.board.LB_SDRSClick();
+        QVERIFY(!s.list.Button2->isVisible());
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        s.list.Button2Click();
+        QVERIFY(MessageBox::history().isEmpty());
+        QCOMPARE(requested.size(), 0);
+        QVERIFY(s.list.StatusLine->signInText().isEmpty());
+    }
+
+    // Three people selected in a view sorted by number, one of whom has swiped since the list
+    // was taken: one question, no second box, the window usable while the inserts run on the
+    // board's worker, and the status line sums up "已为 2 人签到；1 人已经签到". The rows
+    // written and the ticks are those of the people shown.
+    void signInSeveral_data()
+    {
+        TestDatabase::addBackendRows("three");
+    }
+    void signInSeveral()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Absentees));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QCOMPARE(grid->model()->rowCount(), 5);
+        // Sorted by number, downwards: 3005 2002 0112 0007 0004.
+        clickTitle(grid, 0);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), QStringList({ "3005", "2002", "0112", "0007", "0004" }));
+        QVERIFY(setNumbers(*s.list.rowSet()) != shownNumbers(s.list));
+        // 李四 swipes at the reader; the tally counts him, the window still holds his row.
+        QVERIFY(db.addSwipe(QStringLiteral("2002"), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        QVERIFY(s.board.session().state().ads_result2.locate(NumberField, QStringLiteral("2002")));
+        QCOMPARE(shownNumbers(s.list).size(), 5);
+
+        clickRow(grid, 0);
+        clickRow(grid, 1, Qt::ControlModifier);
+        clickRow(grid, 3, Qt::ControlModifier);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).icon, QMessageBox::Question);
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对以下 3 人手动签到吗？\n赵六（3005）\n李四（2002，财务处）\n"
+                           "张敏（0007，财务处）"));
+        // The inserts are out on the worker; the window answers meanwhile and says so.
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("1 人已经签到；正在签到 2 人……"));
+        clickRow(grid, 4);
+        QCOMPARE(s.list.rowSet()->fieldText(NumberField), QStringLiteral("0004"));
+
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("已为 2 人签到；1 人已经签到"));
+        QCOMPARE(s.list.StatusLine->text(), QStringLiteral("共 5 人　已为 2 人签到；1 人已经签到"));
+        QCOMPARE(s.list.StatusLine->batch().tone(), SignInBatch::Tone::Plain);
+        // Still only the question: no box of any kind came after it.
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(messageBoxesShown(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
+        for (const QString& number : { QStringLiteral("3005"), QStringLiteral("0007") })
+            QCOMPARE(
+                db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        // The ticks on the rows shown for them, in the sorted view.
+        QCOMPARE(gridNotes(s.list),
+            QStringList({ QStringLiteral("已手动签到"), QString(), QString(),
+                QStringLiteral("已手动签到"), QString() }));
+
+        // Asked again for one of them: already signed in by hand, nothing written; the line
+        // now speaks of that sign-in alone.
+        clickRow(grid, 3);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
+        // Cancelled: nothing written, the line keeps what it said.
+        clickRow(grid, 4);
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
     }
 
     // Where the card system copies manual sign-ins among the swipes (the demo's trigger), the
