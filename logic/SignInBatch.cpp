@@ -248,11 +248,32 @@ QString SignInBatch::text() const
 
 QString SignInBatch::details() const
 {
+    // Whoever the clerk must look after first: not written, refused, unknown; then the rest.
+    auto rank = [](State state) {
+        switch (state) {
+        case State::NotWritten:
+        case State::Refused:
+            return 0;
+        case State::Unknown:
+        case State::Unconfirmable:
+            return 1;
+        default:
+            return 2;
+        }
+    };
+    QList<const Entry*> ordered;
+    for (const Entry& e : m_entries)
+        ordered << &e;
+    std::stable_sort(ordered.begin(), ordered.end(),
+        [&rank](const Entry* a, const Entry* b) { return rank(a->state) < rank(b->state); });
     QStringList lines;
-    for (const Entry& e : m_entries) {
+    for (int i = 0; i < ordered.size() && i < MaxListed; ++i) {
+        const Entry& e = *ordered.at(i);
         lines << label(e.person) + QStringLiteral("：")
                 + (e.state == State::Waiting ? QStringLiteral("正在签到……") : e.text);
     }
+    if (ordered.size() > MaxListed)
+        lines << QStringLiteral("……等 %1 人").arg(ordered.size());
     return lines.join(QLatin1Char('\n'));
 }
 

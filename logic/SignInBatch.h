@@ -73,7 +73,8 @@ public:
     // The status line: for one person the outcome's own message (or "正在为“王芳”签到……"), for
     // several the sum: "已为 2 人签到；1 人已经签到；1 人结果未知，正在核实（李四）".
     QString text() const;
-    // One line per person with the whole message, for the line's tip.
+    // One line per person with the whole message, for the line's tip: the not written and
+    // refused first, then the unknown, then the rest; the first MaxListed and "……等 N 人".
     QString details() const;
 
     // How the line reads: a fault (nothing was written for someone), something still open or

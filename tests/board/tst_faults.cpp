@@ -1229,6 +1229,12 @@ private slots:
                     qPrintable(batch.details()));
             }
         }
+        // Held up by the lock, the inserts went out: the server refused nothing, so nothing was
+        // ever called failed (not known yet, not written, or written).
+        if (!stopServer) {
+            for (const QString& text : signin::told())
+                QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        }
         // The line sums up what the rows say.
         const QString last = s.list.StatusLine->signInText();
         const int written = batch.count(SignInBatch::State::Written);

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Person = SignInBatch::Person;
 using Outcome = ManualSignIn::Outcome;
 using State = SignInBatch::State;
@@ -252,12 +254,47 @@ private slots:
         QCOMPARE(batch.tone(), tone);
         QCOMPARE(batch.hasUnsettled(), unsettled);
         QCOMPARE(batch.size(), people.size());
-        // Every person's own message is in the tip, one line each.
+        // Every person's own message is in the tip, one line each, the not written and refused
+        // first, then the unknown, then the rest.
         const QStringList details = batch.details().split(QLatin1Char('\n'));
         QCOMPARE(details.size(), people.size());
-        for (int i = 0; i < people.size(); ++i)
-            QVERIFY2(details.at(i).startsWith(SignInBatch::label(people.at(i))),
-                qPrintable(details.at(i)));
+        auto rank = [](State state) {
+            return state == State::NotWritten || state == State::Refused   ? 0
+                : state == State::Unknown || state == State::Unconfirmable ? 1
+                                                                           : 2;
+        };
+        int lastRank = 0;
+        for (const QString& line : details) {
+            const auto p = std::find_if(people.cbegin(), people.cend(), [&line](const Person& p) {
+                return line.startsWith(SignInBatch::label(p) + QStringLiteral("："));
+            });
+            QVERIFY2(p != people.cend(), qPrintable(line));
+            QString last = QStringLiteral("正在签到……");
+            for (const Word& w : words) {
+                if (w.person.gh == p->gh)
+                    last = textOf(w);
+            }
+            QCOMPARE(line, SignInBatch::label(*p) + QStringLiteral("：") + last);
+            const int r = rank(batch.stateOf(p->gh));
+            QVERIFY(r >= lastRank);
+            lastRank = r;
+        }
+    }
+
+    // A long sign-in's tip lists the first of them and says how many there are.
+    void longDetails()
+    {
+        SignInBatch batch;
+        const QList<Person> people = numbered(40);
+        batch.start(people);
+        tell(batch, { { people.at(30), Outcome::Refused } });
+        const QStringList details = batch.details().split(QLatin1Char('\n'));
+        QCOMPARE(details.size(), SignInBatch::MaxListed + 1);
+        QCOMPARE(details.first(),
+            SignInBatch::label(people.at(30)) + QStringLiteral("：")
+                + textOf({ people.at(30), Outcome::Refused }));
+        QCOMPARE(details.at(1), SignInBatch::label(people.at(0)) + QStringLiteral("：正在签到……"));
+        QCOMPARE(details.last(), QStringLiteral("……等 40 人"));
     }
 
     // A new sign-in drops what the earlier one settled and keeps what it left open; the open one
