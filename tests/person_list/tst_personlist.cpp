@@ -1157,6 +1157,38 @@ private slots:
         }
     }
 
+    // Rows are selected whole; a click on a selected row edits only the cell that was already
+    // current, so picking people does not open editors by the way.
+    void clickOnSelectedRowEditsCurrentCellOnly()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+        auto editing = [grid] {
+            for (const QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+                if (editor->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        auto clickCell = [grid, model](int row, int column) {
+            const QRect cell = grid->visualRect(model->index(row, column));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            // Past the double-click time, after which a click on a selected cell edits.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        };
+        clickCell(1, 0);
+        QVERIFY(grid->selectionModel()->isRowSelected(1, QModelIndex()));
+        QVERIFY(!editing());
+        clickCell(1, 2);
+        QCOMPARE(grid->currentIndex(), model->index(1, 2));
+        QVERIFY(!editing());
+        clickCell(1, 2);
+        QVERIFY(editing());
+    }
+
     // The question names each person with number and department as the row shows them, in the
     // order shown; the requests go out under each one's own number.
     void questionNamesPeople_data()
