@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
+
 RowSetGrid::RowSetGrid(QWidget* parent)
     : QTableView(parent)
 {
@@ -25,8 +27,9 @@ RowSetGrid::RowSetGrid(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
         | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Whole rows, several at once: a manual sign-in takes every selected person.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
     // A click on a title sorts the grid's own view, a third click gives the set's order back.
     horizontalHeader()->setSortIndicatorClearable(true);
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -134,6 +137,25 @@ void RowSetGrid::clearSort()
         m_sorted->sort(-1);
 }
 
+QList<int> RowSetGrid::selectedSetRows() const
+{
+    QList<int> shown;
+    if (const QItemSelectionModel* selection = selectionModel()) {
+        for (const QModelIndex& index : selection->selectedIndexes()) {
+            if (!shown.contains(index.row()))
+                shown << index.row();
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    QList<int> rows;
+    for (const int row : std::as_const(shown)) {
+        const int set = m_source ? setRow(row) : row;
+        if (set >= 0)
+            rows << set;
+    }
+    return rows;
+}
+
 void RowSetGrid::unbind()
 {
     for (const QMetaObject::Connection& link : std::as_const(m_links))
@@ -179,10 +201,13 @@ void RowSetGrid::followSetRow(int row)
         return;
     m_following = true;
     const int shownRow = m_source ? viewRow(row) : row;
-    if (shownRow >= 0 && shownRow < model()->rowCount()) {
+    if (m_fromView) {
+        // The set follows the clerk's own move: the rows selected with it stay as they are.
+    } else if (shownRow >= 0 && shownRow < model()->rowCount()) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex index = model()->index(shownRow, column);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     } else {
         selection->clearCurrentIndex();
@@ -199,8 +224,11 @@ void RowSetGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (m_following || m_changing > 0 || !m_source || !current.isValid())
         return;
     const int row = setRow(current.row());
-    if (row >= 0 && row != m_source->currentRow())
+    if (row >= 0 && row != m_source->currentRow()) {
+        m_fromView = true;
         m_source->setCurrentRow(row);
+        m_fromView = false;
+    }
 }
 
 bool RowSetGrid::lastRowIsBlank() const
@@ -243,6 +271,27 @@ bool RowSetGrid::deleteRecord()
         != QMessageBox::Ok)
         return false;
     return m_source->removeRows(row, 1);
+}
+
+void RowSetGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_currentAtPress = currentIndex();
+    QTableView::mousePressEvent(event);
+}
+
+bool RowSetGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (trigger == QAbstractItemView::SelectedClicked && index != m_currentAtPress)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+QItemSelectionModel::SelectionFlags RowSetGrid::selectionCommand(
+    const QModelIndex& index, const QEvent* event) const
+{
+    if (!event && index.isValid())
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTableView::selectionCommand(index, event);
 }
 
 void RowSetGrid::keyPressEvent(QKeyEvent* event)

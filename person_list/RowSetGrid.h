@@ -40,6 +40,9 @@ public:
     int setRow(int viewRow) const;
     // Back to the set's order, with no column marked as sorted.
     void clearSort();
+    // The set rows of the rows selected (whole rows, several at once with Ctrl and Shift), in
+    // the order the grid shows them.
+    QList<int> selectedSetRows() const;
 
     // Column widths by field name (the added columns by their titles), applied whenever the
     // model or its rows are replaced.
@@ -56,6 +59,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // A click on a selected row edits only the cell that was already current, as before rows
+    // were selected whole.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // A move without a key or a click (setCurrentIndex) selects that row alone, whatever
+    // modifier keys happen to be down.
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
@@ -76,8 +87,12 @@ private:
     QPointer<RowSetModel> m_source;
     QList<QMetaObject::Connection> m_links;
     QHash<QString, int> m_widths;
+    // The current cell when the mouse went down.
+    QPersistentModelIndex m_currentAtPress;
     // Set while the grid itself moves to the set's row, so the move is not sent back.
     bool m_following = false;
+    // Set while the set moves to the grid's current row, so the selection is left alone.
+    bool m_fromView = false;
     // Above zero while the model inserts, removes or resets rows: the view's current index
     // moves on its own then and must not move the set.
     int m_changing = 0;

@@ -13,6 +13,8 @@
 #include "person_list/DepartmentDialog.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ShowInFolder.h"
+#include "person_list/SignInQuestion.h"
+#include "person_list/SignInStatusLine.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
 #include "widgets/MessageBox.h"
@@ -107,13 +109,6 @@ TForm2::TForm2(QWidget* parent)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setFont(StationFont::font(StationFont::Face::Song, 20, true));
     Button1->setGeometry(416, 14, 121, 41);
-    LbRowCount = new QLabel(m_buttonBar);
-    LbRowCount->setObjectName(QStringLiteral("LbRowCount"));
-    LbRowCount->setFont(StationFont::font(StationFont::Face::Song, 12));
-    LbRowCount->setAlignment(Qt::AlignCenter);
-    // One line where the type allows, else "人" wraps under the number.
-    LbRowCount->setWordWrap(true);
-    LbRowCount->setGeometry(538, 8, 57, 50);
     Button2 = new StyledButton(QStringLiteral("手动签到"), m_buttonBar);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setFont(StationFont::font(StationFont::Face::Song, 20, true));
@@ -126,6 +121,8 @@ TForm2::TForm2(QWidget* parent)
     BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
     BtnDepartments->setGeometry(272, 14, 121, 41);
     BtnDepartments->hide();
+    StatusLine = new SignInStatusLine(this);
+    connect(StatusLine, &SignInStatusLine::heightChanged, this, &TForm2::layoutChildren);
     layoutChildren();
 
     m_copy = new ListCopy(this);
@@ -186,7 +183,10 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         show();
         keepOnScreen(); // once shown, the frame's size is known
     }
+    m_signInOffered = manualSignIn;
     Button2->setVisible(manualSignIn);
+    StatusLine->setSignInShown(manualSignIn);
+    showSignInEnabled();
     BtnDepartments->setVisible(m_departmentsOffered && !manualSignIn);
 }
 
@@ -236,11 +236,6 @@ void TForm2::showRowsTime()
     LbListTime->setText(m_holding ? rowsTimeText(m_copy->takenAt()) : QString());
 }
 
-QString TForm2::rowCountText(int rows)
-{
-    return QStringLiteral("共 %1 人").arg(rows);
-}
-
 void TForm2::followShownRows()
 {
     for (const QMetaObject::Connection& link : std::as_const(m_countLinks))
@@ -252,13 +247,24 @@ void TForm2::followShownRows()
             << connect(shown, &QAbstractItemModel::rowsRemoved, this, &TForm2::showRowCount)
             << connect(shown, &QAbstractItemModel::modelReset, this, &TForm2::showRowCount);
     }
+    // A reset clears the selection without a word: the button follows the rows as well.
+    if (QItemSelectionModel* selection = DBGrid1->selectionModel()) {
+        m_countLinks << connect(
+            selection, &QItemSelectionModel::selectionChanged, this, &TForm2::showSignInEnabled);
+    }
     showRowCount();
+}
+
+void TForm2::showSignInEnabled()
+{
+    Button2->setEnabled(!DBGrid1->selectedSetRows().isEmpty());
 }
 
 void TForm2::showRowCount()
 {
     const QAbstractItemModel* shown = DBGrid1->model();
-    LbRowCount->setText(shown ? rowCountText(shown->rowCount()) : QString());
+    StatusLine->setRowCount(shown ? shown->rowCount() : -1);
+    showSignInEnabled();
 }
 
 void TForm2::keepOnScreen()
@@ -368,6 +374,8 @@ void TForm2::setMeeting(const QString& name, const QString& dateText)
 {
     m_meetingName = name;
     m_meetingDate = dateText;
+    // What was settled for the previous meeting's people is no longer news.
+    StatusLine->dropSettled();
 }
 
 void TForm2::setMeetingTimes(
@@ -378,40 +386,27 @@ void TForm2::setMeetingTimes(
 
 void TForm2::Button2Click()
 {
-    RowSet* set = rowSet();
-    // An empty list has nobody to sign in.
-    if (!set || !set->isOpen() || set->currentRow() < 0)
+    const RowSet* set = rowSet();
+    // Only the absent list signs in; an empty list has nobody to sign in.
+    if (!m_signInOffered || !set || !set->isOpen() || set->isEmpty())
         return;
-    // A search that found nobody leaves nobody selected: the row before it is not signed in.
-    if (m_searchMissed && !DBGrid1->currentIndex().isValid())
-        throw StationError(
-            QStringLiteral("没有选中人员：查找没有找到这个人，请先在列表中选中要签到的人"));
     if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
-    const QString name = set->fieldText(QStringLiteral("Name"));
-    const QString number = set->fieldText(QStringLiteral("GH"));
-    // A swipe without an employee number would land in the shared database as nobody's.
-    if (number.trimmed().isEmpty())
-        throw StationError(
-            QStringLiteral("这一行没有工号，不能手动签到：请先在“工号”一栏填写工号"));
-    const QString question = QStringLiteral("确认对“") + name + QStringLiteral("”手动签到吗？");
-    if (MessageBox::question(
-            this, QStringLiteral("提示信息"), question, QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
-        return;
-    emit manualSignInRequested(number, name);
+    const QList<SignInBatch::Person> people
+        = SignInQuestion::ask(this, *set, DBGrid1->selectedSetRows(), m_searchMissed);
+    if (people.isEmpty())
+        return; // cancelled: nothing is written, the status line keeps what it said
+    // One request each to the board's worker, which runs them one after another; the outcomes
+    // come back one by one into the status line.
+    StatusLine->start(people);
+    for (const SignInBatch::Person& p : people)
+        emit manualSignInRequested(p.gh, SignInBatch::shownName(p));
 }
 
 void TForm2::manualSignInFinished(
-    const QString&, const QString&, ManualSignIn::Outcome outcome, const QString& text)
+    const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text)
 {
-    // A refusal is an error (nothing was written); anything else, also an outcome not known
-    // yet, is information the operator acts on.
-    if (outcome == ManualSignIn::Outcome::Refused) {
-        ErrorReport::show(this, text);
-        return;
-    }
-    MessageBox::information(this, QStringLiteral("提示信息"), text);
+    StatusLine->told(gh, name, outcome, text);
 }
 
 void TForm2::searchFirst()
@@ -498,11 +493,13 @@ void TForm2::resizeEvent(QResizeEvent* event)
 
 void TForm2::layoutChildren()
 {
-    const int chart
-        = m_arrivalTimes->shown() ? ArrivalTimesView::chartHeight(height() - ButtonBarHeight) : 0;
-    DBGrid1->setGeometry(0, 0, width(), height() - ButtonBarHeight - chart);
-    m_arrivalTimes->chart()->setGeometry(0, height() - ButtonBarHeight - chart, width(), chart);
-    m_buttonBar->setGeometry(0, height() - ButtonBarHeight, width(), ButtonBarHeight);
+    const int status = StatusLine->heightForWidth(width());
+    const int bar = height() - status - ButtonBarHeight;
+    const int chart = m_arrivalTimes->shown() ? ArrivalTimesView::chartHeight(bar) : 0;
+    DBGrid1->setGeometry(0, 0, width(), bar - chart);
+    m_arrivalTimes->chart()->setGeometry(0, bar - chart, width(), chart);
+    m_buttonBar->setGeometry(0, bar, width(), ButtonBarHeight);
+    StatusLine->setGeometry(0, height() - status, width(), status);
 }
 
 void TForm2::bindShownRows()

@@ -17,6 +17,7 @@ class QLineEdit;
 class RowSet;
 class RowSetGrid;
 class RowSetModel;
+class SignInStatusLine;
 class StyledButton;
 
 class TForm2 : public QWidget
@@ -52,13 +53,13 @@ public:
     // Exports the list to a workbook in the program folder (else in the documents folder) and
     // says where it went, offering to open the folder.
     void Button1Click();
-    // Signs the current person in by hand: asks, then requests the insert
-    // (manualSignInRequested), whose outcome comes back through manualSignInFinished().
+    // Signs the selected people in by hand: one question naming them, then one request each
+    // (manualSignInRequested), whose outcomes come back through manualSignInFinished().
     void Button2Click();
     // "刷新" (and F5): takes the held list's rows from the board again.
     void refreshRows();
-    // What is known of a requested manual sign-in: the report for a refusal, otherwise a box
-    // with the session's words (written, not written, not known yet, already signed in).
+    // What is known of a requested manual sign-in, in the status line with the session's words
+    // (written, not written, not known yet, already signed in, refused); no box.
     void manualSignInFinished(
         const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
 
@@ -79,8 +80,6 @@ public:
     // True while the field holds text that matches nobody; nothing is selected then.
     bool searchMissed() const { return m_searchMissed; }
     static QString searchHint() { return QStringLiteral("姓名或工号，回车找下一个"); }
-    // The rows shown, as the window says them: "共 283 人".
-    static QString rowCountText(int rows);
     static QColor noMatchColor() { return QColor(0xFF, 0xD6, 0xD6); }
 
     RowSetGrid* DBGrid1 = nullptr;
@@ -92,7 +91,8 @@ public:
     StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
     QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
     QLabel* LbSearchHits = nullptr; // under the search field: "第 2/5 个", "没有找到"
-    QLabel* LbRowCount = nullptr; // right of the export: "共 283 人"
+    // Under the button bar: "共 283 人" and, on the absent list, the sign-ins' outcomes.
+    SignInStatusLine* StatusLine = nullptr;
 
     // The folder of the last export: the program's folder with a trailing "/".
     QString AppFolder;
@@ -123,6 +123,8 @@ private:
     void setSearchMissed(bool missed);
     void showRowsTime();
     void showRowCount();
+    // 手动签到 is enabled while at least one row is selected.
+    void showSignInEnabled();
     void followShownRows();
     // Binds the grid to the rows shown, with the time columns and the chart when they carry
     // first swipe times, widening the window for those columns where the screen allows.
@@ -133,6 +135,7 @@ private:
     bool m_holding = false;
     bool m_searchMissed = false;
     bool m_departmentsOffered = false;
+    bool m_signInOffered = false;
     QList<DepartmentTally::Department> m_departments;
     DepartmentDialog* m_departmentDialog = nullptr;
     ArrivalTimesView* m_arrivalTimes = nullptr;

@@ -13,8 +13,10 @@
 #include "logic/AttendanceTally.h"
 #include "logic/BoardDatabase.h"
 #include "logic/ManualSignIn.h"
+#include "logic/SignInBatch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/RowSetGrid.h"
+#include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
@@ -37,6 +39,7 @@
 #include <QImage>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -440,15 +443,20 @@ qint64 boardProcess(TestDatabase& db, TForm1& board)
     return settle(board) ? pid : 0;
 }
 
-// What the person list window said of sign-ins: every box but the questions, oldest first.
+// What the person list window said of sign-ins: its status line after each word from the
+// session, oldest first (Station records it; init() and forgetTold() clear it).
+QStringList& toldTexts()
+{
+    static QStringList texts;
+    return texts;
+}
 QStringList told()
 {
-    QStringList texts;
-    for (const MessageBox::Shown& shown : MessageBox::history()) {
-        if (shown.icon != QMessageBox::Question)
-            texts << shown.text;
-    }
-    return texts;
+    return toldTexts();
+}
+void forgetTold()
+{
+    toldTexts().clear();
 }
 
 // Rows of manual sign-ins of a person on the server.
@@ -543,7 +551,11 @@ class TestFaults : public QObject
 
 private slots:
     void initTestCase() { MessageBox::setUnattended(true); }
-    void init() { MessageBox::clearHistory(); }
+    void init()
+    {
+        MessageBox::clearHistory();
+        signin::forgetTold();
+    }
     void cleanup() { QVERIFY(BoardDatabase::waitForStuckWorkers(20000)); }
 
     // A lock held on the swipe table past the statement's time limit: the board says the
@@ -908,9 +920,11 @@ private slots:
         s.list.Button2Click();
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(MessageBox::history().first().text, QStringLiteral("确认对“李四”手动签到吗？"));
-        QVERIFY2(MessageBox::history().last().text.contains(QStringLiteral("“李四”已经签到")),
-            qPrintable(MessageBox::history().last().text));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().text,
+            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？"));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("李四")));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             0);
@@ -1000,6 +1014,7 @@ private slots:
         const int rows = signin::manualRows(db, gh);
         QCOMPARE(s.board.session().manualSignIns().contains(gh), rows == 1);
         MessageBox::clearHistory();
+        signin::forgetTold();
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
@@ -1027,10 +1042,14 @@ private slots:
         QVERIFY(runTally(s.board));
         QVERIFY(s.board.session().state().ads_result2.locate(
             QStringLiteral("GH"), QStringLiteral("002")));
+        QSignalSpy finished(&s.board.session(), &BoardSession::manualSignInFinished);
         s.board.session().requestManualSignIn(QStringLiteral("002"), QStringLiteral("李四"));
         s.board.session().requestManualSignIn(QStringLiteral("001"), QStringLiteral("张三"));
         QVERIFY(settle(s.board));
-        QCOMPARE(signin::told(),
+        QStringList texts;
+        for (const QList<QVariant>& word : std::as_const(finished))
+            texts << word.at(3).toString();
+        QCOMPARE(texts,
             (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
                 ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
@@ -1064,8 +1083,10 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QVERIFY(settle(s.board));
-        const QStringList reports = criticalTexts();
-        QCOMPARE(reports.size(), 1);
+        // In the status line, no box after the question.
+        QVERIFY(criticalTexts().isEmpty());
+        QCOMPARE(MessageBox::history().size(), 1);
+        const QStringList reports = { s.list.StatusLine->signInText() };
         const QString prefix = QStringLiteral("手动签到失败：")
             + ManualSignIn::insertReason(
                 missingTable ? ManualSignIn::Cause::MissingTable : ManualSignIn::Cause::Permission)
@@ -1121,6 +1142,110 @@ private slots:
         QVERIFY(signIn.unsettled(QStringLiteral("002")));
         QVERIFY(runTally(s.board));
         QVERIFY(!signIn.unsettled(QStringLiteral("002")));
+    }
+
+    // The database goes away while the clerk reads the question about two people (the table
+    // locked by another session, or the server stopped), and comes back later. Each person's
+    // last word in the status line matches the rows on the server once nothing can write any
+    // more, nothing written is ever called failed, and no box follows the question.
+    void signInWhileDatabaseGoes_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": T_MJ_SJCJ locked") << false;
+            if (TestDatabase::backendOfTag(tag + ':') != TestDatabase::Backend::SQLite)
+                QTest::newRow(tag + ": server stopped") << true;
+        }
+    }
+    void signInWhileDatabaseGoes()
+    {
+        QFETCH(bool, stopServer);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(db.addAttendee(17, QStringLiteral("004")));
+        Station s;
+        s.board.session().database().setDeadline(2000);
+        QVERIFY(openMeeting(s.board, 17));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        QStringList numbers = gridNumbers(s.list);
+        numbers.sort();
+        QCOMPARE(numbers, QStringList({ QStringLiteral("002"), QStringLiteral("004") }));
+        s.list.DBGrid1->selectAll();
+        QSignalSpy words(&s.board.session(), &BoardSession::manualSignInFinished);
+
+        signin::TableLock lock(db);
+        bool gone = false;
+        // The question is on screen for real; while it is, the database goes, then the clerk
+        // presses OK.
+        MessageBox::setUnattended(false);
+        QTimer::singleShot(50, &s.list, [&] {
+            gone = stopServer ? TestDatabase::stopServer(db.backend()) : lock.take();
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        s.list.Button2Click();
+        MessageBox::setUnattended(true);
+        QVERIFY2(gone, qPrintable(lock.error()));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(MessageBox::history().first().text.startsWith(
+            QStringLiteral("确认对以下 2 人手动签到吗？")));
+        // While it is away: a word on each, in the status line.
+        QTRY_VERIFY_WITH_TIMEOUT(!s.list.StatusLine->batch().count(SignInBatch::State::Waiting)
+                || !s.list.StatusLine->batch().hasUnsettled(),
+            20000);
+        const QString during = s.list.StatusLine->signInText();
+        QVERIFY2(!during.isEmpty(), qPrintable(during));
+        QTest::qWait(4000);
+        if (stopServer) {
+            QVERIFY(TestDatabase::startServer(db.backend()));
+            QVERIFY(db.reconnect());
+        } else {
+            lock.release();
+        }
+        BoardSession& session = s.board.session();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (session.manualSignIn().retry(), !session.manualSignIn().hasUnsettled()), 40000);
+        QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+        QVERIFY(settle(s.board));
+
+        const SignInBatch& batch = s.list.StatusLine->batch();
+        QVERIFY2(!batch.hasUnsettled(), qPrintable(batch.details()));
+        for (const QString& gh : numbers) {
+            const int rows = signin::manualRows(db, gh);
+            const SignInBatch::State state = batch.stateOf(gh);
+            QVERIFY2(rows <= 1, qPrintable(gh));
+            if (rows == 1) {
+                QCOMPARE(state, SignInBatch::State::Written);
+                // Never failed nor not written, at no time.
+                for (const QList<QVariant>& word : std::as_const(words)) {
+                    if (word.at(0).toString() != gh)
+                        continue;
+                    const auto outcome = word.at(2).value<ManualSignIn::Outcome>();
+                    QVERIFY(outcome != ManualSignIn::Outcome::Refused
+                        && outcome != ManualSignIn::Outcome::NotWritten);
+                }
+            } else {
+                QVERIFY2(
+                    state == SignInBatch::State::NotWritten || state == SignInBatch::State::Refused,
+                    qPrintable(batch.details()));
+            }
+        }
+        // Held up by the lock, the inserts went out: the server refused nothing, so nothing was
+        // ever called failed (not known yet, not written, or written).
+        if (!stopServer) {
+            for (const QString& text : signin::told())
+                QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        }
+        // The line sums up what the rows say.
+        const QString last = s.list.StatusLine->signInText();
+        const int written = batch.count(SignInBatch::State::Written);
+        QCOMPARE(last.contains(QStringLiteral("已为 %1 人签到").arg(written)), written > 0);
+        QCOMPARE(
+            last.contains(QStringLiteral("失败")), batch.count(SignInBatch::State::Refused) > 0);
+        QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
 private:
@@ -1227,7 +1352,7 @@ private:
         s.list.Button2Click();
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
-        QCOMPARE(MessageBox::history().last().text, QStringLiteral("已为“李四”签到"));
+        QCOMPARE(signin::told().last(), QStringLiteral("已为“李四”签到"));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             1);
@@ -1515,11 +1640,18 @@ private:
         MessageBox::information(nullptr, QString(), QString());
     }
 
+    // The board and its list window, joined as the program joins them; what the window's
+    // status line says after each word on a sign-in is recorded for signin::told().
     struct Station
     {
         TForm1 board;
         TForm2 list { &board };
-        Station() { PersonListWiring::attach(board, list); }
+        Station()
+        {
+            PersonListWiring::attach(board, list);
+            QObject::connect(&board.session(), &BoardSession::manualSignInFinished, &list,
+                [this] { signin::toldTexts() << list.StatusLine->signInText(); });
+        }
     };
 };
 

@@ -5,6 +5,7 @@
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "logic/BoardDatabase.h"
+#include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
@@ -139,7 +140,9 @@ private slots:
         s.list.Button2Click();
         const bool signInSettled = settle(s.board, 20000);
         during << listState(s.list);
+        // What the sign-in came to shows in the window's status line, in no box.
         const QStringList reports = MessageBox::historyTexts(QMessageBox::Critical);
+        const QString signInStatus = s.list.StatusLine->signInText();
         if (paused)
             paused->resume();
         else
@@ -149,9 +152,9 @@ private slots:
         const QString marker = outage == Outage::Stopped ? QStringLiteral("连接中断") : QString();
         if (outage == Outage::Stopped) {
             QCOMPARE(during, (QStringList { shown, marker, shown, shown }));
-            QCOMPARE(reports.size(), 1);
-            QVERIFY2(reports.first().startsWith(QStringLiteral("手动签到失败：")),
-                qPrintable(reports.first()));
+            QVERIFY(reports.isEmpty());
+            QVERIFY2(signInStatus.startsWith(QStringLiteral("手动签到失败：")),
+                qPrintable(signInStatus));
         } else {
             QCOMPARE(during.at(0), shown);
             QCOMPARE(during.at(1), QStringLiteral("数据库应答超时"));

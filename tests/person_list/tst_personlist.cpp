@@ -9,10 +9,12 @@
 #include "data/RowSetModel.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/AttendanceTally.h"
+#include "logic/SignInBatch.h"
 #include "logic/WorkbookExport.h"
 #include "person_list/PersonNameDelegate.h"
 #include "person_list/RowMarkerHeader.h"
 #include "person_list/RowSetGrid.h"
+#include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/BoardDriver.h"
@@ -132,16 +134,6 @@ QStringList gridNotes(const TForm2& list)
     return notes;
 }
 
-// Presses the OK button of the modal box that the next event loop shows. For a box that
-// comes after one answered in advance: MessageBox keeps a single advance answer.
-void pressOkOnNextModalBox()
-{
-    QTimer::singleShot(0, qApp, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
-}
-
 // A meeting today whose sign-in window runs from 00:01 to 23:59, read at reader 3.
 const int Meeting = 41;
 const int Reader = 3;
@@ -202,6 +194,34 @@ QStringList setNumbers(const RowSet& set)
     return numbers;
 }
 
+// Clicks a row of the grid as the clerk does, with the modifier given (Ctrl adds a row, Shift
+// a range).
+void clickRow(RowSetGrid* grid, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// The message boxes on screen now.
+int messageBoxesShown()
+{
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            ++shown;
+    }
+    return shown;
+}
+
+// The absent people of the sign-in cases: two share a name, one has no department.
+const People Absentees = {
+    { QStringLiteral("0004"), QStringLiteral("王芳"), QStringLiteral("后勤处") },
+    { QStringLiteral("0007"), QStringLiteral("张敏"), QStringLiteral("财务处") },
+    { QStringLiteral("0112"), QStringLiteral("张敏"), QStringLiteral("办公室") },
+    { QStringLiteral("2002"), QStringLiteral("李四"), QStringLiteral("财务处") },
+    { QStringLiteral("3005"), QStringLiteral("赵六"), QString() },
+};
+
 } // namespace
 
 class TestPersonList : public QObject
@@ -255,8 +275,13 @@ private slots:
         QCOMPARE(s.list.geometry(), QRect(515, 258, 595, 529));
         QVERIFY(!(s.list.windowFlags() & Qt::FramelessWindowHint));
         QVERIFY(s.list.isWindow());
-        QCOMPARE(s.list.m_buttonBar->geometry(), QRect(0, 529 - 61, 595, 61));
-        QCOMPARE(s.list.DBGrid1->geometry(), QRect(0, 0, 595, 529 - 61));
+        // The status line, one line of its type high, along the foot under the button bar.
+        const int line = s.list.StatusLine->height();
+        QCOMPARE(line, s.list.StatusLine->heightForWidth(595));
+        QVERIFY(line >= QFontMetrics(s.list.StatusLine->font()).height() && line < 40);
+        QCOMPARE(s.list.StatusLine->geometry(), QRect(0, 529 - line, 595, line));
+        QCOMPARE(s.list.m_buttonBar->geometry(), QRect(0, 529 - line - 61, 595, 61));
+        QCOMPARE(s.list.DBGrid1->geometry(), QRect(0, 0, 595, 529 - line - 61));
         QCOMPARE(s.list.Button1->geometry(), QRect(416, 14, 121, 41));
         QCOMPARE(s.list.Button2->geometry(), QRect(272, 12, 121, 41));
         QCOMPARE(s.list.Button1->text(), QStringLiteral("导出数据"));
@@ -1052,10 +1077,9 @@ private slots:
             s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 2));
         const QString number = held.fieldText(NumberField);
         const QString name = held.fieldText(NameField);
-        if (rejected) {
+        const QString department = held.fieldText(QStringLiteral("BMMC"));
+        if (rejected)
             QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
-            pressOkOnNextModalBox();
-        }
 
         // Answered in advance on an empty list too, so a question asked there would not wait.
         MessageBox::setNextAnswer(QMessageBox::StandardButton(answer));
@@ -1068,29 +1092,29 @@ private slots:
         if (emptyList) {
             QVERIFY(shown.isEmpty());
         } else {
-            // After the question: the outcome, a report or a confirmation.
-            QCOMPARE(shown.size(), written || rejected ? 2 : 1);
+            // The question only: the outcome goes to the status line, in no box of its own.
+            QCOMPARE(shown.size(), 1);
             QCOMPARE(shown.at(0).icon, QMessageBox::Question);
             QCOMPARE(shown.at(0).title, QStringLiteral("提示信息"));
-            QCOMPARE(shown.at(0).text, QStringLiteral("确认对“%1”手动签到吗？").arg(name));
+            QCOMPARE(shown.at(0).text,
+                QStringLiteral("确认对“%1”（%2，%3）手动签到吗？").arg(name, number, department));
             QCOMPARE(shown.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        }
-        if (rejected) {
-            const MessageBox::Shown report = shown.at(1);
-            QCOMPARE(report.icon, QMessageBox::Critical);
-            const QString prefix = QStringLiteral("手动签到失败：");
-            QVERIFY2(report.text.startsWith(prefix), qPrintable(report.text));
-            // The database's own reason follows.
-            QVERIFY2(report.text.size() > prefix.size() + 1, qPrintable(report.text));
             QVERIFY(!QApplication::activeModalWidget());
+        }
+        const QString status = s.list.StatusLine->signInText();
+        if (rejected) {
+            const QString prefix = QStringLiteral("手动签到失败：");
+            QVERIFY2(status.startsWith(prefix), qPrintable(status));
+            // The database's own reason follows.
+            QVERIFY2(status.size() > prefix.size() + 1, qPrintable(status));
+            QCOMPARE(s.list.StatusLine->batch().tone(), SignInBatch::Tone::Fault);
             return;
         }
+        QCOMPARE(status, written ? ManualSignIn::writtenText(name) : QString());
 
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), written);
         const int row = s.list.DBGrid1->currentIndex().row();
         if (written) {
-            QCOMPARE(shown.at(1).icon, QMessageBox::Information);
-            QCOMPARE(shown.at(1).text, QStringLiteral("已为“%1”签到").arg(name));
             // Marked in the window's rows and on the board's absent list.
             QCOMPARE(
                 s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole).toString(),
@@ -1134,6 +1158,227 @@ private slots:
         }
     }
 
+    // Rows are selected whole; a click on a selected row edits only the cell that was already
+    // current, so picking people does not open editors by the way.
+    void clickOnSelectedRowEditsCurrentCellOnly()
+    {
+        Station s;
+        fillBoard(s.board);
+        s.board.LB_YDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QAbstractItemModel* model = grid->model();
+        auto editing = [grid] {
+            for (const QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+                if (editor->isVisible())
+                    return true;
+            }
+            return false;
+        };
+        auto clickCell = [grid, model](int row, int column) {
+            const QRect cell = grid->visualRect(model->index(row, column));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            // Past the double-click time, after which a click on a selected cell edits.
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+        };
+        clickCell(1, 0);
+        QVERIFY(grid->selectionModel()->isRowSelected(1, QModelIndex()));
+        QVERIFY(!editing());
+        clickCell(1, 2);
+        QCOMPARE(grid->currentIndex(), model->index(1, 2));
+        QVERIFY(!editing());
+        clickCell(1, 2);
+        QVERIFY(editing());
+    }
+
+    // The question names each person with number and department as the row shows them, in the
+    // order shown; the requests go out under each one's own number.
+    void questionNamesPeople_data()
+    {
+        QTest::addColumn<QList<int>>("clicks"); // view rows: the first plain, then with Ctrl
+        QTest::addColumn<bool>("range"); // the last click with Shift instead
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one") << QList<int> { 0 } << false
+                             << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？")
+                             << QStringList { "0004" };
+        QTest::newRow("no department")
+            << QList<int> { 4 } << false << QStringLiteral("确认对“赵六”（3005）手动签到吗？")
+            << QStringList { "3005" };
+        QTest::newRow("one of two of a name")
+            << QList<int> { 2 } << false
+            << QStringLiteral("确认对“张敏”（0112，办公室）手动签到吗？") << QStringList { "0112" };
+        QTest::newRow("both of a name, told apart by number")
+            << QList<int> { 1, 2 } << false
+            << QStringLiteral(
+                   "确认对以下 2 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）")
+            << QStringList { "0007", "0112" };
+        QTest::newRow("a range with Shift")
+            << QList<int> { 1, 3 } << true
+            << QStringLiteral(
+                   "确认对以下 3 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）"
+                   "\n李四（2002，财务处）")
+            << QStringList { "0007", "0112", "2002" };
+    }
+    void questionNamesPeople()
+    {
+        QFETCH(QList<int>, clicks);
+        QFETCH(bool, range);
+        QFETCH(QString, question);
+        QFETCH(QStringList, numbers);
+        Station s;
+        fillBoard(s.board);
+        fillPeople(s.board.session().state().ads_result3, Absentees);
+        s.board.LB_WDRSClick();
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        QObject::disconnect(&s.list, &TForm2::manualSignInRequested, &s.board.session(), nullptr);
+        // Something else is connected, as the session is: the window asks.
+        QObject::connect(&s.list, &TForm2::manualSignInRequested, &s.list, [] {});
+        RowSetGrid* grid = s.list.DBGrid1;
+        for (int i = 0; i < clicks.size(); ++i) {
+            const Qt::KeyboardModifiers modifiers = i == 0 ? Qt::NoModifier
+                : range && i == clicks.size() - 1          ? Qt::ShiftModifier
+                                                           : Qt::ControlModifier;
+            clickRow(grid, clicks.at(i), modifiers);
+        }
+        QVERIFY(s.list.Button2->isEnabled());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).text, question);
+        QStringList sent;
+        for (const QList<QVariant>& r : std::as_const(requested))
+            sent << r.at(0).toString();
+        QCOMPARE(sent, numbers);
+        // Waiting for the outcome, shown in the status line.
+        QVERIFY2(s.list.StatusLine->signInText().startsWith(QStringLiteral("正在")),
+            qPrintable(s.list.StatusLine->signInText()));
+    }
+
+    // 手动签到 follows the selection: disabled with nobody selected (also on an empty list and
+    // after a search that found nobody), enabled again with a row; other lists do not offer it.
+    void signInFollowsSelection()
+    {
+        Station s;
+        fillBoard(s.board);
+        fillPeople(s.board.session().state().ads_result3, Absentees);
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QVERIFY(s.list.Button2->isVisible());
+        QVERIFY(s.list.Button2->isEnabled());
+        grid->selectionModel()->clearSelection();
+        QVERIFY(!s.list.Button2->isEnabled());
+        clickRow(grid, 3);
+        QVERIFY(s.list.Button2->isEnabled());
+        // Ctrl on the only selected row takes it away again.
+        clickRow(grid, 3, Qt::ControlModifier);
+        QVERIFY(grid->selectedSetRows().isEmpty());
+        QVERIFY(!s.list.Button2->isEnabled());
+        s.list.EdSearch->setText(QStringLiteral("张敏"));
+        QCOMPARE(grid->selectedSetRows(), QList<int> { 1 });
+        QVERIFY(s.list.Button2->isEnabled());
+        QTest::keyClicks(s.list.EdSearch, QStringLiteral("x"));
+        QVERIFY(s.list.searchMissed());
+        QVERIFY(!s.list.Button2->isEnabled());
+        // 刷新 takes fresh rows: the grid opens on the current row again.
+        s.list.EdSearch->clear();
+        s.list.refreshRows();
+        QCOMPARE(grid->selectedSetRows().size(), 1);
+        QVERIFY(s.list.Button2->isEnabled());
+        // An empty list.
+        fillPeople(s.board.session().state().ads_result3, {});
+        s.list.refreshRows();
+        QVERIFY(!s.list.Button2->isEnabled());
+        // Another list: no sign-in there, asked directly or not.
+        s.board.LB_SDRSClick();
+        QVERIFY(!s.list.Button2->isVisible());
+        QSignalSpy requested(&s.list, &TForm2::manualSignInRequested);
+        s.list.Button2Click();
+        QVERIFY(MessageBox::history().isEmpty());
+        QCOMPARE(requested.size(), 0);
+        QVERIFY(s.list.StatusLine->signInText().isEmpty());
+    }
+
+    // Three people selected in a view sorted by number, one of whom has swiped since the list
+    // was taken: one question, no second box, the window usable while the inserts run on the
+    // board's worker, and the status line sums up "已为 2 人签到；1 人已经签到". The rows
+    // written and the ticks are those of the people shown.
+    void signInSeveral_data()
+    {
+        TestDatabase::addBackendRows("three");
+    }
+    void signInSeveral()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeetingWithPeople(db, Absentees));
+        Station s;
+        QVERIFY(openMeeting(s.board, Meeting));
+        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        RowSetGrid* grid = s.list.DBGrid1;
+        QCOMPARE(grid->model()->rowCount(), 5);
+        // Sorted by number, downwards: 3005 2002 0112 0007 0004.
+        clickTitle(grid, 0);
+        clickTitle(grid, 0);
+        QCOMPARE(shownNumbers(s.list), QStringList({ "3005", "2002", "0112", "0007", "0004" }));
+        QVERIFY(setNumbers(*s.list.rowSet()) != shownNumbers(s.list));
+        // 李四 swipes at the reader; the tally counts him, the window still holds his row.
+        QVERIFY(db.addSwipe(QStringLiteral("2002"), duringMeeting(), Reader));
+        QVERIFY(runTally(s.board));
+        QVERIFY(s.board.session().state().ads_result2.locate(NumberField, QStringLiteral("2002")));
+        QCOMPARE(shownNumbers(s.list).size(), 5);
+
+        clickRow(grid, 0);
+        clickRow(grid, 1, Qt::ControlModifier);
+        clickRow(grid, 3, Qt::ControlModifier);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().at(0).icon, QMessageBox::Question);
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对以下 3 人手动签到吗？\n赵六（3005）\n李四（2002，财务处）\n"
+                           "张敏（0007，财务处）"));
+        // The inserts are out on the worker; the window answers meanwhile and says so.
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("1 人已经签到；正在签到 2 人……"));
+        clickRow(grid, 4);
+        QCOMPARE(s.list.rowSet()->fieldText(NumberField), QStringLiteral("0004"));
+
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("已为 2 人签到；1 人已经签到"));
+        QCOMPARE(s.list.StatusLine->text(), QStringLiteral("共 5 人　已为 2 人签到；1 人已经签到"));
+        QCOMPARE(s.list.StatusLine->batch().tone(), SignInBatch::Tone::Plain);
+        // Still only the question: no box of any kind came after it.
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(messageBoxesShown(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
+        for (const QString& number : { QStringLiteral("3005"), QStringLiteral("0007") })
+            QCOMPARE(
+                db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"), { number }), 1);
+        // The ticks on the rows shown for them, in the sorted view.
+        QCOMPARE(gridNotes(s.list),
+            QStringList({ QStringLiteral("已手动签到"), QString(), QString(),
+                QStringLiteral("已手动签到"), QString() }));
+
+        // Asked again for one of them: already signed in by hand, nothing written; the line
+        // now speaks of that sign-in alone.
+        clickRow(grid, 3);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
+        // Cancelled: nothing written, the line keeps what it said.
+        clickRow(grid, 4);
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(settle(s.board));
+        QCOMPARE(s.list.StatusLine->signInText(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
+    }
+
     // Where the card system copies manual sign-ins among the swipes (the demo's trigger), the
     // person leaves the absent list at the next tally and the mark goes with them.
     void manualSignInThroughTheCardSystem_data()
@@ -1166,7 +1411,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
-        QCOMPARE(MessageBox::history().last().text, QStringLiteral("已为“%1”签到").arg(name));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(s.list.StatusLine->signInText(), QStringLiteral("已为“%1”签到").arg(name));
         QCOMPARE(s.board.session()
                      .state()
                      .DataSource4.headerData(1, Qt::Vertical, Qt::ToolTipRole)
@@ -1325,7 +1571,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“钱八”手动签到吗？"));
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对“钱八”（9009，保卫处）手动签到吗？"));
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.at(0).at(0).toString(), QStringLiteral("9009"));
         QCOMPARE(requested.at(0).at(1).toString(), QStringLiteral("钱八"));
@@ -1653,41 +1900,54 @@ private slots:
         QVERIFY(!s.list.isVisible());
     }
 
-    // The window says how many rows it shows, and follows the rows as they change.
+    // The window says how many rows it shows in its status line under the buttons, and
+    // follows the rows as they change.
     void rowCountShown()
     {
         Station s;
         fillBoard(s.board);
-        QLabel* count = s.list.LbRowCount;
-        QCOMPARE(TForm2::rowCountText(283), QStringLiteral("共 283 人"));
+        QLabel* count = child<QLabel>(s.list, "LbRowCount");
+        QCOMPARE(count->parentWidget(), s.list.StatusLine);
+        QCOMPARE(SignInStatusLine::rowCountText(283), QStringLiteral("共 283 人"));
         const QList<int> sizes = { 5, 1, 3, 2 };
         for (int label = ExpectedLabel; label <= AwayLabel; ++label) {
             clickLabel(s.board, label);
-            QCOMPARE(count->text(), TForm2::rowCountText(sizes.at(label)));
+            QCOMPARE(count->text(), SignInStatusLine::rowCountText(sizes.at(label)));
             QVERIFY(count->isVisible());
-            // The whole text fits its place, wrapped where the type is wide.
-            const QRect needed
-                = count->fontMetrics().boundingRect(QRect(0, 0, count->width(), 10000),
-                    Qt::AlignCenter | Qt::TextWordWrap, TForm2::rowCountText(9999));
+            QVERIFY(s.list.StatusLine->text().startsWith(count->text()));
+            // The line runs along the window's foot, under the button bar.
+            const QRect line = s.list.StatusLine->geometry();
+            QCOMPARE(line.bottom(), s.list.height() - 1);
+            QCOMPARE(line.width(), s.list.width());
+            QCOMPARE(s.list.m_buttonBar->geometry().bottom() + 1, line.top());
+            QCOMPARE(s.list.DBGrid1->geometry().bottom() + 1, s.list.m_buttonBar->geometry().top());
+            // The whole text fits its place, as the label sets it.
+            const QRect needed = count->fontMetrics().boundingRect(
+                QRect(0, 0, count->width(), 10000), int(count->alignment()) | Qt::TextWordWrap,
+                SignInStatusLine::rowCountText(99999));
             QVERIFY2(needed.width() <= count->width() && needed.height() <= count->height(),
-                qPrintable(QStringLiteral("%1×%2").arg(needed.width()).arg(needed.height())));
+                qPrintable(QStringLiteral("%1×%2 in %3×%4")
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(count->width())
+                               .arg(count->height())));
         }
         // A set rebuilt under the window, a row added and one deleted in the grid.
         s.board.LB_YDRSClick();
         RowSet rebuilt;
         fillPeople(rebuilt, { Expected.at(4), Expected.at(3) });
         s.board.session().state().ads_source.assign(rebuilt);
-        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(2));
         QVERIFY(s.list.DBGrid1->insertRecord());
-        QCOMPARE(count->text(), TForm2::rowCountText(3));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(3));
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QVERIFY(s.list.DBGrid1->deleteRecord());
-        QCOMPARE(count->text(), TForm2::rowCountText(2));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(2));
         // An empty list.
         RowSet none;
         fillPeople(none, {});
         s.board.session().state().ads_source.assign(none);
-        QCOMPARE(count->text(), TForm2::rowCountText(0));
+        QCOMPARE(count->text(), SignInStatusLine::rowCountText(0));
     }
 
     // A click on a title sorts what the window shows and nothing else; the current row and the
@@ -1842,8 +2102,8 @@ private slots:
         QCOMPARE(set.fieldText(NumberField), QStringLiteral("1003"));
         QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
 
-        // Nobody: nothing selected, nothing marked, and the sign-in asks nothing and sends
-        // nothing but says why.
+        // Nobody: nothing selected, nothing marked, 手动签到 disabled; asked all the same (a
+        // key), the sign-in asks nothing and sends nothing but says why.
         QSignalSpy requests(&s.list, &TForm2::manualSignInRequested);
         QTest::keyClick(search, Qt::Key_9);
         QVERIFY(s.list.searchMissed());
@@ -1851,8 +2111,11 @@ private slots:
         QVERIFY(!grid->currentIndex().isValid());
         QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(grid->rowMarker()->markedRow(), -1);
+        QVERIFY(!s.list.Button2->isEnabled());
         MessageBox::clearHistory();
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
+        QVERIFY(MessageBox::history().isEmpty());
+        ErrorReport::guarded(&s.list, &TForm2::Button2Click)();
         const QList<MessageBox::Shown> shown = MessageBox::history();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
@@ -1868,6 +2131,7 @@ private slots:
         QCOMPARE(grid->currentIndex().row(), 3);
         QCOMPARE(grid->rowMarker()->markedRow(), 3);
         QCOMPARE(hits->text(), QStringLiteral("第 1/2 个"));
+        QVERIFY(s.list.Button2->isEnabled());
         // A miss, then the clerk picks a row: the sign-in takes that row.
         QTest::keyClick(search, Qt::Key_9);
         grid->setCurrentIndex(grid->model()->index(2, 0));
@@ -1875,7 +2139,8 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("确认对“李四”手动签到吗？"));
+        QCOMPARE(MessageBox::history().at(0).text,
+            QStringLiteral("确认对“李四”（2002，财务处）手动签到吗？"));
         QCOMPARE(requests.size(), 0);
 
         // An emptied field says how to search again.

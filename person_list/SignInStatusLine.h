@@ -1,0 +1,68 @@
+// The person list window's status line: how many people the list shows and, on the absent list,
+// what became of the manual sign-ins asked for there.
+#pragma once
+
+#include "logic/SignInBatch.h"
+
+#include <QWidget>
+
+class QLabel;
+
+class SignInStatusLine : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SignInStatusLine(QWidget* parent = nullptr);
+
+    // "共 283 人"; a negative count shows nothing (no list yet).
+    void setRowCount(int rows);
+    static QString rowCountText(int rows);
+    QString rowCountShown() const;
+
+    // Whether the sign-ins are shown (the absent list); what they came to is kept either way.
+    void setSignInShown(bool shown);
+    bool signInShown() const { return m_signInShown; }
+
+    // A sign-in of these people was asked for; their outcomes follow through told().
+    void start(const QList<SignInBatch::Person>& people);
+    void told(
+        const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
+    // Another meeting: what is settled goes, what is still unsettled stays.
+    void dropSettled();
+    const SignInBatch& batch() const { return m_batch; }
+    // The sign-in part as the line shows it; empty when hidden or when nothing was asked.
+    QString signInText() const;
+    // The whole line as the clerk reads it: the count, then the sign-ins.
+    QString text() const;
+    QLabel* signInLabel() const { return m_signIn; }
+
+    // One line of type, more while a long outcome wraps (up to MaxLines, the rest in the tip).
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    static constexpr int MaxLines = 4;
+
+    static QColor faultColor() { return QColor(0xA0, 0x10, 0x10); }
+    static QColor pendingColor() { return QColor(0x80, 0x50, 0x00); }
+
+signals:
+    // The sign-in part changed to this text (also to empty).
+    void signInTextChanged(const QString& text);
+    // The line needs another height: the window lays itself out again.
+    void heightChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showBatch();
+    int countWidth() const;
+
+    QLabel* m_count = nullptr;
+    QLabel* m_signIn = nullptr;
+    SignInBatch m_batch;
+    bool m_signInShown = false;
+    QString m_shownText;
+    int m_lastHeight = -1;
+};
