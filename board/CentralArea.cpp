@@ -1,7 +1,9 @@
 // The board's central area: the absentee block (caption, count, the paged list of absentees in
-// type fitted to how many are left, then the departments' pages) and the leave block below it.
+// type fitted to how many are left, then the departments' pages with the pace of arrival where
+// they leave room) and the leave block below it.
 #include "board/CentralArea.h"
 
+#include "board/DepartmentPace.h"
 #include "board/DesignType.h"
 #include "board/StaleLook.h"
 #include "logic/BoardLayout.h"
@@ -39,6 +41,7 @@ CentralArea::CentralArea(QWidget* parent)
     m_absentCaption->setObjectName(QStringLiteral("absentCaption"));
     m_absentColumn->setObjectName(QStringLiteral("absentColumn"));
     LB_WD->setPlaceholderText(QStringLiteral("请在上方选择会议"));
+    m_pace = new DepartmentPace(LB_WD, m_absentBlock);
 
     m_leaveBlock = new GradientPanel(this);
     m_leaveBlock->setObjectName(QStringLiteral("leaveBlock"));
@@ -97,6 +100,7 @@ void CentralArea::place(const BoardLayout& layout)
     range.lineHeight = layout.pixels(ListLineHeight);
     range.maxPages = ListMostPages;
     LB_WD->setTypeFit(range);
+    m_pace->place(layout);
 }
 
 void CentralArea::showTally(const BoardSession::Tally& tally)
@@ -110,6 +114,7 @@ void CentralArea::showTally(const BoardSession::Tally& tally)
         tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
                                      : QStringList());
     LB_WDCount->setText(QString::number(tally.counts.absent) + QStringLiteral("位"));
+    m_pace->setPace(tally.pace, tally.meetingStart);
 }
 
 void CentralArea::setPlaceholderText(const QString& text)
@@ -122,4 +127,5 @@ void CentralArea::setDimmed(bool dimmed)
     // The page cue takes its list's ink, so it greys with the list.
     StaleLook::setLabels({ LB_WDCount, LB_GCCount }, Qt::black, dimmed);
     StaleLook::setLists({ LB_WD, LB_GC }, dimmed);
+    m_pace->setDimmed(dimmed);
 }

@@ -1,5 +1,6 @@
 // The board's central area: the absentee block (caption, count, the paged list of absentees in
-// type fitted to how many are left, then the departments' pages) and the leave block below it.
+// type fitted to how many are left, then the departments' pages with the pace of arrival where
+// they leave room) and the leave block below it.
 #pragma once
 
 #include "logic/BoardSession.h"
@@ -8,6 +9,7 @@
 
 class BoardLayout;
 class ColumnListBox;
+class DepartmentPace;
 class GradientPanel;
 class ShadedLabel;
 
@@ -24,7 +26,8 @@ public:
     // in three pages.
     void place(const BoardLayout& layout);
 
-    // The tally's absentees with the departments' pages, the people on leave and both counts.
+    // The tally's absentees with the departments' pages (and the pace chart in their free
+    // room), the people on leave and both counts.
     void showTally(const BoardSession::Tally& tally);
     // The text in the absentee list while it is empty; empty for none.
     void setPlaceholderText(const QString& text);
@@ -46,4 +49,5 @@ private:
     ShadedLabel* m_leaveCaption = nullptr;
     ShadedLabel* LB_GCCount = nullptr;
     ColumnListBox* LB_GC = nullptr;
+    DepartmentPace* m_pace = nullptr;
 };

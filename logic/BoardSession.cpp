@@ -5,6 +5,7 @@
 #include "data/DB_Common.h"
 #include "data/StationError.h"
 #include "data/SuspendViews.h"
+#include "logic/ArrivalTimes.h"
 #include "logic/AttendanceTally.h"
 #include "logic/BoardQueries.h"
 #include "logic/CatalogueRows.h"
@@ -424,6 +425,9 @@ void BoardSession::takeTally(TallyResult& result)
     const RowTable& arrived = m_state.ads_result2.table();
     shown.late = Lateness::lateCount(m_state.MeetingStart, arrived);
     shown.latest = LatestArrivals::entries(arrived);
+    shown.pace
+        = ArrivalPace::bin(ArrivalTimes::all(arrived), m_state.SignInStart, m_state.SignInEnd);
+    shown.meetingStart = m_state.MeetingStart;
     shown.departments
         = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());
     emit tallyShown(shown);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "logic/ArrivalPace.h"
 #include "logic/BoardDatabase.h"
 #include "logic/BoardState.h"
 #include "logic/CatalogueLoad.h"
@@ -51,6 +52,10 @@ public:
         int late = 0;
         // The arrivals with their first swipe times, newest first.
         QList<LatestArrivals::Entry> latest;
+        // The arrivals' first swipes binned over the sign-in window, and the meeting's start
+        // that the pace chart marks.
+        ArrivalPace::Bins pace;
+        QDateTime meetingStart;
     };
 
     explicit BoardSession(QObject* parent = nullptr);

@@ -27,6 +27,12 @@ void PaceChart::setData(const Data& data)
     update();
 }
 
+void PaceChart::setColours(const Colours& colours)
+{
+    m_colours = colours;
+    update();
+}
+
 bool PaceChart::hasArrivals() const
 {
     return maxCount() > 0;
@@ -232,7 +238,7 @@ void PaceChart::paintEvent(QPaintEvent*)
     for (int i = 0; i < m_data.counts.size(); ++i) {
         const QRect bar = barRect(i);
         if (!bar.isEmpty())
-            painter.fillRect(bar, i == m_data.peakBar ? peakColour() : barColour());
+            painter.fillRect(bar, i == m_data.peakBar ? m_colours.peak : m_colours.bar);
     }
     painter.setPen(text);
     painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
@@ -247,16 +253,16 @@ void PaceChart::paintEvent(QPaintEvent*)
 
     const int mark = markX();
     if (mark >= 0) {
-        QPen pen(markColour());
+        QPen pen(m_colours.mark);
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         painter.drawLine(mark, titleRect().bottom() + 2, mark, plot.bottom());
-        painter.setPen(markColour());
+        painter.setPen(m_colours.mark);
         painter.drawText(markTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_data.markText);
     }
 
     if (!peak.isEmpty()) {
-        painter.setPen(peakColour().darker(130));
+        painter.setPen(m_colours.peak.darker(130));
         painter.drawText(peak, Qt::AlignRight | Qt::AlignVCenter,
             fm.elidedText(m_data.peakText, Qt::ElideLeft, peak.width()));
     }

@@ -60,6 +60,16 @@ public:
     static QColor peakColour() { return QColor(0xE0, 0x7B, 0x1A); }
     static QColor markColour() { return QColor(0xC0, 0x20, 0x20); }
 
+    // The bars', the busiest bar's and the mark's colours; by default the three above.
+    struct Colours
+    {
+        QColor bar = barColour();
+        QColor peak = peakColour();
+        QColor mark = markColour();
+    };
+    void setColours(const Colours& colours);
+    const Colours& colours() const { return m_colours; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -73,4 +83,5 @@ private:
     int maxCount() const;
 
     Data m_data;
+    Colours m_colours;
 };
