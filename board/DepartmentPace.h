@@ -24,10 +24,12 @@ public:
     // 16 design pixels (and than the list window's chart, in the window's own type), so its
     // times and peak read from the back of the hall.
     static constexpr int DesignPixels = 18;
-    // The chart needs its three text lines (scale and peak, the start's label, the time axis)
-    // and bars at least as tall as those together: six lines of its type. Narrower than half
-    // the list, its labels thin out to one an hour or less and the bars to slivers.
-    static constexpr int LeastLines = 6;
+    // The least height, in lines of the chart's type: its three text lines (scale and peak,
+    // the start's label, the time axis) and bars two lines tall, about 130 design pixels.
+    // Lower, the bars flatten to a strip whose shape does not read from the back of the hall.
+    // The least width is half the list's: narrower, the axis keeps one label an hour or less
+    // and the bars of a long window thin to slivers.
+    static constexpr int LeastLines = 5;
 
     // The departments page as the list lays it out: the rows area (under the heading, above
     // the page cue), the distance from one column to the next, the line height and how many

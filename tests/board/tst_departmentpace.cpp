@@ -199,7 +199,7 @@ void TestDepartmentPace::chartOnDepartmentsPage()
         if (!shown)
             continue;
         // Where it shows, the chart is in the room: inside the list, clear of its lines and
-        // the cue, at least half the list wide and six of its lines tall.
+        // the cue, at least half the list wide and five of its lines tall.
         QCOMPARE(chart->geometry(), room);
         QVERIFY(list->geometry().contains(chart->geometry()));
         for (const QRect& line : lineRects(*list))
