@@ -127,6 +127,10 @@ private:
             if (ok && w.commit()) {
                 m_written += Batch;
                 refused = 0;
+                // Readers write a batch now and then, not back to back: on SQLite a writer that
+                // commits without a pause can keep a reader from its shared lock past any
+                // busy timeout on a loaded machine, which no site's readers do.
+                QThread::msleep(2);
             } else {
                 w.rollback();
                 ++refused;
