@@ -67,10 +67,13 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
         marks << QStringLiteral("?");
     const QString devices = marks.join(QStringLiteral(", "));
     if (shape == Shape::Grouped) {
-        // PostgreSQL and SQL Server read the window's swipes at the readers once, through the
-        // time index, and group them by number to the first time in one hash; one row per
-        // person comes to the station, joined to the employees by number. A lookup per
-        // employee instead costs them far more than that read (each a separate index probe).
+        // PostgreSQL and SQL Server read the window's swipes at the readers once and group
+        // them by number to the first time in one hash; one row per person comes to the
+        // station, joined to the employees by number. A lookup per employee instead costs them
+        // far more than that read (each a separate index probe). The TDS test server gets the
+        // window's ends from FreeTDS as datetime2 and then reads the whole table instead of the
+        // time index; casting them to datetime in the statement did not change its plan, so
+        // it takes this shape too.
         return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
                               "from T_GLZX_YGWH e "
                               "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
