@@ -87,7 +87,8 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
     // employee number is one seek for its first swipe at the readers in the window: the
     // index's time order with limit 1 stops at it, where min() would read every swipe of the
     // person in the window. The inner query reads only the employees' number index (its row
-    // ids with it), walking the numbers in order so each seek lands next to the one before in
+    // ids with it; "g.GH >= ''" holds for every number that can match and makes SQLite take
+    // that index), walking the numbers in order so each seek lands next to the one before in
     // the swipes' index; its "limit -1" keeps SQLite from flattening it into the outer query,
     // which would copy the subquery into the WHERE and run it twice. Only the employees who
     // swiped are then looked up by row id for their name and department.
