@@ -613,7 +613,9 @@ bool SwipeDatabase::build()
     buildSeconds = timer.elapsed() / 1000.0;
     std::fprintf(stderr, "SQLite database with %d swipes built in %.1f s in %s\n", SwipeRows,
         buildSeconds, qPrintable(dir.path()));
-    printPlan(*this, "sign-in query", AttendanceTally::signInQuery(int(MeetingDeviceList.size())));
+    printPlan(*this, "sign-in query",
+        AttendanceTally::signInQuery(
+            int(MeetingDeviceList.size()), AttendanceTally::shapeFor(connection->driverName())));
     printPlan(*this, "bare window read", windowReadQuery());
     return true;
 }

@@ -13,6 +13,11 @@
 //   --pairs=N                   paired runs per figure (default 7)
 //   --shapes                    also time each candidate statement alone against the bare read
 //   --plans                     print each engine's plan of the sign-in query
+//   --stages                    also time the tally's steps alone: the sign-in query read into
+//                               its table, and the in-memory computation
+//   --shapes-from=FILE          with --shapes: the candidates of a file instead, one a line as
+//                               "name<TAB>statement" (%1 for the device marks; a name that
+//                               ends in "[text]" binds the window's ends as ISO texts)
 //   --swipe-indexes=LIST        replace the swipe table's indexes by these, e.g. "SKSJ;GH"
 // Prints, per engine, the medians of the tally and of the bare read and their ratio (limit 0.5).
 #include "data/Connection.h"
@@ -27,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -176,7 +182,11 @@ QStringList fillStatements(Backend b)
     sql << QStringLiteral("drop table BENCH_N") << QStringLiteral("drop table BENCH_DIGIT");
     // Statistics as a site's server keeps them. The TDS server has no "update statistics": its
     // own background analysis gathers them within a minute (see waitForStatistics).
-    if (b != Backend::Mssql)
+    // PostgreSQL's autovacuum also marks the pages of a table that has been written to as all
+    // visible, so that index-only scans need not visit the rows.
+    if (b == Backend::PostgreSQL)
+        sql << QStringLiteral("vacuum analyze");
+    else if (b == Backend::SQLite)
         sql << QStringLiteral("analyze");
     return sql;
 }
@@ -189,6 +199,7 @@ struct Shape
 {
     const char* name;
     const char* text;
+    bool sqliteOnly = false; // SQLite's own syntax (limit, rowid)
 };
 
 const Shape Shapes[] = {
@@ -230,7 +241,82 @@ const Shape Shapes[] = {
         "where exists (select 1 from T_KQ_SJCJ s where s.GH = e.GH "
         "and s.SBDZ in (%1) and s.SKSJ between ? and ?) "
         "order by e.BMMC, e.GH" },
+    { "exists, no time, numbers in order",
+        "select e.GH as gh, e.XM as name, e.BMMC as BMMC "
+        "from T_GLZX_YGWH e "
+        "where e.GH >= '' and exists (select 1 from T_KQ_SJCJ s where s.GH = e.GH "
+        "and s.SBDZ in (%1) and s.SKSJ between ? and ?) "
+        "order by e.BMMC, e.GH" },
+    { "exists, first swipe by limit 1",
+        "select e.GH as gh, e.XM as name, e.BMMC as BMMC, (select s.SKSJ from T_KQ_SJCJ s "
+        "where s.GH = e.GH and s.SBDZ in (%1) and s.SKSJ between ? and ? "
+        "order by s.SKSJ limit 1) as QDSJ from T_GLZX_YGWH e "
+        "where e.GH >= '' and exists (select 1 from T_KQ_SJCJ s where s.GH = e.GH "
+        "and s.SBDZ in (%1) and s.SKSJ between ? and ?) order by e.BMMC, e.GH",
+        true },
+    { "first swipe by limit 1, not flattened",
+        "select x.gh as gh, x.name as name, x.BMMC as BMMC, x.QDSJ as QDSJ from ("
+        "select e.GH as gh, e.XM as name, e.BMMC as BMMC, (select s.SKSJ from T_KQ_SJCJ s "
+        "where s.GH = e.GH and s.SBDZ in (%1) and s.SKSJ between ? and ? "
+        "order by s.SKSJ limit 1) as QDSJ from T_GLZX_YGWH e where e.GH >= '' limit -1) x "
+        "where x.QDSJ is not null order by x.BMMC, x.gh",
+        true },
+    // Only the seeks of the per-employee shape, counted on the server: what SQLite cannot go
+    // below with the swipes' indexes, whatever the rest of the statement.
+    { "the seeks alone (one row)",
+        "select count(*) from (select (select s.SKSJ from T_KQ_SJCJ s "
+        "where s.GH = g.GH and s.SBDZ in (%1) and s.SKSJ between ? and ? "
+        "order by s.SKSJ limit 1) as t from T_GLZX_YGWH g where g.GH >= '' limit -1) x "
+        "where x.t is not null",
+        true },
 };
+
+// The built-in candidates for an engine; on the TDS server each with the window's ends also
+// cast to the column's type (FreeTDS sends them as datetime2, and the server then casts the
+// column instead).
+QList<std::pair<QString, QString>> builtInShapes(Backend backend)
+{
+    QList<std::pair<QString, QString>> list;
+    // The tally's own two.
+    list.append({ QStringLiteral("tally: grouped window"),
+        AttendanceTally::signInQuery(1, AttendanceTally::Shape::Grouped)
+            .replace(QStringLiteral("in (?)"), QStringLiteral("in (%1)")) });
+    if (backend == Backend::SQLite) {
+        list.append({ QStringLiteral("tally: first swipe per employee"),
+            AttendanceTally::signInQuery(1, AttendanceTally::Shape::PerEmployee)
+                .replace(QStringLiteral("in (?)"), QStringLiteral("in (%1)")) });
+    }
+    for (const Shape& shape : Shapes) {
+        if (shape.sqliteOnly && backend != Backend::SQLite)
+            continue;
+        const QString text = QString::fromLatin1(shape.text);
+        list.append({ QString::fromLatin1(shape.name), text });
+        if (backend == Backend::Mssql && text.contains(QStringLiteral("between ? and ?"))) {
+            list.append({ QString::fromLatin1(shape.name) + QStringLiteral(" (cast)"),
+                QString(text).replace(QStringLiteral("between ? and ?"),
+                    QStringLiteral("between cast(? as datetime) and cast(? as datetime)")) });
+        }
+    }
+    return list;
+}
+
+// Candidates from a file: "name<TAB>statement" a line; other lines are left out.
+QList<std::pair<QString, QString>> shapesOf(const QString& path)
+{
+    QList<std::pair<QString, QString>> list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return list;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        if (tab > 0)
+            list.append({ line.left(tab), line.mid(tab + 1).trimmed() });
+    }
+    return list;
+}
 
 QString marks(int n)
 {
@@ -510,13 +596,15 @@ QVariantList valuesFor(const QString& statement)
     return values;
 }
 
-void printPlan(EngineRun& run, const QString& statement)
+void printPlan(EngineRun& run, const QString& statement, QVariantList values = {})
 {
     QSqlDatabase db = run.connection->database();
     QStringList lines;
+    if (values.isEmpty())
+        values = valuesFor(statement);
     auto bindAll = [&](QSqlQuery& q) {
         int i = 0;
-        for (const QVariant& v : valuesFor(statement))
+        for (const QVariant& v : values)
             q.bindValue(i++, run.connection->bindValue(v));
     };
     QSqlQuery q(db);
@@ -574,12 +662,14 @@ int main(int argc, char** argv)
     const int pairs = optionValue(args, QStringLiteral("--pairs"), QStringLiteral("7")).toInt();
     const bool shapes = args.contains(QStringLiteral("--shapes"));
     const bool plans = args.contains(QStringLiteral("--plans"));
+    const bool stages = args.contains(QStringLiteral("--stages"));
     const QString swipeIndexes = optionValue(args, QStringLiteral("--swipe-indexes"), QString());
     const QStringList engines
         = optionValue(args, QStringLiteral("--engines"), QStringLiteral("sqlite,pg,mssql"))
               .split(QLatin1Char(','));
 
     const QVariantList devices = AttendanceTally::deviceValues(MeetingDevices);
+    const QString shapeFile = optionValue(args, QStringLiteral("--shapes-from"), QString());
     bool ok = true;
     std::vector<std::pair<Backend, Pairs>> figures;
     for (const Backend backend : { Backend::SQLite, Backend::PostgreSQL, Backend::Mssql }) {
@@ -590,6 +680,8 @@ int main(int argc, char** argv)
             std::printf("%-12s no server given: not measured\n", engineName(backend));
             continue;
         }
+        const QList<std::pair<QString, QString>> candidates
+            = shapeFile.isEmpty() ? builtInShapes(backend) : shapesOf(shapeFile);
         EngineRun run(backend);
         if (!run.build(swipeIndexes)) {
             std::printf("%-12s building the database failed: %s\n", engineName(backend),
@@ -605,44 +697,54 @@ int main(int argc, char** argv)
         }
         if (plans) {
             std::fprintf(stderr, "%s, sign-in query:\n", engineName(backend));
-            printPlan(run, AttendanceTally::signInQuery(int(devices.size())));
+            const AttendanceTally::Shape shape
+                = AttendanceTally::shapeFor(run.connection->driverName());
+            printPlan(run, AttendanceTally::signInQuery(int(devices.size()), shape));
         }
         if (shapes) {
-            for (const Shape& shape : Shapes) {
-                for (const int typed : { 0, 1, 2 }) {
-                    QString text = QString::fromLatin1(shape.text).arg(marks(int(devices.size())));
-                    if (typed && backend != Backend::Mssql)
-                        continue;
-                    if (typed == 1) {
-                        // The window's ends in the column's own type, where the server's driver
-                        // sends them as datetime2.
-                        text.replace(QStringLiteral("between ? and ?"),
-                            QStringLiteral("between cast(? as datetime) and cast(? as datetime)"));
+            for (const auto& [name, statement] : candidates) {
+                const QString text = statement.arg(marks(int(devices.size())));
+                RowTable swipers;
+                swipers.setDateTimesAsText(true); // as the tally reads them
+                QVariantList values = valuesFor(text);
+                if (name.endsWith(QStringLiteral("[text]"))) {
+                    // The window's ends bound as ISO texts instead of date-times.
+                    for (QVariant& v : values) {
+                        if (v.metaType().id() == QMetaType::QDateTime)
+                            v = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
                     }
-                    RowTable swipers;
-                    QVariantList values = valuesFor(text);
-                    if (typed == 2) {
-                        // The window's ends as ISO texts, which the server turns into datetime.
-                        for (QVariant& v : values) {
-                            if (v.metaType().id() == QMetaType::QDateTime)
-                                v = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-                        }
-                    }
-                    const Pairs p = paired(run, pairs, [&] {
-                        return OpenSql(*run.connection, swipers, text, values)
-                            && swipers.recordCount() > 0;
-                    });
-                    std::printf("%-12s shape %-30s%s %9.2f ms / %9.2f ms = %5.2f (%d rows)\n",
-                        engineName(backend), shape.name,
-                        typed == 1       ? " (cast)"
-                            : typed == 2 ? " (text)"
-                                         : "",
-                        p.a, p.b, p.ratio(), swipers.isOpen() ? swipers.recordCount() : -1);
-                    std::fflush(stdout);
-                    if (plans)
-                        printPlan(run, text);
                 }
+                const Pairs p = paired(run, pairs, [&] {
+                    return OpenSql(*run.connection, swipers, text, values)
+                        && swipers.recordCount() > 0;
+                });
+                std::printf("%-12s shape %-40s %9.2f ms / %9.2f ms = %5.2f (%d rows)\n",
+                    engineName(backend), qPrintable(name), p.a, p.b, p.ratio(),
+                    swipers.isOpen() ? swipers.recordCount() : -1);
+                std::fflush(stdout);
+                if (plans)
+                    printPlan(run, text, values);
             }
+        }
+        if (stages) {
+            RowTable swipers;
+            const Pairs query = paired(run, pairs, [&] {
+                return AttendanceTally::loadSwipers(
+                    *run.connection, swipers, devices, WindowStart, WindowEnd);
+            });
+            std::printf("%-12s step sign-in query read     %9.2f ms / %9.2f ms = %5.2f\n",
+                engineName(backend), query.a, query.b, query.ratio());
+            TallyResult result;
+            result.swipers.assign(swipers);
+            std::vector<double> times;
+            for (int i = 0; i < pairs; ++i)
+                times.push_back(msOf([&] {
+                    AttendanceTally::compute(run.expected, run.leave, result);
+                    return true;
+                }));
+            std::printf(
+                "%-12s step computation            %9.2f ms\n", engineName(backend), median(times));
+            std::fflush(stdout);
         }
         const Pairs p = paired(run, pairs, [&] {
             return AttendanceTally::run(*run.connection, run.expected, run.leave, MeetingDevices,

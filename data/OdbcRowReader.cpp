@@ -48,10 +48,38 @@ qsizetype textRoom(int declared)
         (qsizetype(declared) * 2 + 1) * qsizetype(sizeof(SQLWCHAR)), least, most);
 }
 
+// "YYYY-MM-DD HH:MM:SS", with ".zzz" when the milliseconds are not 0: written digit by digit.
+QString storedText(const SQL_TIMESTAMP_STRUCT& stamp)
+{
+    const int ms = int(stamp.fraction / 1000000);
+    char16_t text[23];
+    auto put = [&text](int at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, unsigned(stamp.year), 4);
+    text[4] = u'-';
+    put(5, stamp.month, 2);
+    text[7] = u'-';
+    put(8, stamp.day, 2);
+    text[10] = u' ';
+    put(11, stamp.hour, 2);
+    text[13] = u':';
+    put(14, stamp.minute, 2);
+    text[16] = u':';
+    put(17, stamp.second, 2);
+    if (ms == 0)
+        return QString(reinterpret_cast<const QChar*>(text), 19);
+    text[19] = u'.';
+    put(20, unsigned(ms), 3);
+    return QString(reinterpret_cast<const QChar*>(text), 23);
+}
+
 } // namespace
 
-OdbcRowReader::OdbcRowReader(const QSqlQuery& query)
+OdbcRowReader::OdbcRowReader(const QSqlQuery& query, DateTimes dateTimes)
     : m_statement(statementOf(query))
+    , m_dateTimes(dateTimes)
 {
     if (!m_statement)
         return;
@@ -219,6 +247,10 @@ bool OdbcRowReader::readDateTime(int column, Kind kind, QVariant* value, QString
         *value = QTime(time.hour, time.minute, time.second);
         break;
     default:
+        if (m_dateTimes == DateTimes::StoredText && stamp.year >= 0 && stamp.year <= 9999) {
+            *value = storedText(stamp);
+            break;
+        }
         // Local time, as the server keeps it; the fraction is in nanoseconds.
         *value = QDateTime(QDate(stamp.year, stamp.month, stamp.day),
             QTime(stamp.hour, stamp.minute, stamp.second, int(stamp.fraction / 1000000)));

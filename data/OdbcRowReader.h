@@ -22,7 +22,14 @@ class QSqlQuery;
 class OdbcRowReader
 {
 public:
-    explicit OdbcRowReader(const QSqlQuery& query);
+    // How a date-time column's values come back: as local date-times, or as the text
+    // "YYYY-MM-DD HH:MM:SS" (with ".zzz" when there are milliseconds), the form SQLite stores.
+    // Making a local date-time asks the system's time zone each time (on Linux a look at the
+    // zone file), which for thousands of rows costs more than the statement; the text costs
+    // next to nothing and is read as a date-time where one is needed.
+    enum class DateTimes { Local, StoredText };
+
+    explicit OdbcRowReader(const QSqlQuery& query, DateTimes dateTimes = DateTimes::Local);
 
     bool active() const { return m_statement != nullptr; }
 
@@ -39,6 +46,7 @@ private:
     QString failure(int column) const;
 
     void* m_statement = nullptr;
+    DateTimes m_dateTimes = DateTimes::Local;
     QList<Kind> m_kinds;
     QByteArray m_buffer;
 };

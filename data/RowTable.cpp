@@ -16,12 +16,17 @@
 
 namespace {
 
-QVariant carriedValue(const QVariant& v)
+QVariant carriedValue(const QVariant& v, bool dateTimesAsText)
 {
     if (v.isNull())
         return QVariant();
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
+        if (dateTimesAsText) {
+            const QDateTime t = v.toDateTime();
+            return t.time().msec() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                   : DateTimeText::stored(t);
+        }
         return v;
     case QMetaType::QDate:
         return QDateTime(v.toDate(), QTime(0, 0));
@@ -112,7 +117,8 @@ bool RowTable::openFrom(QSqlQuery& query, QString* error)
     std::vector<quint64> orders;
     const int n = int(fields.size());
     // On ODBC every value is read from the statement itself, so each text comes back whole.
-    OdbcRowReader odbc(query);
+    OdbcRowReader odbc(query,
+        m_dateTimesAsText ? OdbcRowReader::DateTimes::StoredText : OdbcRowReader::DateTimes::Local);
     QList<QVariant> row;
     while (query.next()) {
         orders.push_back(orders.size());
@@ -124,10 +130,10 @@ bool RowTable::openFrom(QSqlQuery& query, QString* error)
                 return false;
             }
             for (int i = 0; i < n; ++i)
-                cells.push_back(carriedValue(row.value(i)));
+                cells.push_back(carriedValue(row.value(i), m_dateTimesAsText));
         } else {
             for (int i = 0; i < n; ++i)
-                cells.push_back(carriedValue(query.value(i)));
+                cells.push_back(carriedValue(query.value(i), m_dateTimesAsText));
         }
     }
     m_fields = fields;

@@ -37,6 +37,12 @@ public:
     // blanks at their end (the padding of char columns). False, with the reason in *error and
     // the table as it was, when a value of an ODBC query cannot be read.
     bool openFrom(QSqlQuery& query, QString* error = nullptr);
+    // Whether openFrom keeps date-times as their stored text ("YYYY-MM-DD HH:MM:SS", ".zzz"
+    // when there are milliseconds: what SQLite gives) on every driver instead of making local
+    // date-times of them, which costs a look at the time zone per value. fieldDateTime reads
+    // either. A setting of the table, not of its rows: close() and the copies keep it.
+    void setDateTimesAsText(bool asText) { m_dateTimesAsText = asText; }
+    bool dateTimesAsText() const { return m_dateTimesAsText; }
     // An empty, open table with the given fields.
     void createInMemory(const QList<Field>& fields);
     // Replaces the fields and rows with copies of another table's (the name stays); positions
@@ -124,4 +130,5 @@ private:
     int m_current = -1;
     bool m_eof = true;
     quint64 m_nextOrder = 0;
+    bool m_dateTimesAsText = false;
 };

@@ -55,23 +55,53 @@ QVariantList AttendanceTally::deviceValues(const QString& deviceList)
     return values;
 }
 
-QString AttendanceTally::signInQuery(int deviceCount)
+AttendanceTally::Shape AttendanceTally::shapeFor(const QString& driverName)
+{
+    return driverName == QLatin1String("QSQLITE") ? Shape::PerEmployee : Shape::Grouped;
+}
+
+QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
 {
     QStringList marks;
     for (int i = 0; i < deviceCount; ++i)
         marks << QStringLiteral("?");
-    // The window's swipes at the readers are gathered once and grouped by number to the first
-    // time on the server, so one row per person comes to the station instead of every swipe;
-    // the employees are then joined by number. One statement for every engine: of the shapes
-    // measured (bench/bench_tally_engines) it was the quickest on PostgreSQL and the TDS
-    // server, and near the quickest on SQLite.
-    return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
-                          "from T_GLZX_YGWH e "
-                          "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
-                          "where s.SBDZ in (%1) and s.SKSJ between ? and ? group by s.GH) w "
-                          "on w.GH = e.GH "
+    const QString devices = marks.join(QStringLiteral(", "));
+    if (shape == Shape::Grouped) {
+        // PostgreSQL and SQL Server read the window's swipes at the readers once and group
+        // them by number to the first time in one hash; one row per person comes to the
+        // station, joined to the employees by number. A lookup per employee instead costs them
+        // far more than that read (each a separate index probe). The TDS test server gets the
+        // window's ends from FreeTDS as datetime2 and then reads the whole table instead of the
+        // time index; casting them to datetime in the statement did not change its plan, so
+        // it takes this shape too.
+        return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
+                              "from T_GLZX_YGWH e "
+                              "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
+                              "where s.SBDZ in (%1) and s.SKSJ between ? and ? group by s.GH) w "
+                              "on w.GH = e.GH "
+                              "order by e.BMMC, e.GH")
+            .arg(devices);
+    }
+    // SQLite groups row by row in its bytecode, which for the window's swipes costs more than
+    // reading them; what it does quickly is a seek in the index on (GH, SKSJ, SBDZ). So each
+    // employee number is one seek for its first swipe at the readers in the window: the
+    // index's time order with limit 1 stops at it, where min() would read every swipe of the
+    // person in the window. The inner query reads only the employees' number index (its row
+    // ids with it; "g.GH >= ''" holds for every number that can match and makes SQLite take
+    // that index), walking the numbers in order so each seek lands next to the one before in
+    // the swipes' index; its "limit -1" keeps SQLite from flattening it into the outer query,
+    // which would copy the subquery into the WHERE and run it twice. Only the employees who
+    // swiped are then looked up by row id for their name and department.
+    return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, x.QDSJ as QDSJ "
+                          "from (select g.rowid as id, "
+                          "(select s.SKSJ from T_KQ_SJCJ s where s.GH = g.GH "
+                          "and s.SBDZ in (%1) and s.SKSJ between ? and ? "
+                          "order by s.SKSJ limit 1) as QDSJ "
+                          "from T_GLZX_YGWH g where g.GH >= '' limit -1) x "
+                          "join T_GLZX_YGWH e on e.rowid = x.id "
+                          "where x.QDSJ is not null "
                           "order by e.BMMC, e.GH")
-        .arg(marks.join(QStringLiteral(", ")));
+        .arg(devices);
 }
 
 bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
@@ -82,9 +112,18 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
         swipers.createInMemory(arrivedFields());
         return true;
     }
+    // The engine is known once the connection is open.
+    if (!connection.open()) {
+        swipers.close();
+        return false;
+    }
+    const Shape shape = shapeFor(connection.driverName());
+    // The first times stay the driver's text until someone reads one as a date-time: a local
+    // date-time for each of thousands of rows would cost more than the statement.
+    swipers.setDateTimesAsText(true);
     QVariantList values = devices;
     values << start << end;
-    return OpenSql(connection, swipers, signInQuery(int(devices.size())), values);
+    return OpenSql(connection, swipers, signInQuery(int(devices.size()), shape), values);
 }
 
 void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, TallyResult& result)

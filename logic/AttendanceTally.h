@@ -28,8 +28,9 @@ public:
     // Name, GH and BMMC, 20, 20 and 200 bytes: the fields of the sets a tally builds.
     static QList<RowTable::Field> personFields();
     // The field of the swipers and the arrived set that holds the first swipe time in the
-    // window, as the server keeps it (SQL Server's datetime to 1/300 s): a date-time, on SQLite
-    // its stored text; RowTable::fieldDateTime reads both.
+    // window, as the server keeps it (SQL Server's datetime to 1/300 s), held as its stored
+    // text on every engine ("YYYY-MM-DD HH:MM:SS", ".zzz" when there are milliseconds; see
+    // RowTable::setDateTimesAsText): RowTable::fieldDateTime reads it as a date-time.
     static inline const QString SignInTimeField = QStringLiteral("QDSJ");
     // The fields of the arrived set: the person fields, then the first swipe time.
     static QList<RowTable::Field> arrivedFields();
@@ -39,10 +40,20 @@ public:
     // reader has such an address.
     static QVariantList deviceValues(const QString& deviceList);
 
-    // The sign-in query for a number of device addresses: the distinct employees who swiped
-    // at one of them within the window (both ends included), each with the first such swipe's
-    // time, by department and number.
-    static QString signInQuery(int deviceCount);
+    // The two forms of the sign-in query. Both give the distinct employees who swiped at one of
+    // the readers within the window (both ends included), each with the first such swipe's
+    // time, by department and number; which one an engine answers quicker differs (see
+    // signInQuery).
+    enum class Shape {
+        Grouped, // the window's swipes grouped by number, joined to the employees
+        PerEmployee, // for each employee the first swipe, found in the number-and-time index
+    };
+    // SQLite takes PerEmployee, the servers reached through ODBC Grouped.
+    static Shape shapeFor(const QString& driverName);
+
+    // The sign-in query for a number of device addresses. Either shape takes the addresses,
+    // then the window's start and end.
+    static QString signInQuery(int deviceCount, Shape shape = Shape::Grouped);
 
     // Runs the sign-in query into swipers. False when the statement failed.
     static bool loadSwipers(Connection& connection, RowTable& swipers, const QVariantList& devices,

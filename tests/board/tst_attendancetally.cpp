@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace BoardDriver;
@@ -62,8 +63,9 @@ QStringList field(RowSet& set, const QString& name)
     return out;
 }
 
-// The first swipe times of a tally's set, as "GH=yyyy-MM-dd HH:mm:ss.zzz", sorted. SQLite gives
-// its stored text, the other engines a date-time.
+// The first swipe times of a tally's set, as "GH=yyyy-MM-dd HH:mm:ss.zzz", sorted. Every engine
+// keeps the time as its stored text ("YYYY-MM-DD HH:MM:SS", ".zzz" when there are milliseconds),
+// and RowTable::fieldDateTime reads it as that date-time; a row that breaks either says so.
 QStringList firstTimes(const RowSet& set)
 {
     QStringList out;
@@ -73,11 +75,22 @@ QStringList firstTimes(const RowSet& set)
     const int time = set.fieldIndex(AttendanceTally::SignInTimeField);
     if (gh < 0 || time < 0)
         return { QStringLiteral("no GH or %1 field").arg(AttendanceTally::SignInTimeField) };
-    for (int r = 0; r < set.recordCount(); ++r) {
+    static const QRegularExpression storedForm(
+        QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}(\\.\\d{3})?$"));
+    RowTable rows = set.table(); // a copy to walk, so the board's set keeps its current row
+    rows.first();
+    for (int r = 0; r < set.recordCount(); ++r, rows.next()) {
         const QVariant v = set.value(r, time);
-        const QDateTime t = v.metaType().id() == QMetaType::QDateTime
-            ? v.toDateTime()
-            : DateTimeText::parseStored(v.toString());
+        if (v.metaType().id() != QMetaType::QString || !storedForm.match(v.toString()).hasMatch()
+            || v.toString().endsWith(QLatin1String(".000")))
+            return { QStringLiteral("row %1: not the stored text of a time: %2 (%3)")
+                         .arg(r)
+                         .arg(v.toString(), QString::fromLatin1(v.metaType().name())) };
+        const QDateTime t = rows.fieldDateTime(AttendanceTally::SignInTimeField);
+        if (t != DateTimeText::parseStored(v.toString()))
+            return { QStringLiteral("row %1: fieldDateTime reads %2 as %3")
+                         .arg(r)
+                         .arg(v.toString(), t.toString(Qt::ISODateWithMs)) };
         out << set.text(r, gh) + QLatin1Char('=')
                 + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     }
@@ -298,6 +311,36 @@ private slots:
         }
         QVERIFY(runTally(form));
         QCOMPARE(firstTimes(form.session().state().ads_result2), arrived);
+    }
+
+    // The employee register has no key: two rows with one number are two swipers, each with
+    // the number's first time, and count as one arrival. A swipe of a number without an
+    // employee row makes no swiper.
+    void employeeRowsAsTheRegisterHoldsThem_data()
+    {
+        TestDatabase::addBackendRows("a number twice in the register");
+    }
+    void employeeRowsAsTheRegisterHoldsThem()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeeting(db));
+        QVERIFY(addPeople(db,
+            { { "001", "张三", "办公室", "r" }, { "001", "张三", "财务处", "-" },
+                { "002", "李四", "财务处", "r" } }));
+        QVERIFY(db.addSwipe("001", at(9, 5), 5));
+        QVERIFY(db.addSwipe("001", at(8, 45), 3));
+        QVERIFY(db.addSwipe("009", at(8, 40), 3));
+
+        TForm1 form;
+        QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
+        const RowSet& swipers = form.session().state().ads_Result;
+        QCOMPARE(firstTimes(swipers),
+            QStringList({ firstTime("001", 8, 45, 0), firstTime("001", 8, 45, 0) }));
+        QCOMPARE(field(form.session().state().ads_Result, QStringLiteral("BMMC")),
+            QStringList({ QStringLiteral("办公室"), QStringLiteral("财务处") }));
+        QCOMPARE(firstTimes(form.session().state().ads_result2),
+            QStringList { firstTime("001", 8, 45, 0) });
+        QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：1"));
     }
 
     // Swipe times with milliseconds: the first time is what the server's column holds. SQLite
@@ -821,8 +864,13 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QVariantList, values);
         QCOMPARE(AttendanceTally::deviceValues(list), values);
-        QCOMPARE(AttendanceTally::signInQuery(int(values.size())).count(QLatin1Char('?')),
-            values.size() + 2);
+        // Either shape asks for each address and the window's two ends once.
+        for (const auto shape :
+            { AttendanceTally::Shape::Grouped, AttendanceTally::Shape::PerEmployee }) {
+            QCOMPARE(
+                AttendanceTally::signInQuery(int(values.size()), shape).count(QLatin1Char('?')),
+                values.size() + 2);
+        }
     }
 
 private:
