@@ -423,10 +423,12 @@ void BoardSession::takeTally(TallyResult& result)
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
     const RowTable& arrived = m_state.ads_result2.table();
-    shown.late = Lateness::lateCount(m_state.MeetingStart, arrived);
-    shown.latest = LatestArrivals::entries(arrived);
-    shown.pace
-        = ArrivalPace::bin(ArrivalTimes::all(arrived), m_state.SignInStart, m_state.SignInEnd);
+    const QList<QDateTime> times = result.arrivedTimes.size() == arrived.recordCount()
+        ? std::move(result.arrivedTimes)
+        : ArrivalTimes::all(arrived);
+    shown.late = Lateness::lateCount(m_state.MeetingStart, times);
+    shown.latest = LatestArrivals::entries(arrived, times);
+    shown.pace = ArrivalPace::bin(times, m_state.SignInStart, m_state.SignInEnd);
     shown.meetingStart = m_state.MeetingStart;
     shown.departments
         = DepartmentTally::compute(m_state.ads_source.table(), m_state.ads_result2.table());

@@ -8,6 +8,7 @@
 #include "logic/PersonName.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -30,23 +31,35 @@ QString withoutLast(const QString& text)
 
 QList<LatestArrivals::Entry> LatestArrivals::entries(const RowTable& arrived)
 {
+    return entries(arrived, ArrivalTimes::all(arrived));
+}
+
+QList<LatestArrivals::Entry> LatestArrivals::entries(
+    const RowTable& arrived, const QList<QDateTime>& times)
+{
     QList<Entry> out;
     const int name = arrived.fieldIndex(QStringLiteral("Name"));
     const int gh = arrived.fieldIndex(QStringLiteral("GH"));
     const int department = arrived.fieldIndex(QStringLiteral("BMMC"));
-    const int time = arrived.fieldIndex(AttendanceTally::SignInTimeField);
-    if (!arrived.isOpen() || name < 0 || gh < 0 || department < 0 || time < 0)
+    if (!arrived.isOpen() || name < 0 || gh < 0 || department < 0
+        || !arrived.hasField(AttendanceTally::SignInTimeField)
+        || times.size() != arrived.recordCount())
         return out;
-    for (int r = 0; r < arrived.recordCount(); ++r) {
-        const QDateTime t = ArrivalTimes::fromValue(arrived.value(r, time));
-        if (!t.isValid())
-            continue; // no swipe time: not among the latest
-        out << Entry { onLine(PersonName::shown(arrived.text(r, name), arrived.text(r, gh)),
-                           NameBytes),
-            onLine(arrived.text(r, department), DepartmentBytes), t };
+    // The rows are ordered by their times alone; only the newest few are made into entries.
+    std::vector<int> rows;
+    rows.reserve(size_t(times.size()));
+    for (int r = 0; r < int(times.size()); ++r) {
+        if (times[r].isValid()) // no swipe time: not among the latest
+            rows.push_back(r);
     }
     std::stable_sort(
-        out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+        rows.begin(), rows.end(), [&times](int a, int b) { return times[a] > times[b]; });
+    rows.resize(std::min(rows.size(), size_t(MostShown)));
+    for (int r : rows) {
+        out << Entry { onLine(PersonName::shown(arrived.text(r, name), arrived.text(r, gh)),
+                           NameBytes),
+            onLine(arrived.text(r, department), DepartmentBytes), times[r] };
+    }
     return out;
 }
 

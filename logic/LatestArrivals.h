@@ -28,8 +28,11 @@ public:
     // it (an empty one as the number and "（未登记）"), each run of line breaks and control
     // characters as one space (PersonName::onBoard), without blanks at either end, and cut on a
     // character boundary at the bytes the absentee line gives it. A set without those fields
-    // gives none.
+    // gives none. At most the newest MostShown are given: no line holds more.
     static QList<Entry> entries(const RowTable& arrived);
+    // The same with the set's times already read (ArrivalTimes::all), one per row.
+    static QList<Entry> entries(const RowTable& arrived, const QList<QDateTime>& times);
+    static constexpr int MostShown = 64;
 
     // "张伟 文学院 08:29"; without a department "张伟 08:29".
     static QString entryText(const Entry& entry);

@@ -154,6 +154,19 @@ private slots:
                                   << QDateTime(QDate(2026, 12, 22), QTime(8, 30, 5, 250));
         QTest::newRow("garbage") << QStringLiteral("22.12.2026") << QDateTime();
         QTest::newRow("bad day") << QStringLiteral("2026-02-30 00:00:00") << QDateTime();
+        QTest::newRow("bad hour") << QStringLiteral("2026-12-22 24:00:00") << QDateTime();
+        QTest::newRow("bad fraction day")
+            << QStringLiteral("2026-02-30 08:30:05.250") << QDateTime();
+        QTest::newRow("letter among the digits")
+            << QStringLiteral("2026-12-2x 08:30:05") << QDateTime();
+        QTest::newRow("T between") << QStringLiteral("2026-12-22T08:30:05")
+                                   << QDateTime(QDate(2026, 12, 22), QTime(8, 30, 5));
+        QTest::newRow("blanks around") << QStringLiteral(" 2026-12-22 08:30:05 ")
+                                       << QDateTime(QDate(2026, 12, 22), QTime(8, 30, 5));
+        QTest::newRow("microseconds") << QStringLiteral("2026-12-22 08:30:05.250123")
+                                      << QDateTime(QDate(2026, 12, 22), QTime(8, 30, 5, 250));
+        QTest::newRow("1/300 s") << QStringLiteral("2026-12-22 08:30:05.003")
+                                 << QDateTime(QDate(2026, 12, 22), QTime(8, 30, 5, 3));
     }
     void storedDateTime()
     {
