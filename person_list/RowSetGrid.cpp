@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
@@ -169,6 +170,15 @@ void RowSetGrid::setColumnWidths(const QHash<QString, int>& widthsByField)
 {
     m_widths = widthsByField;
     applyColumnWidths();
+}
+
+int RowSetGrid::widthForAllColumns() const
+{
+    int width = verticalHeader()->sizeHint().width() + verticalScrollBar()->sizeHint().width()
+        + 2 * frameWidth();
+    for (int c = 0; model() && c < model()->columnCount(); ++c)
+        width += columnWidth(c);
+    return width;
 }
 
 void RowSetGrid::applyColumnWidths()

@@ -47,6 +47,9 @@ public:
     // Column widths by field name (the added columns by their titles), applied whenever the
     // model or its rows are replaced.
     void setColumnWidths(const QHash<QString, int>& widthsByField);
+    // The width that shows every column: the row marker, the columns, the scroll bar and the
+    // frame.
+    int widthForAllColumns() const;
     RowMarkerHeader* rowMarker() const { return m_marker; }
 
     // The editing actions of the keys, on the bound set in memory only. Each returns whether

@@ -3,29 +3,23 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/ListCopy.h"
-#include "logic/PersonSearch.h"
-#include "logic/WorkbookExport.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"
+#include "person_list/ListExport.h"
 #include "person_list/RowSetGrid.h"
-#include "person_list/ShowInFolder.h"
+#include "person_list/ScreenFit.h"
 #include "person_list/SignInQuestion.h"
 #include "person_list/SignInStatusLine.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/GradientPanel.h"
-#include "widgets/MessageBox.h"
 #include "widgets/PaceChart.h"
 #include "widgets/StationFont.h"
 #include "widgets/StyledButton.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -33,17 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
-#include <QProgressDialog>
-#include <QScreen>
-#include <QScrollBar>
 #include <QShortcut>
-#include <QThread>
-#include <QTimer>
-
-#include <atomic>
-#include <memory>
-
-#include <algorithm>
 
 namespace {
 constexpr int ButtonBarHeight = 61;
@@ -74,20 +58,10 @@ TForm2::TForm2(QWidget* parent)
     m_buttonBar = new GradientPanel(this);
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
 
-    EdSearch = new QLineEdit(m_buttonBar);
-    EdSearch->setObjectName(QStringLiteral("EdSearch"));
-    EdSearch->setFont(StationFont::font(StationFont::Face::Song, 16));
-    EdSearch->setPlaceholderText(searchHint());
-    EdSearch->setToolTip(searchHint());
-    EdSearch->setAccessibleName(QStringLiteral("查找人员"));
-    EdSearch->setClearButtonEnabled(true);
-    EdSearch->setGeometry(10, 8, 120, 28);
-    // Under the field: what the search found, or how to use it while the field is empty.
-    LbSearchHits = new QLabel(m_buttonBar);
-    LbSearchHits->setObjectName(QStringLiteral("LbSearchHits"));
-    LbSearchHits->setFont(StationFont::font(StationFont::Face::Song, 12));
-    LbSearchHits->setGeometry(12, 38, 118, 18);
-    LbSearchHits->setText(QStringLiteral("回车找下一个"));
+    m_search = new ListSearch(
+        DBGrid1, [this] { return shownModel(); }, m_buttonBar);
+    EdSearch = m_search->field();
+    LbSearchHits = m_search->hits();
 
     // With held rows: the refresh, and when the rows were taken, between the search and the
     // designed buttons.
@@ -135,8 +109,6 @@ TForm2::TForm2(QWidget* parent)
     connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
-    connect(EdSearch, &QLineEdit::textChanged, this, &TForm2::searchFirst);
-    connect(EdSearch, &QLineEdit::returnPressed, this, &TForm2::searchNext);
 }
 
 RowSetModel* TForm2::shownModel() const
@@ -181,7 +153,7 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         activateWindow();
     } else {
         show();
-        keepOnScreen(); // once shown, the frame's size is known
+        ScreenFit::keepOnScreen(this); // once shown, the frame's size is known
     }
     m_signInOffered = manualSignIn;
     Button2->setVisible(manualSignIn);
@@ -267,21 +239,6 @@ void TForm2::showRowCount()
     showSignInEnabled();
 }
 
-void TForm2::keepOnScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const QRect available = s->availableGeometry();
-    const QRect frame = frameGeometry();
-    const int x = std::clamp(frame.x(), available.left(),
-        std::max(available.left(), available.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), available.top(),
-        std::max(available.top(), available.bottom() + 1 - frame.height()));
-    if (x != frame.x() || y != frame.y())
-        move(x, y);
-}
-
 void TForm2::Button1Click()
 {
     RowSet* set = rowSet();
@@ -289,85 +246,12 @@ void TForm2::Button1Click()
         throw StationError(QStringLiteral("还没有打开人员列表，无法导出"));
     AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     // The export writes a snapshot of the list: the board goes on meanwhile (a selection may
-    // rebuild a set shown live, the clerk may refresh held rows), and the worker thread sorts
-    // and walks a plain table of its own, which no view follows.
-    auto snapshot = std::make_shared<RowTable>(m_arrivalTimes->exportTable(set->table()));
-    const int total = snapshot->isOpen() ? snapshot->recordCount() : 0;
-    const QString caption = windowTitle();
-    const WorkbookExport::Folders folders { AppFolder, WorkbookExport::documentsFallbackFolder() };
-    WorkbookExport::Options options {
-        { m_meetingName, m_meetingDate, QDateTime::currentDateTime() }, QString()
-    };
-    // A file of an earlier export is replaced only when the operator says so.
-    const QString target = WorkbookExport::targetFile(AppFolder, caption);
-    if (QFileInfo(target).isFile()) {
-        const QString beside = WorkbookExport::freeFileName(target);
-        const QMessageBox::StandardButton answer
-            = MessageBox::question(this, QStringLiteral("导出数据"),
-                QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
-                    .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-                { { QMessageBox::Yes, QStringLiteral("替换") },
-                    { QMessageBox::No, QStringLiteral("另存为新文件") } });
-        if (answer == QMessageBox::No)
-            options.fileName = QFileInfo(beside).fileName();
-        else if (answer != QMessageBox::Yes)
-            return;
-    }
-    struct Outcome
-    {
-        bool saved = false;
-        WorkbookExport::Saved where;
-        QString error;
-        std::atomic<int> walked { 0 };
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const QStringList columns = m_arrivalTimes->exportColumns(
-        { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") });
-    QThread* worker = QThread::create([snapshot, columns, caption, folders, options, outcome] {
-        outcome->saved = WorkbookExport::run(
-            *snapshot, columns, caption, folders,
-            [outcome](const WorkbookExport::Saved& s) { outcome->where = s; }, &outcome->error,
-            [outcome](int rows) { outcome->walked.store(rows); }, options);
-    });
-    // Both windows keep painting and answering while it runs; this one waits behind the
-    // progress box, which shows the rows written.
-    QProgressDialog progress(this);
-    progress.setWindowTitle(QStringLiteral("导出数据"));
-    progress.setCancelButton(nullptr);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setRange(0, std::max(1, total));
-    progress.setMinimumDuration(300);
-    progress.setLabelText(QStringLiteral("正在导出：0 / %1 行").arg(total));
-    QTimer poll;
-    poll.setInterval(100);
-    connect(&poll, &QTimer::timeout, &progress, [&progress, outcome, total] {
-        const int rows = std::min(outcome->walked.load(), total);
-        progress.setValue(rows);
-        progress.setLabelText(QStringLiteral("正在导出：%1 / %2 行").arg(rows).arg(total));
-    });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    poll.start();
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    poll.stop();
-    progress.reset();
-
-    if (!outcome->saved) {
-        throw StationError(
-            outcome->error.isEmpty() ? QStringLiteral("导出数据失败") : outcome->error);
-    }
-    const QMessageBox::StandardButton answer
-        = MessageBox::information(this, QStringLiteral("提示信息"),
-            WorkbookExport::savedMessage(outcome->where), QMessageBox::Ok | QMessageBox::Open,
-            QMessageBox::Ok, { { QMessageBox::Open, WorkbookExport::openFolderText() } });
-    if (answer == QMessageBox::Open && !ShowInFolder::show(outcome->where.fileName)) {
-        MessageBox::information(
-            this, QStringLiteral("提示信息"), ShowInFolder::failureText(outcome->where.fileName));
-    }
+    // rebuild a set shown live, the clerk may refresh held rows).
+    ListExport::run(this,
+        { m_arrivalTimes->exportTable(set->table()),
+            m_arrivalTimes->exportColumns(
+                { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") }),
+            windowTitle(), AppFolder, m_meetingName, m_meetingDate });
 }
 
 void TForm2::setMeeting(const QString& name, const QString& dateText)
@@ -393,7 +277,7 @@ void TForm2::Button2Click()
     if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
     const QList<SignInBatch::Person> people
-        = SignInQuestion::ask(this, *set, DBGrid1->selectedSetRows(), m_searchMissed);
+        = SignInQuestion::ask(this, *set, DBGrid1->selectedSetRows(), m_search->missed());
     if (people.isEmpty())
         return; // cancelled: nothing is written, the status line keeps what it said
     // One request each to the board's worker, which runs them one after another; the outcomes
@@ -411,68 +295,17 @@ void TForm2::manualSignInFinished(
 
 void TForm2::searchFirst()
 {
-    moveToMatch(0);
+    m_search->first();
 }
 
 void TForm2::searchNext()
 {
-    // After the current row in the order the grid shows; from the top when none is selected.
-    const RowSet* set = rowSet();
-    const bool selected = set && set->isOpen() && DBGrid1->currentIndex().isValid();
-    moveToMatch(selected ? DBGrid1->viewRow(set->currentRow()) + 1 : 0);
+    m_search->next();
 }
 
-void TForm2::moveToMatch(int fromRow)
+bool TForm2::searchMissed() const
 {
-    const QString text = EdSearch->text();
-    if (text.trimmed().isEmpty()) {
-        setSearchMissed(false);
-        LbSearchHits->setText(QStringLiteral("回车找下一个"));
-        return;
-    }
-    const RowSet* set = rowSet();
-    // The matches counted and walked in the grid's order, which a click on a title may sort.
-    QList<int> positions;
-    if (set) {
-        for (const int row : PersonSearch::matchingRows(*set, text)) {
-            const int position = DBGrid1->viewRow(row);
-            if (position >= 0)
-                positions << position;
-        }
-    }
-    std::sort(positions.begin(), positions.end());
-    const PersonSearch::Hit hit = PersonSearch::pick(positions, fromRow);
-    LbSearchHits->setText(PersonSearch::hitText(hit));
-    setSearchMissed(hit.position < 0);
-    if (hit.position < 0) {
-        // Nothing matches: nothing stays selected, so no action takes the row shown before.
-        if (QItemSelectionModel* selection = DBGrid1->selectionModel()) {
-            selection->clearCurrentIndex();
-            selection->clearSelection();
-        }
-        DBGrid1->verticalHeader()->viewport()->update();
-        return;
-    }
-    shownModel()->setCurrentRow(DBGrid1->setRow(hit.position));
-    // The set may already be on that row while the grid shows none selected after a miss.
-    if (DBGrid1->currentIndex().row() != hit.position) {
-        const int column = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().column() : 0;
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(hit.position, column));
-    }
-}
-
-void TForm2::setSearchMissed(bool missed)
-{
-    if (missed == m_searchMissed)
-        return;
-    m_searchMissed = missed;
-    if (missed) {
-        QPalette tinted = EdSearch->palette();
-        tinted.setColor(QPalette::Base, noMatchColor());
-        EdSearch->setPalette(tinted);
-    } else {
-        EdSearch->setPalette(QPalette());
-    }
+    return m_search->missed();
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
@@ -509,19 +342,8 @@ void TForm2::bindShownRows()
     DBGrid1->setModel(shownModel());
     m_arrivalTimes->follow(shownModel());
     followShownRows();
-    if (m_arrivalTimes->shown()) {
-        // Every column in view: the window grows (never shrinks) up to the screen's width.
-        int columns = DBGrid1->verticalHeader()->sizeHint().width()
-            + DBGrid1->verticalScrollBar()->sizeHint().width() + 2 * DBGrid1->frameWidth();
-        for (int c = 0; DBGrid1->model() && c < DBGrid1->model()->columnCount(); ++c)
-            columns += DBGrid1->columnWidth(c);
-        const QScreen* s = screen();
-        const int room
-            = s ? s->availableGeometry().width() - (frameGeometry().width() - width()) : columns;
-        if (width() < std::min(columns, room)) {
-            resize(std::min(columns, room), height());
-            keepOnScreen();
-        }
-    }
+    // Every column in view: the window grows (never shrinks) up to the screen's width.
+    if (m_arrivalTimes->shown())
+        ScreenFit::widenTo(this, DBGrid1->widthForAllColumns());
     layoutChildren();
 }

@@ -3,6 +3,7 @@
 
 #include "logic/DepartmentTally.h"
 #include "logic/ManualSignIn.h"
+#include "person_list/ListSearch.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -78,9 +79,9 @@ public:
     void searchFirst();
     void searchNext();
     // True while the field holds text that matches nobody; nothing is selected then.
-    bool searchMissed() const { return m_searchMissed; }
-    static QString searchHint() { return QStringLiteral("姓名或工号，回车找下一个"); }
-    static QColor noMatchColor() { return QColor(0xFF, 0xD6, 0xD6); }
+    bool searchMissed() const;
+    static QString searchHint() { return ListSearch::hint(); }
+    static QColor noMatchColor() { return ListSearch::noMatchColor(); }
 
     RowSetGrid* DBGrid1 = nullptr;
     GradientPanel* m_buttonBar = nullptr;
@@ -116,11 +117,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Moves the window back onto the screen when its place would put part of it off screen.
-    void keepOnScreen();
     void layoutChildren();
-    void moveToMatch(int fromRow);
-    void setSearchMissed(bool missed);
     void showRowsTime();
     void showRowCount();
     // 手动签到 is enabled while at least one row is selected.
@@ -132,8 +129,8 @@ private:
 
     RowSetModel* m_source = nullptr;
     ListCopy* m_copy = nullptr;
+    ListSearch* m_search = nullptr;
     bool m_holding = false;
-    bool m_searchMissed = false;
     bool m_departmentsOffered = false;
     bool m_signInOffered = false;
     QList<DepartmentTally::Department> m_departments;

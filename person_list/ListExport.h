@@ -1,0 +1,32 @@
+// The list window's export: the replace question, the export thread behind a progress box.
+#pragma once
+
+#include "data/RowTable.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace ListExport {
+
+// What one export writes: a copy of the list taken when the button was pressed (the board goes
+// on meanwhile and no view follows the copy), its columns, the caption it is saved under, the
+// program's folder (with a trailing "/") and the meeting printed at the top of every page.
+struct Request
+{
+    RowTable rows;
+    QStringList columns;
+    QString caption;
+    QString programFolder;
+    QString meetingName;
+    QString meetingDate;
+};
+
+// Asks before replacing a file of an earlier export (replace, save beside it, or cancel),
+// writes the workbook on a worker thread while the window waits behind a progress box, then
+// says where the file went and offers to open its folder. Raises a StationError with the
+// export's own words when nothing was saved; returns quietly when the operator cancels.
+void run(QWidget* window, const Request& request);
+
+} // namespace ListExport

@@ -1,0 +1,106 @@
+// The list window's search: the field, what it found ("第 2/5 个"), and the grid's row it moves to.
+#include "person_list/ListSearch.h"
+
+#include "data/RowSet.h"
+#include "data/RowSetModel.h"
+#include "logic/PersonSearch.h"
+#include "person_list/RowSetGrid.h"
+#include "widgets/StationFont.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+ListSearch::ListSearch(RowSetGrid* grid, std::function<RowSetModel*()> shown, QWidget* bar)
+    : QObject(bar)
+    , m_grid(grid)
+    , m_shown(std::move(shown))
+{
+    m_field = new QLineEdit(bar);
+    m_field->setObjectName(QStringLiteral("EdSearch"));
+    m_field->setFont(StationFont::font(StationFont::Face::Song, 16));
+    m_field->setPlaceholderText(hint());
+    m_field->setToolTip(hint());
+    m_field->setAccessibleName(QStringLiteral("查找人员"));
+    m_field->setClearButtonEnabled(true);
+    m_field->setGeometry(10, 8, 120, 28);
+    // Under the field: what the search found, or how to use it while the field is empty.
+    m_hits = new QLabel(bar);
+    m_hits->setObjectName(QStringLiteral("LbSearchHits"));
+    m_hits->setFont(StationFont::font(StationFont::Face::Song, 12));
+    m_hits->setGeometry(12, 38, 118, 18);
+    m_hits->setText(QStringLiteral("回车找下一个"));
+    connect(m_field, &QLineEdit::textChanged, this, &ListSearch::first);
+    connect(m_field, &QLineEdit::returnPressed, this, &ListSearch::next);
+}
+
+void ListSearch::first()
+{
+    moveToMatch(0);
+}
+
+void ListSearch::next()
+{
+    // After the current row in the order the grid shows; from the top when none is selected.
+    const RowSetModel* shown = m_shown();
+    const RowSet* set = shown ? shown->rowSet() : nullptr;
+    const bool selected = set && set->isOpen() && m_grid->currentIndex().isValid();
+    moveToMatch(selected ? m_grid->viewRow(set->currentRow()) + 1 : 0);
+}
+
+void ListSearch::moveToMatch(int fromRow)
+{
+    const QString text = m_field->text();
+    if (text.trimmed().isEmpty()) {
+        setMissed(false);
+        m_hits->setText(QStringLiteral("回车找下一个"));
+        return;
+    }
+    RowSetModel* shown = m_shown();
+    const RowSet* set = shown ? shown->rowSet() : nullptr;
+    // The matches counted and walked in the grid's order, which a click on a title may sort.
+    QList<int> positions;
+    if (set) {
+        for (const int row : PersonSearch::matchingRows(*set, text)) {
+            const int position = m_grid->viewRow(row);
+            if (position >= 0)
+                positions << position;
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    const PersonSearch::Hit hit = PersonSearch::pick(positions, fromRow);
+    m_hits->setText(PersonSearch::hitText(hit));
+    setMissed(hit.position < 0);
+    if (hit.position < 0) {
+        // Nothing matches: nothing stays selected, so no action takes the row shown before.
+        if (QItemSelectionModel* selection = m_grid->selectionModel()) {
+            selection->clearCurrentIndex();
+            selection->clearSelection();
+        }
+        m_grid->verticalHeader()->viewport()->update();
+        return;
+    }
+    shown->setCurrentRow(m_grid->setRow(hit.position));
+    // The set may already be on that row while the grid shows none selected after a miss.
+    if (m_grid->currentIndex().row() != hit.position) {
+        const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : 0;
+        m_grid->setCurrentIndex(m_grid->model()->index(hit.position, column));
+    }
+}
+
+void ListSearch::setMissed(bool missed)
+{
+    if (missed == m_missed)
+        return;
+    m_missed = missed;
+    if (missed) {
+        QPalette tinted = m_field->palette();
+        tinted.setColor(QPalette::Base, noMatchColor());
+        m_field->setPalette(tinted);
+    } else {
+        m_field->setPalette(QPalette());
+    }
+}
