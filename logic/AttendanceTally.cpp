@@ -1,8 +1,6 @@
 // The attendance tally: who of the expected people arrived, who is away and who is missing.
 #include "logic/AttendanceTally.h"
 
-#include "logic/ArrivalTimes.h"
-
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/StationError.h"
@@ -201,7 +199,6 @@ std::unique_ptr<TallyResult> AttendanceTally::run(Connection& connection, const 
         if (!loadSwipers(connection, result->swipers, deviceValues(deviceList), start, end))
             return nullptr;
         compute(expected, leave, *result);
-        result->arrivedTimes = ArrivalTimes::all(result->arrived);
         return result;
     } catch (const std::exception&) {
         // A set without the person fields: the tally says nothing, the board shows it stale.

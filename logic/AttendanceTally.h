@@ -20,9 +20,6 @@ struct TallyResult
     RowTable absent { QStringLiteral("ads_result3") };
     QStringList absentLines;
     QStringList leaveLines;
-    // The arrived set's first swipe times, row by row (null where unknown), read on the worker
-    // so the board does not parse them again for each figure it shows.
-    QList<QDateTime> arrivedTimes;
 };
 
 class AttendanceTally

@@ -423,9 +423,9 @@ void BoardSession::takeTally(TallyResult& result)
     shown.leaveLines = std::move(result.leaveLines);
     shown.counts = counts();
     const RowTable& arrived = m_state.ads_result2.table();
-    const QList<QDateTime> times = result.arrivedTimes.size() == arrived.recordCount()
-        ? std::move(result.arrivedTimes)
-        : ArrivalTimes::all(arrived);
+    // The first swipe times stay the driver's text in the set (cheap to read on the worker);
+    // they are read once here for every figure that needs them.
+    const QList<QDateTime> times = ArrivalTimes::all(arrived);
     shown.late = Lateness::lateCount(m_state.MeetingStart, times);
     shown.latest = LatestArrivals::entries(arrived, times);
     shown.pace = ArrivalPace::bin(times, m_state.SignInStart, m_state.SignInEnd);
