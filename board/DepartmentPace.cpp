@@ -70,18 +70,7 @@ void DepartmentPace::place(const BoardLayout& layout)
 
 void DepartmentPace::setPace(const ArrivalPace::Bins& bins, const QDateTime& meetingStart)
 {
-    PaceChart::Data data;
-    data.counts = bins.counts;
-    data.first = bins.first;
-    data.minutesPerBar = bins.minutesPerBar;
-    data.peakBar = bins.peakBar;
-    data.peakText = ArrivalPace::peakText(bins);
-    data.mark = meetingStart;
-    data.markText = meetingStart.isValid()
-        ? QStringLiteral("开始 ") + meetingStart.toString(QStringLiteral("HH:mm"))
-        : QString();
-    data.emptyText = ArrivalPace::peakText(ArrivalPace::Bins {});
-    m_chart->setData(data);
+    m_chart->setData(ArrivalPace::chartData<PaceChart::Data>(bins, meetingStart));
     follow();
 }
 

@@ -44,4 +44,25 @@ public:
     static QString peakText(const Bins& bins);
     // The start of bar i.
     static QDateTime barStart(const Bins& bins, int bar);
+
+    // What a chart of the bins shows, filled into the chart's own data type (fields counts,
+    // first, minutesPerBar, peakBar, peakText, mark, markText and emptyText): the bars, the
+    // busiest minute's label, the meeting's start marked ("开始 08:30"), and "尚无签到" for no
+    // arrivals. A template, so that this layer need not know the widget.
+    template <class ChartData>
+    static ChartData chartData(const Bins& bins, const QDateTime& meetingStart)
+    {
+        ChartData data;
+        data.counts = bins.counts;
+        data.first = bins.first;
+        data.minutesPerBar = bins.minutesPerBar;
+        data.peakBar = bins.peakBar;
+        data.peakText = peakText(bins);
+        data.mark = meetingStart;
+        data.markText = meetingStart.isValid()
+            ? QStringLiteral("开始 ") + meetingStart.toString(QStringLiteral("HH:mm"))
+            : QString();
+        data.emptyText = peakText(Bins {});
+        return data;
+    }
 };

@@ -27,14 +27,6 @@ QDateTime fromValue(const QVariant& value)
     return DateTimeText::parseStored(value.toString());
 }
 
-QDateTime at(const RowTable& table, int row)
-{
-    const int column = table.isOpen() ? table.fieldIndex(field()) : -1;
-    if (column < 0 || row < 0 || row >= table.recordCount())
-        return {};
-    return fromValue(table.value(row, column));
-}
-
 QList<QDateTime> all(const RowTable& table)
 {
     QList<QDateTime> times;
@@ -76,12 +68,13 @@ RowTable withTimeColumns(const RowTable& table, const QDateTime& meetingStart)
     copy.createInMemory(table.fields()
         << RowTable::Field { timeTextField(), 8 } << RowTable::Field { lateField(), 8 });
     const int fields = table.fieldCount();
+    const QList<QDateTime> times = all(table);
     for (int row = 0; row < table.recordCount(); ++row) {
         std::vector<QVariant> values;
         values.reserve(size_t(fields) + 2);
         for (int c = 0; c < fields; ++c)
             values.push_back(table.value(row, c));
-        const QDateTime time = at(table, row);
+        const QDateTime& time = times[row];
         values.push_back(timeText(time));
         values.push_back(Lateness::minutesText(meetingStart, time));
         copy.appendValues(std::move(values));

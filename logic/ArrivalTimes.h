@@ -19,8 +19,6 @@ bool carriesTimes(const RowTable& table);
 // A stored value as a date-time: a date-time as the server drivers give it, or the text SQLite
 // keeps; null for a null value or a text that is no date-time (an edit in the grid).
 QDateTime fromValue(const QVariant& value);
-// The first swipe time of a row; null when the set has no such field or the cell is empty.
-QDateTime at(const RowTable& table, int row);
 // Every row's time, in the set's order.
 QList<QDateTime> all(const RowTable& table);
 

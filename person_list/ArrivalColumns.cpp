@@ -74,11 +74,32 @@ QModelIndex ArrivalColumns::mapToSource(const QModelIndex& proxyIndex) const
     return QIdentityProxyModel::mapToSource(proxyIndex);
 }
 
+void ArrivalColumns::setSourceModel(QAbstractItemModel* source)
+{
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    m_timesRead = false;
+    QIdentityProxyModel::setSourceModel(source);
+    if (!source)
+        return;
+    const auto forget = [this] { m_timesRead = false; };
+    connect(source, &QAbstractItemModel::modelReset, this, forget);
+    connect(source, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(source, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(source, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(source, &QAbstractItemModel::dataChanged, this, forget);
+}
+
 QDateTime ArrivalColumns::timeOf(int row) const
 {
-    const auto* rows = qobject_cast<const RowSetModel*>(sourceModel());
-    const RowSet* set = rows ? rows->rowSet() : nullptr;
-    return set ? ArrivalTimes::at(set->table(), row) : QDateTime();
+    if (!m_timesRead) {
+        const auto* rows = qobject_cast<const RowSetModel*>(sourceModel());
+        const RowSet* set = rows ? rows->rowSet() : nullptr;
+        m_times = set ? ArrivalTimes::all(set->table()) : QList<QDateTime>();
+        m_timesRead = true;
+    }
+    return m_times.value(row);
 }
 
 QVariant ArrivalColumns::data(const QModelIndex& index, int role) const

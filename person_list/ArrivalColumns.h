@@ -42,10 +42,15 @@ public:
         int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void setSourceModel(QAbstractItemModel* source) override;
 
 private:
     int sourceColumns() const;
     QDateTime timeOf(int row) const;
 
     QDateTime m_start;
+    // The rows' times, read once from the set and again after any change of the source: a sort
+    // by time asks for them many times per row.
+    mutable QList<QDateTime> m_times;
+    mutable bool m_timesRead = false;
 };

@@ -89,16 +89,5 @@ void ArrivalTimesView::refreshChart()
 {
     const QList<QDateTime> times = timesOf(m_followed ? m_followed->rowSet() : nullptr);
     const ArrivalPace::Bins bins = ArrivalPace::bin(times, m_windowStart, m_windowEnd);
-    PaceChart::Data data;
-    data.counts = bins.counts;
-    data.first = bins.first;
-    data.minutesPerBar = bins.minutesPerBar;
-    data.peakBar = bins.peakBar;
-    data.peakText = ArrivalPace::peakText(bins);
-    data.mark = m_start;
-    data.markText = m_start.isValid()
-        ? QStringLiteral("开始 ") + m_start.toString(QStringLiteral("HH:mm"))
-        : QString();
-    data.emptyText = ArrivalPace::peakText(ArrivalPace::Bins {});
-    m_chart->setData(data);
+    m_chart->setData(ArrivalPace::chartData<PaceChart::Data>(bins, m_start));
 }

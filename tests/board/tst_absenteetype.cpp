@@ -6,6 +6,7 @@
 #include "logic/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/ListPages.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 using namespace BoardDriver;
+using ListPages::absenteePages;
 
 namespace {
 
@@ -62,19 +64,6 @@ bool leave(TestDatabase& db, int left)
             return false;
     }
     return true;
-}
-
-// How many pages hold absentees (the departments' follow them); the page shown is kept.
-int absenteePages(ColumnListBox& list)
-{
-    const int shown = list.page();
-    int pages = 0;
-    for (int p = 0; p < list.pageCount(); ++p) {
-        list.setPage(p);
-        pages += list.onExtraPage() ? 0 : 1;
-    }
-    list.setPage(shown);
-    return pages;
 }
 
 } // namespace

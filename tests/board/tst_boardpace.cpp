@@ -6,6 +6,7 @@
 #include "logic/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/ListPages.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -150,11 +151,7 @@ void TestBoardPace::fullPageHasNoChart()
             QVERIFY(!chart->isVisible());
             continue;
         }
-        const QList<int> columns = list->columnLines();
-        const bool full = columns.size() == list->columnsPerPage()
-            && std::all_of(columns.cbegin(), columns.cend(),
-                [&](int lines) { return lines == list->rowsPerColumn(); });
-        if (full) {
+        if (ListPages::pageIsFull(*list)) {
             ++fullPages;
             QVERIFY2(!chart->isVisible(), qPrintable(QStringLiteral("full page %1").arg(p)));
         }

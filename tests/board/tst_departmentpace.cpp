@@ -8,6 +8,7 @@
 #include "logic/ArrivalPace.h"
 #include "logic/BoardLayout.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/ListPages.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/PaceChart.h"
 #include "widgets/PageCue.h"
@@ -236,11 +237,7 @@ void TestDepartmentPace::fullPageHasNoChart()
         QCoreApplication::processEvents();
         if (!list->onExtraPage())
             continue;
-        const QList<int> columns = list->columnLines();
-        const bool full = columns.size() == list->columnsPerPage()
-            && std::all_of(columns.cbegin(), columns.cend(),
-                [&](int lines) { return lines == list->rowsPerColumn(); });
-        if (full) {
+        if (ListPages::pageIsFull(*list)) {
             ++fullPages;
             QVERIFY2(!chart->isVisible(), qPrintable(QStringLiteral("full page %1").arg(p)));
         }

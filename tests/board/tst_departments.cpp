@@ -10,6 +10,7 @@
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/ListPages.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 
 using namespace BoardDriver;
+using ListPages::absenteePages;
 
 namespace {
 
@@ -152,19 +154,6 @@ QStringList extraPagesShown(ColumnListBox& list, QStringList* cues = nullptr)
     return shown;
 }
 
-// How many pages of the list hold absentees (the departments' follow them).
-int absenteePages(ColumnListBox& list)
-{
-    const int shown = list.page();
-    int pages = 0;
-    for (int p = 0; p < list.pageCount(); ++p) {
-        list.setPage(p);
-        pages += list.onExtraPage() ? 0 : 1;
-    }
-    list.setPage(shown);
-    return pages;
-}
-
 } // namespace
 
 class TestDepartments : public QObject
@@ -262,11 +251,7 @@ void TestDepartments::manyDepartmentsOverPages()
     const QStringList shown = extraPagesShown(*list, &cues);
     QCOMPARE(shown, lines);
     const int pages = list->pageCount();
-    int listPages = 0;
-    for (int p = 0; p < pages; ++p) {
-        list->setPage(p);
-        listPages += list->onExtraPage() ? 0 : 1;
-    }
+    const int listPages = absenteePages(*list);
     QVERIFY2(listPages >= 2 && pages - listPages >= 2,
         qPrintable(QStringLiteral("%1 of %2 pages the absentees'").arg(listPages).arg(pages)));
     QStringList expectedCues;

@@ -222,6 +222,17 @@ const People Absentees = {
     { QStringLiteral("3005"), QStringLiteral("赵六"), QString() },
 };
 
+// The meeting on the board with its timer stopped (the test drives the tally itself), and its
+// absent list open in the list window.
+bool openAbsentList(Station& s)
+{
+    if (!openMeeting(s.board, Meeting))
+        return false;
+    s.board.session().refreshTimer()->stop();
+    s.board.LB_WDRSClick();
+    return true;
+}
+
 } // namespace
 
 class TestPersonList : public QObject
@@ -702,9 +713,7 @@ private slots:
         QVERIFY(addMeetingWithPeople(db, Expected));
         QVERIFY(db.addSwipe(Expected.at(0).at(0), duringMeeting(), Reader));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         QVERIFY(QTest::qWaitForWindowActive(&s.list)); // for F5
         RowSet& absent = s.board.session().state().ads_result3;
         RowSet& held = *s.list.rowSet();
@@ -765,9 +774,7 @@ private slots:
         QVERIFY2(db.setUp(&error), qPrintable(error));
         QVERIFY(addMeetingWithPeople(db, Expected));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         RowSet& held = *s.list.rowSet();
         RowSet& absent = s.board.session().state().ads_result3;
         RowSetGrid* grid = s.list.DBGrid1;
@@ -1063,9 +1070,7 @@ private slots:
                 QVERIFY(db.addSwipe(p.at(0), duringMeeting(), Reader));
         }
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         QVERIFY(s.list.Button2->isVisible());
         RowSet& absent = s.board.session().state().ads_result3;
         // The sign-in reads the window's own rows.
@@ -1311,9 +1316,7 @@ private slots:
         STATION_SETUP_DB(db);
         QVERIFY(addMeetingWithPeople(db, Absentees));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         RowSetGrid* grid = s.list.DBGrid1;
         QCOMPARE(grid->model()->rowCount(), 5);
         // Sorted by number, downwards: 3005 2002 0112 0007 0004.
@@ -1400,9 +1403,7 @@ private slots:
         for (const QString& sql : AttendanceSchema::cardSystemStatements(dialect))
             QVERIFY2(db.exec(sql), qPrintable(sql));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         RowSet& absent = s.board.session().state().ads_result3;
         QAbstractItemModel* grid = s.list.DBGrid1->model();
         s.list.DBGrid1->setCurrentIndex(grid->index(1, 0));
@@ -1638,9 +1639,7 @@ private slots:
         const People people(Expected.begin(), Expected.begin() + 3);
         QVERIFY(addMeetingWithPeople(db, people));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         s.list.DBGrid1->setCurrentIndex(s.list.DBGrid1->model()->index(1, 0));
         const QString number = s.list.rowSet()->fieldText(NumberField);
         MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -1962,9 +1961,7 @@ private slots:
         const People people(Expected.begin(), Expected.begin() + 3);
         QVERIFY(addMeetingWithPeople(db, people));
         Station s;
-        QVERIFY(openMeeting(s.board, Meeting));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s));
         RowSetGrid* grid = s.list.DBGrid1;
         RowSet& absent = s.board.session().state().ads_result3;
         RowSet& held = *s.list.rowSet();
