@@ -4,8 +4,8 @@
 //   bin/bench_absentlist --benchmark_min_time=0.2
 // The offscreen platform is chosen by the program itself, so no display is needed.
 // BENCH_SAVE_IMAGE=/tmp/list.png saves the last rendered picture, to see what was painted.
-#include "logic/AttendanceTally.h"
-#include "logic/FormatAbsentLine.h"
+#include "logic/people/FormatAbsentLine.h"
+#include "logic/tally/AttendanceTally.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/StationFont.h"
 

@@ -2,8 +2,8 @@
 // and 100,000 people, and its parts at 100,000: the walk order, the rows, the workbook stream.
 #include "data/RowSet.h"
 #include "data/RowTable.h"
-#include "logic/AttendanceTally.h"
-#include "logic/WorkbookExport.h"
+#include "logic/export/WorkbookExport.h"
+#include "logic/tally/AttendanceTally.h"
 #include "workbook/XlsWorkbook.h"
 
 #include <QBuffer>

@@ -9,9 +9,9 @@
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
 #include "data/RowTable.h"
-#include "logic/AttendanceTally.h"
-#include "logic/BoardQueries.h"
-#include "logic/FormatAbsentLine.h"
+#include "logic/db/BoardQueries.h"
+#include "logic/people/FormatAbsentLine.h"
+#include "logic/tally/AttendanceTally.h"
 
 // The benchmark database is made by the very statements the demo and the tests use.
 #include "demo/AttendanceSchema.h"

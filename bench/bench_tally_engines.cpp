@@ -25,8 +25,8 @@
 #include "data/DateTimeText.h"
 #include "data/RowTable.h"
 #include "demo/AttendanceSchema.h"
-#include "logic/AttendanceTally.h"
-#include "logic/BoardQueries.h"
+#include "logic/db/BoardQueries.h"
+#include "logic/tally/AttendanceTally.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 
 #include "board/DesignType.h"
 #include "board/StaleLook.h"
-#include "logic/BoardLayout.h"
-#include "logic/RateLine.h"
+#include "logic/layout/BoardLayout.h"
+#include "logic/layout/RateLine.h"
 #include "widgets/ProportionStrip.h"
 #include "widgets/ShadedLabel.h"
 

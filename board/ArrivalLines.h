@@ -3,9 +3,9 @@
 // (LB_CDRS).
 #pragma once
 
-#include "logic/BoardSession.h"
-#include "logic/Lateness.h"
-#include "logic/LatestArrivals.h"
+#include "logic/session/BoardSession.h"
+#include "logic/tally/Lateness.h"
+#include "logic/tally/LatestArrivals.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 // they leave room) and the leave block below it.
 #pragma once
 
-#include "logic/BoardSession.h"
+#include "logic/session/BoardSession.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #include "board/DepartmentPace.h"
 
 #include "board/StaleLook.h"
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/PaceChart.h"
 #include "widgets/StationFont.h"

@@ -2,7 +2,7 @@
 // when that room holds a chart readable from the hall, hidden on every other page.
 #pragma once
 
-#include "logic/ArrivalPace.h"
+#include "logic/tally/ArrivalPace.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 // The board's type at its design size (1016 x 741), kept on each widget and scaled with the layout.
 #include "board/DesignType.h"
 
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
 #include "widgets/ShadedLabel.h"
 #include "widgets/StationFont.h"
 

@@ -3,7 +3,7 @@
 
 #include "board/Unit1.h"
 #include "data/StationLog.h"
-#include "logic/BoardDatabase.h"
+#include "logic/db/BoardDatabase.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // when its list is about to open, when Enter is pressed in it and when Escape is.
 #include "board/MeetingSelector.h"
 
-#include "logic/MeetingSelection.h"
+#include "logic/session/MeetingSelection.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

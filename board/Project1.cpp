@@ -1,7 +1,7 @@
 // The program: the board and the hidden person list window in one process.
 #include "board/StationApplication.h"
 #include "board/StationStartup.h"
-#include "logic/BoardDatabase.h"
+#include "logic/db/BoardDatabase.h"
 
 #include <cstdlib>
 

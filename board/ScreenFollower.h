@@ -1,7 +1,7 @@
 // Keeps the board filling its screen while screens change size, come and go.
 #pragma once
 
-#include "logic/ScreenChoice.h"
+#include "logic/start/ScreenChoice.h"
 
 #include <QObject>
 #include <QString>

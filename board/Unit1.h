@@ -1,7 +1,7 @@
 // The board: the borderless full-screen window that shows one meeting's attendance.
 #pragma once
 
-#include "logic/BoardSession.h"
+#include "logic/session/BoardSession.h"
 
 #include <QWidget>
 

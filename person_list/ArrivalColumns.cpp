@@ -3,8 +3,8 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "logic/ArrivalTimes.h"
-#include "logic/Lateness.h"
+#include "logic/tally/ArrivalTimes.h"
+#include "logic/tally/Lateness.h"
 
 ArrivalColumns::ArrivalColumns(QObject* parent)
     : QIdentityProxyModel(parent)

@@ -3,8 +3,8 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "logic/ArrivalPace.h"
-#include "logic/ArrivalTimes.h"
+#include "logic/tally/ArrivalPace.h"
+#include "logic/tally/ArrivalTimes.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/RowSetGrid.h"
 #include "widgets/PaceChart.h"

@@ -1,7 +1,7 @@
 // The figures of each department in a small window of the person list: 部门, 实到, 应到, 到会率.
 #pragma once
 
-#include "logic/DepartmentTally.h"
+#include "logic/tally/DepartmentTally.h"
 
 #include <QDialog>
 

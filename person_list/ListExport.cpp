@@ -2,7 +2,7 @@
 #include "person_list/ListExport.h"
 
 #include "data/StationError.h"
-#include "logic/WorkbookExport.h"
+#include "logic/export/WorkbookExport.h"
 #include "person_list/ShowInFolder.h"
 #include "widgets/MessageBox.h"
 

@@ -3,7 +3,7 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "logic/PersonSearch.h"
+#include "logic/people/PersonSearch.h"
 #include "person_list/RowSetGrid.h"
 #include "widgets/StationFont.h"
 

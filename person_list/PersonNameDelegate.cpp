@@ -3,7 +3,7 @@
 
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "logic/PersonName.h"
+#include "logic/people/PersonName.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>

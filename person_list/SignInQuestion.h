@@ -1,7 +1,7 @@
 // The one question before a manual sign-in from the list window, and the checks before it.
 #pragma once
 
-#include "logic/SignInBatch.h"
+#include "logic/signin/SignInBatch.h"
 
 class QWidget;
 

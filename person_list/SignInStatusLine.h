@@ -2,7 +2,7 @@
 // what became of the manual sign-ins asked for there.
 #pragma once
 
-#include "logic/SignInBatch.h"
+#include "logic/signin/SignInBatch.h"
 
 #include <QWidget>
 

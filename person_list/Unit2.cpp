@@ -4,7 +4,7 @@
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/StationError.h"
-#include "logic/ListCopy.h"
+#include "logic/people/ListCopy.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"

@@ -1,8 +1,8 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
-#include "logic/DepartmentTally.h"
-#include "logic/ManualSignIn.h"
+#include "logic/signin/ManualSignIn.h"
+#include "logic/tally/DepartmentTally.h"
 #include "person_list/ListSearch.h"
 
 #include <QColor>

@@ -3,7 +3,7 @@
 // three pages of them, the page cue under the list in the list's type that follows the page
 // turns and the stale dimming, and the last page's lines spread over its columns.
 #include "board/Unit1.h"
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ListPages.h"

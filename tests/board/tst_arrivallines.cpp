@@ -2,7 +2,7 @@
 // server: the line of the latest arrivals under the header and the late count beside the arrival
 // rate, with arrivals exactly at the meeting's start and just after it.
 #include "board/Unit1.h"
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/TestDatabase.h"

@@ -3,7 +3,7 @@
 // shown on a departments page with room, hidden on the absentees' pages and on a full page,
 // following the next tally and fading while the board is stale.
 #include "board/Unit1.h"
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ListPages.h"

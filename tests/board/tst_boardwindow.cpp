@@ -1,8 +1,8 @@
 // Tests of the board window: layout at the design size and other sizes, clicks, error report.
 #include "board/Unit1.h"
 #include "data/StationError.h"
-#include "logic/BoardLayout.h"
-#include "logic/FormatAbsentLine.h"
+#include "logic/layout/BoardLayout.h"
+#include "logic/people/FormatAbsentLine.h"
 #include "tests/support/FindChild.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"

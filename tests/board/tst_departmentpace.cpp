@@ -5,8 +5,8 @@
 // size and fading while stale.
 #include "board/CentralArea.h"
 #include "board/DepartmentPace.h"
-#include "logic/ArrivalPace.h"
-#include "logic/BoardLayout.h"
+#include "logic/layout/BoardLayout.h"
+#include "logic/tally/ArrivalPace.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/ListPages.h"
 #include "widgets/ColumnListBox.h"

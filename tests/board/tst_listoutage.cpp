@@ -4,7 +4,7 @@
 #include "board/PersonListWiring.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
-#include "logic/BoardDatabase.h"
+#include "logic/db/BoardDatabase.h"
 #include "person_list/SignInStatusLine.h"
 #include "person_list/Unit2.h"
 #include "tests/support/BoardDriver.h"

@@ -6,7 +6,7 @@
 #include "data/Gbk.h"
 #include "data/RowTable.h"
 #include "data/StationError.h"
-#include "logic/MeetingSelection.h"
+#include "logic/session/MeetingSelection.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/DuplicateRegister.h"
 #include "tests/support/FindChild.h"

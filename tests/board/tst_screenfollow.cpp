@@ -5,8 +5,8 @@
 #include "board/ScreenFollower.h"
 #include "board/Unit1.h"
 #include "demo/DemoDatabase.h"
-#include "logic/BoardLayout.h"
-#include "logic/StartupOptions.h"
+#include "logic/layout/BoardLayout.h"
+#include "logic/start/StartupOptions.h"
 #include "tests/support/FindChild.h"
 #include "widgets/MessageBox.h"
 

@@ -6,7 +6,7 @@
 #include "data/RowSet.h"
 #include "demo/AttendanceSchema.h"
 #include "demo/DemoDatabase.h"
-#include "logic/BoardQueries.h"
+#include "logic/db/BoardQueries.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>

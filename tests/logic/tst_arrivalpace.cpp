@@ -1,6 +1,6 @@
 // The pace of arrival: arrivals binned over the sign-in window, the bar width for long windows
 // and the busiest minute.
-#include "logic/ArrivalPace.h"
+#include "logic/tally/ArrivalPace.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Tests of the board's database worker: the deadline, stuck workers and what each callback hears.
 #include "data/Connection.h"
 #include "data/StatementWatch.h"
-#include "logic/BoardDatabase.h"
-#include "logic/BoardWorker.h"
+#include "logic/db/BoardDatabase.h"
+#include "logic/db/BoardWorker.h"
 
 #include <QPointer>
 #include <QSemaphore>

@@ -4,7 +4,7 @@
 #include "data/DataLink.h"
 #include "data/RowTable.h"
 #include "data/StationError.h"
-#include "logic/BoardSession.h"
+#include "logic/session/BoardSession.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>

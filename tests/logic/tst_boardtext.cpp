@@ -1,8 +1,8 @@
 // Tests of how a name or department shows on the board: runs of line breaks, tabs and control
 // characters as one space each, measured as shown by the absentee line's byte rule.
 #include "data/Gbk.h"
-#include "logic/FormatAbsentLine.h"
-#include "logic/PersonName.h"
+#include "logic/people/FormatAbsentLine.h"
+#include "logic/people/PersonName.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Tests of catalogue items: shortened for a narrow list (only the meeting name gives way), found
 // again by their text, and the meeting numbers several rows share.
 #include "data/RowSet.h"
-#include "logic/BoardSession.h"
-#include "logic/CatalogueRows.h"
-#include "logic/MeetingSelection.h"
+#include "logic/session/BoardSession.h"
+#include "logic/session/CatalogueRows.h"
+#include "logic/session/MeetingSelection.h"
 
 #include <QTest>
 

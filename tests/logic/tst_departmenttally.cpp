@@ -1,7 +1,7 @@
 // Tests of DepartmentTally: each department's arrived and expected people from the tally's sets,
 // lowest share first, shares rounded as the board's arrival rate, "（无部门）" for none.
-#include "logic/AttendanceTally.h"
-#include "logic/DepartmentTally.h"
+#include "logic/tally/AttendanceTally.h"
+#include "logic/tally/DepartmentTally.h"
 
 #include <QTest>
 

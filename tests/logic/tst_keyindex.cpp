@@ -1,5 +1,5 @@
 // Tests of the key index the tally uses for membership by employee number.
-#include "logic/KeyIndex.h"
+#include "logic/people/KeyIndex.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Lateness of an arrival against its meeting's start, the meeting's start as the selection
 // derives it, and the arrived set's times as the list and the export show them.
 #include "data/RowTable.h"
-#include "logic/ArrivalTimes.h"
-#include "logic/AttendanceTally.h"
-#include "logic/Lateness.h"
-#include "logic/MeetingSelection.h"
+#include "logic/session/MeetingSelection.h"
+#include "logic/tally/ArrivalTimes.h"
+#include "logic/tally/AttendanceTally.h"
+#include "logic/tally/Lateness.h"
 
 #include <QTest>
 

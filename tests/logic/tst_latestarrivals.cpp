@@ -2,11 +2,11 @@
 // count, and where the late count goes beside the arrival rate.
 #include "data/Gbk.h"
 #include "data/RowTable.h"
-#include "logic/ArrivalTimes.h"
-#include "logic/AttendanceTally.h"
-#include "logic/Lateness.h"
-#include "logic/LatestArrivals.h"
-#include "logic/RateLine.h"
+#include "logic/layout/RateLine.h"
+#include "logic/tally/ArrivalTimes.h"
+#include "logic/tally/AttendanceTally.h"
+#include "logic/tally/Lateness.h"
+#include "logic/tally/LatestArrivals.h"
 
 #include <QTest>
 

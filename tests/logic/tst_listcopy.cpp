@@ -2,8 +2,8 @@
 // under it without moving it, how a refresh keeps the current person, and that row marks stay.
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "logic/AttendanceTally.h"
-#include "logic/ListCopy.h"
+#include "logic/people/ListCopy.h"
+#include "logic/tally/AttendanceTally.h"
 #include "tests/support/PeopleSet.h"
 
 #include <QSet>

@@ -2,8 +2,8 @@
 // the drivers' failures, and the board database's late report of a given-up write.
 #include "data/DB_Common.h"
 #include "data/RowSet.h"
-#include "logic/BoardDatabase.h"
-#include "logic/ManualSignIn.h"
+#include "logic/db/BoardDatabase.h"
+#include "logic/signin/ManualSignIn.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // Tests of the person search: number prefixes, parts of names, the next match and wrapping.
 #include "data/RowSet.h"
-#include "logic/AttendanceTally.h"
-#include "logic/PersonSearch.h"
+#include "logic/people/PersonSearch.h"
+#include "logic/tally/AttendanceTally.h"
 
 #include <QTest>
 

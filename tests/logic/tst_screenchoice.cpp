@@ -1,5 +1,5 @@
 // Tests of the screen the board fills when screens change size, come and go.
-#include "logic/ScreenChoice.h"
+#include "logic/start/ScreenChoice.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Manual sign-ins of one or several people as the list window words them: the question, and the
 // running sum of the outcomes with each unknown one kept until it is settled.
 #include "data/RowSet.h"
-#include "logic/SignInBatch.h"
+#include "logic/signin/SignInBatch.h"
 #include "tests/support/PeopleSet.h"
 
 #include <QTest>

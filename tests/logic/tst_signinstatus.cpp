@@ -1,6 +1,6 @@
 // The status line's words: faults first, then a meeting without devices, then the sign-in
 // window against the clock; and the window's text on the header.
-#include "logic/SignInStatus.h"
+#include "logic/session/SignInStatus.h"
 
 #include <QTest>
 

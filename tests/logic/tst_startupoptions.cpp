@@ -1,7 +1,7 @@
 // Tests of the board's command line and of the meeting it selects by itself at start.
 #include "data/RowSet.h"
-#include "logic/StartupMeeting.h"
-#include "logic/StartupOptions.h"
+#include "logic/session/StartupMeeting.h"
+#include "logic/start/StartupOptions.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 #include "tests/person_list/ExportReading.h"
 
 #include "data/RowSet.h"
-#include "logic/AttendanceTally.h"
-#include "logic/WorkbookExport.h"
+#include "logic/export/WorkbookExport.h"
+#include "logic/tally/AttendanceTally.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "workbook/XlsSheet.h"
 

@@ -1,7 +1,7 @@
 // The exported workbook as other programs read it: xlrd and LibreOffice (CSV of each sheet, and
 // the printed first pages as PDF), from an empty list to 100,000 people.
 #include "data/RowSet.h"
-#include "logic/WorkbookExport.h"
+#include "logic/export/WorkbookExport.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "workbook/XlsSheet.h"

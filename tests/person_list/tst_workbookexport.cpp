@@ -3,7 +3,7 @@
 #include "data/RowSet.h"
 #include "data/RowTable.h"
 #include "data/StationError.h"
-#include "logic/WorkbookExport.h"
+#include "logic/export/WorkbookExport.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/HostProgram.h"
 #include "tests/workbook/ReferenceReaders.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/RowSet.h"
-#include "logic/AttendanceTally.h"
+#include "logic/tally/AttendanceTally.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,0 +1,43 @@
+// Reads the meeting register for the selector, leaving out rows that cannot be shown.
+#include "logic/session/CatalogueLoad.h"
+
+#include "data/DB_Common.h"
+#include "data/StationError.h"
+#include "logic/db/BoardQueries.h"
+#include "logic/session/MeetingSelection.h"
+
+void CatalogueLoad::run(Connection& connection, Result& result)
+{
+    result.ok = OpenSql(connection, result.catalogue, BoardQueries::catalogue());
+    if (!result.ok) {
+        result.error = connection.lastError();
+        result.failure = connection.lastFailure();
+        return;
+    }
+    buildItems(result);
+}
+
+void CatalogueLoad::buildItems(Result& result)
+{
+    RowTable& set = result.catalogue;
+    result.items.clear();
+    int row = 0;
+    while (row < set.recordCount()) {
+        set.setCurrentRow(row);
+        try {
+            result.items << MeetingSelection::catalogueItem(set);
+            ++row;
+        } catch (const StationError&) {
+            // One unreadable row costs that meeting, not the rest of the register.
+            result.skippedNumbers << set.fieldText(QStringLiteral("HYBH"));
+            result.skipped << QStringLiteral("%1的日期“%2”不是有效的日期")
+                                  .arg(MeetingSelection::meetingLabel(set),
+                                      set.fieldText(QStringLiteral("RQ")));
+            set.deleteRow(row);
+        }
+    }
+    result.duplicates = CatalogueRows::duplicates(set);
+    // The current row after the load is the last one, the lowest meeting number.
+    if (!set.isEmpty())
+        set.last();
+}
