@@ -17,6 +17,7 @@
 #include "logic/db/BoardDatabase.h"
 #include "logic/db/BoardQueries.h"
 #include "logic/export/WorkbookExport.h"
+#include "logic/session/BoardList.h"
 #include "logic/tally/AttendanceTally.h"
 #include "person_list/Unit2.h"
 #include "tests/support/LoopbackProxy.h"
@@ -625,9 +626,9 @@ void BM_ListExport(benchmark::State& state)
         { QStringLiteral("BMMC"), QStringLiteral("部门") } });
     model.setRowSet(&set);
     TForm2 list;
-    list.showList(&model, QStringLiteral("导出基准"), false);
+    list.showList(&model, BoardList::Expected);
     const QString file = WorkbookExport::targetFile(
-        QCoreApplication::applicationDirPath(), QStringLiteral("导出基准"));
+        QCoreApplication::applicationDirPath(), BoardLists::caption(BoardList::Expected));
     qint64 worst = 0;
     for (auto _ : state) {
         LagProbe probe;

@@ -15,16 +15,10 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
     QObject::connect(&session, &BoardSession::tallyShown, &list,
         [&list](const BoardSession::Tally& tally) { list.setDepartments(tally.departments); });
     list.setWindowIcon(board.windowIcon());
-    const BoardState& state = session.state();
-    QObject::connect(&board, &TForm1::listRequested, &list,
-        [&list, &state](RowSetModel* source, const QString& caption, bool manualSignIn) {
-            // Every tally rebuilds the arrived and absent sets: the window holds a copy of
-            // them, so the rows under the clerk stay still while the board goes on.
-            const bool rebuilt = source == &state.DataSource2 || source == &state.DataSource4;
-            list.setDepartmentsOffered(source == &state.DataSource1);
-            list.showList(
-                source, caption, manualSignIn, rebuilt ? TForm2::Rows::Held : TForm2::Rows::Live);
-        });
+    BoardState& state = session.state();
+    QObject::connect(&board, &TForm1::listRequested, &list, [&list, &state](BoardList shown) {
+        list.showList(&BoardLists::view(state, shown), shown);
+    });
     // Another meeting's lists replace this one's in the tally that follows its selection at
     // once: a held list takes those rows then (as 刷新 does, without the previous meeting's
     // marks), so the clerk never reads or signs in from the previous meeting's list.

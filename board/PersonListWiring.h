@@ -7,8 +7,8 @@ class TForm2;
 class PersonListWiring
 {
 public:
-    // The board opens its lists in the window (the arrived and absent lists as rows the window
-    // holds, the expected and leave lists bound to the board's sets); the board's timer runs
+    // The board opens its lists in the window, each from its view in the board's state as
+    // BoardLists says (held or bound, with or without its buttons); the board's timer runs
     // whatever the window does; a manual sign-in the window asks for goes to the board's
     // session, which writes it, marks it on the absent list and hands the outcome back; each
     // tally's department figures go to the window, whose expected list offers them. The

@@ -403,24 +403,20 @@ void TForm1::showClock()
 
 void TForm1::LB_YDRSClick()
 {
-    emit listRequested(
-        &m_session->state().DataSource1, QStringLiteral("会议签到数据-应到人数"), false);
+    emit listRequested(BoardList::Expected);
 }
 
 void TForm1::LB_SDRSClick()
 {
-    emit listRequested(
-        &m_session->state().DataSource2, QStringLiteral("会议签到数据-实到人数"), false);
+    emit listRequested(BoardList::Arrived);
 }
 
 void TForm1::LB_WDRSClick()
 {
-    emit listRequested(
-        &m_session->state().DataSource4, QStringLiteral("会议签到数据-未到人数"), true);
+    emit listRequested(BoardList::Absent);
 }
 
 void TForm1::LB_GCRSClick()
 {
-    emit listRequested(
-        &m_session->state().DataSource5, QStringLiteral("会议签到数据-公出人数"), false);
+    emit listRequested(BoardList::Away);
 }

@@ -1,6 +1,7 @@
 // The board: the borderless full-screen window that shows one meeting's attendance.
 #pragma once
 
+#include "logic/session/BoardList.h"
 #include "logic/session/BoardSession.h"
 
 #include <QWidget>
@@ -16,7 +17,6 @@ class ProportionStrip;
 class QFrame;
 class QTimer;
 class ShadedLabel;
-class RowSetModel;
 
 class TForm1 : public QWidget
 {
@@ -61,9 +61,8 @@ public:
     void reloadCatalogue();
 
 signals:
-    // A count label was clicked: show the people of that view under the caption; the manual
-    // sign-in button only for the absent list.
-    void listRequested(RowSetModel* source, const QString& caption, bool manualSignIn);
+    // A count label was clicked: show the people of that list.
+    void listRequested(BoardList list);
 
 protected:
     void showEvent(QShowEvent* event) override;

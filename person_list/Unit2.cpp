@@ -132,11 +132,14 @@ QString TForm2::rowsTimeText(const QDateTime& takenAt)
     return QStringLiteral("名单时间 ") + takenAt.toString(QStringLiteral("HH:mm:ss"));
 }
 
-void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows)
+void TForm2::showList(RowSetModel* source, BoardList list)
 {
+    const BoardLists::Entry& shown = BoardLists::entry(list);
+    if (!shown.departments && m_departmentDialog)
+        m_departmentDialog->hide();
     EdSearch->clear();
     m_source = source;
-    m_holding = rows == Rows::Held && source;
+    m_holding = shown.held && source;
     // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
     DBGrid1->setModel(nullptr);
     if (m_holding)
@@ -147,7 +150,7 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
     BtnRefresh->setVisible(m_holding);
     LbListTime->setVisible(m_holding);
     showRowsTime();
-    setWindowTitle(caption);
+    setWindowTitle(shown.caption.toString());
     if (isVisible()) {
         raise();
         activateWindow();
@@ -155,11 +158,11 @@ void TForm2::showList(RowSetModel* source, const QString& caption, bool manualSi
         show();
         ScreenFit::keepOnScreen(this); // once shown, the frame's size is known
     }
-    m_signInOffered = manualSignIn;
-    Button2->setVisible(manualSignIn);
-    StatusLine->setSignInShown(manualSignIn);
+    m_signInOffered = shown.manualSignIn;
+    Button2->setVisible(shown.manualSignIn);
+    StatusLine->setSignInShown(shown.manualSignIn);
     showSignInEnabled();
-    BtnDepartments->setVisible(m_departmentsOffered && !manualSignIn);
+    BtnDepartments->setVisible(shown.departments);
 }
 
 void TForm2::setDepartments(const QList<DepartmentTally::Department>& departments)
@@ -167,13 +170,6 @@ void TForm2::setDepartments(const QList<DepartmentTally::Department>& department
     m_departments = departments;
     if (m_departmentDialog)
         m_departmentDialog->setDepartments(departments);
-}
-
-void TForm2::setDepartmentsOffered(bool offered)
-{
-    m_departmentsOffered = offered;
-    if (!offered && m_departmentDialog)
-        m_departmentDialog->hide();
 }
 
 void TForm2::showDepartments()

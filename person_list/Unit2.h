@@ -1,6 +1,7 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/session/BoardList.h"
 #include "logic/signin/ManualSignIn.h"
 #include "logic/tally/DepartmentTally.h"
 #include "person_list/ListSearch.h"
@@ -28,15 +29,12 @@ class TForm2 : public QWidget
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    // How the grid shows a board list: bound to the board's set (Live), or a copy of it taken
-    // when the list opens and kept still until the clerk takes fresh rows (Held), for the sets
-    // every tally rebuilds.
-    enum class Rows { Live, Held };
-
-    // Binds the grid, sets the caption, shows the window or brings it forward, then shows or
-    // hides the manual sign-in button. The search field starts empty for every list.
-    void showList(
-        RowSetModel* source, const QString& caption, bool manualSignIn, Rows rows = Rows::Live);
+    // Shows the people of one board list as its entry in BoardLists says: binds the grid to the
+    // board's view source or to a copy of it taken now (held until the clerk takes fresh rows),
+    // sets the caption, shows the window or brings it forward, then shows or hides the manual
+    // sign-in and the departments button (the departments window closes with a list that
+    // offers none). The search field starts empty for every list.
+    void showList(RowSetModel* source, BoardList list);
     // The board's view the list came from.
     RowSetModel* source() const { return m_source; }
     // The view the grid shows: the board's view, or that of the window's own copy.
@@ -67,9 +65,6 @@ public:
     // The figures of each department from the board's last tally; an open departments window
     // follows them.
     void setDepartments(const QList<DepartmentTally::Department>& departments);
-    // Whether the list about to show offers "各部门" (the expected list does); the departments
-    // window closes with a list that does not.
-    void setDepartmentsOffered(bool offered);
     // "各部门": the departments window, lowest share first, shown or brought forward.
     void showDepartments();
     // The departments window; null until it was first shown.
@@ -131,7 +126,6 @@ private:
     ListCopy* m_copy = nullptr;
     ListSearch* m_search = nullptr;
     bool m_holding = false;
-    bool m_departmentsOffered = false;
     bool m_signInOffered = false;
     QList<DepartmentTally::Department> m_departments;
     DepartmentDialog* m_departmentDialog = nullptr;
