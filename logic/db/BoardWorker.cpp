@@ -55,13 +55,16 @@ BoardWorker::BoardWorker(const QString& connectionName, int queryTimeoutSeconds)
     : m_connection(connectionName)
 {
     m_connection.setWatch(&m_watch);
+    m_connection.setInterrupt(&m_interrupt);
     m_connection.setQueryTimeout(queryTimeoutSeconds);
 }
 
 BoardWorker::~BoardWorker()
 {
-    m_connection.setWatch(nullptr);
+    // Closing lets go of the handle first: an interrupt from the board waits for that or is over.
     m_connection.close();
+    m_connection.setInterrupt(nullptr);
+    m_connection.setWatch(nullptr);
 }
 
 void BoardWorker::queue(quint64 ticket, const Job& job, bool reportsEnd)
