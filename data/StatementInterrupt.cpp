@@ -122,11 +122,17 @@ void StatementInterrupt::release()
     m_interrupt = nullptr;
 }
 
+void StatementInterrupt::allow(bool allowed)
+{
+    const QMutexLocker locker(&m_lock);
+    m_allowed = allowed;
+}
+
 bool StatementInterrupt::interrupt()
 {
     // Held through the call: the connection cannot close while sqlite3_interrupt runs on it.
     const QMutexLocker locker(&m_lock);
-    if (!m_handle || !m_interrupt)
+    if (!m_handle || !m_interrupt || !m_allowed)
         return false;
     m_interrupt(m_handle);
     return true;

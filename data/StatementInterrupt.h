@@ -17,6 +17,9 @@ public:
     void take(const QSqlDatabase& database);
     // On the connection's thread, before it closes: from here on nothing touches the handle.
     void release();
+    // On the connection's thread, before each piece of work: whether its statements may be
+    // interrupted (by default they may).
+    void allow(bool allowed);
     // From any thread: stops the running statement (it fails with SQLite's "interrupted");
     // true when an interrupt was sent.
     bool interrupt();
@@ -27,4 +30,5 @@ private:
     QMutex m_lock;
     void* m_handle = nullptr;
     InterruptFunction m_interrupt = nullptr;
+    bool m_allowed = true;
 };

@@ -36,13 +36,14 @@ public:
     // runs on this thread afterwards, once: with the value when the job ran to its end, with
     // its failure, or given up when a statement passed the deadline (or no worker could be
     // started). The rules drop a reply that is no longer wanted: superseded on its lane, or
-    // made for an earlier generation.
+    // made for an earlier generation. Given up on, a SQLite statement of the job is interrupted.
     template <typename Job, typename Answer>
     void request(Job job, Answer reply, const RequestRules& rules = {});
     // As request, for a job whose effect must be known even when it is given up on (a write):
     // after a reply that is givenUp(), a second, late() one follows once the job can no longer
     // run: its value or failure when it ended on its abandoned worker, NeverRan when it never
-    // started. When no worker can be started the one reply is NeverRan.
+    // started. When no worker can be started the one reply is NeverRan. A write is never
+    // interrupted: it runs on to its end.
     template <typename Job, typename Answer> void write(Job job, Answer reply);
 
     // TRANSITION: the old hand-off, until its callers have moved onto request and write.

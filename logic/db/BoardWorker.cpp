@@ -105,6 +105,9 @@ void BoardWorker::run(quint64 ticket, const Job& job, bool reportsEnd)
     }
     t_worker = this;
     t_ticket = ticket;
+    // A job that reports its end (a write) is never interrupted: given up on, it runs on and
+    // its late report says whether it landed. Work that only reads is stopped instead.
+    m_interrupt.allow(!reportsEnd);
     // The barrier: whatever a job throws ends it here, and its end is announced all the same
     // (requests catch their own failures; this is the net for anything else).
     try {

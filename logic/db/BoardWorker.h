@@ -43,7 +43,7 @@ public:
     const StatementWatch& watch() const { return m_watch; }
     // From any thread, while the worker lives: stops the statement running on a SQLite
     // connection, which then fails at once; false where nothing could be interrupted (no
-    // connection open, another driver).
+    // connection open, another driver, a job that reports its end: a write runs on).
     bool interruptStatement() { return m_interrupt.interrupt(); }
 
     // Inside a job, on its worker's thread: the worker running it and the job's ticket (null

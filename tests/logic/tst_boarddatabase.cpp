@@ -751,10 +751,26 @@ private slots:
             QCOMPARE(BoardDatabase::stuckWorkers(), 0);
     }
 
-    // A SQLite statement given up on is interrupted: its worker ends soon after instead of
-    // running the statement on (a count to a huge number, hours of work).
+    // A SQLite statement of a request given up on is interrupted: its worker ends soon after
+    // instead of running the statement on (a count to a huge number, hours of work). A write
+    // is not: it runs on to its end, and its late reply says so.
+    void sqliteStatementInterrupted_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("request") << false << Q_INT64_C(1000000000000)
+                                 << QStringList { QStringLiteral("count given up") };
+        QTest::newRow("write") << true << Q_INT64_C(20000000)
+                               << QStringList { QStringLiteral("count given up"),
+                                      QStringLiteral("count late done 1") };
+    }
+
     void sqliteStatementInterrupted()
     {
+        QFETCH(bool, write);
+        QFETCH(qint64, count);
+        QFETCH(QStringList, expected);
         STATION_SETUP_DB_FOR(
             fixture, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
         Heard heard;
@@ -763,27 +779,30 @@ private slots:
         QSignalSpy gaveUp(&db, &BoardDatabase::gaveUp);
         auto started = std::make_shared<std::atomic<bool>>(false);
         auto interrupted = std::make_shared<std::atomic<bool>>(false);
-        db.request(
-            [started, interrupted](Connection& c) {
-                // Opened first, so the statement alone is what runs long.
-                if (!c.open())
-                    throw JobFailed::from(c);
-                *started = true;
-                RowTable table(QStringLiteral("n"));
-                const bool ok = OpenSql(c, table,
-                    QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
-                                   "where i < 1000000000000) select count(*) from n"));
-                *interrupted = !ok && c.lastError().contains(QStringLiteral("interrupt"));
-                return ok ? 1 : 0;
-            },
-            heard.reply(QStringLiteral("count")));
+        const Job job = [started, interrupted, count](Connection& c) {
+            // Opened first, so the statement alone is what runs long.
+            if (!c.open())
+                throw JobFailed::from(c);
+            *started = true;
+            RowTable table(QStringLiteral("n"));
+            const bool ok = OpenSql(c, table,
+                QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n "
+                               "where i < ?) select count(*) from n"),
+                { count });
+            *interrupted = !ok && c.lastError().contains(QStringLiteral("interrupt"));
+            return ok ? 1 : 0;
+        };
+        if (write)
+            db.write(job, heard.reply(QStringLiteral("count")));
+        else
+            db.request(job, heard.reply(QStringLiteral("count")));
         QTRY_COMPARE_WITH_TIMEOUT(gaveUp.count(), 1, Patience);
         QVERIFY(started->load());
         QCOMPARE(heard.calls, QStringList { QStringLiteral("count given up") });
-        // Within a few seconds, not hours.
-        QVERIFY(BoardDatabase::waitForStuckWorkers(5000));
-        QVERIFY(interrupted->load());
-        QCOMPARE(heard.calls, QStringList { QStringLiteral("count given up") });
+        // The request's within a few seconds, not hours; the write when its count is done.
+        QVERIFY(BoardDatabase::waitForStuckWorkers(write ? Patience : 5000));
+        QCOMPARE(interrupted->load(), !write);
+        QTRY_COMPARE_WITH_TIMEOUT(heard.calls, expected, Patience);
 
         // The next request is served on a fresh connection of the same database.
         db.request(
@@ -795,8 +814,7 @@ private slots:
             },
             heard.reply(QStringLiteral("next")));
         QTRY_VERIFY_WITH_TIMEOUT(db.idle(), Patience);
-        const QStringList expected { QStringLiteral("count given up"),
-            QStringLiteral("next done 5") };
+        expected << QStringLiteral("next done 5");
         QCOMPARE(heard.calls, expected);
     }
 
