@@ -6,6 +6,7 @@
 #include "data/DateTimeText.h"
 #include "data/FreeTdsConfig.h"
 #include "data/SecretText.h"
+#include "data/StatementInterrupt.h"
 #include "data/StatementWatch.h"
 #include "data/StationLog.h"
 
@@ -108,8 +109,12 @@ bool Connection::open()
         return false;
     }
 
-    if (QSqlDatabase::contains(m_name))
+    if (QSqlDatabase::contains(m_name)) {
+        // A connection that went away without close(): nothing may interrupt its handle.
+        if (m_interrupt)
+            m_interrupt->release();
         QSqlDatabase::removeDatabase(m_name);
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(target.driver, m_name);
     if (!db.isValid()) {
         setLastError(QStringLiteral("无法加载数据库驱动 %1").arg(target.driver));
@@ -136,12 +141,26 @@ bool Connection::open()
         return false;
     }
     DataLinkPin::pin(path, target);
+    if (m_interrupt)
+        m_interrupt->take(db);
     m_failure = Failure::None;
     return true;
 }
 
+void Connection::setInterrupt(StatementInterrupt* interrupt)
+{
+    if (m_interrupt)
+        m_interrupt->release();
+    m_interrupt = interrupt;
+    if (m_interrupt && isOpen())
+        m_interrupt->take(database());
+}
+
 void Connection::close()
 {
+    // Before the handle is freed: an interrupt from another thread waits for this or is over.
+    if (m_interrupt)
+        m_interrupt->release();
     if (!QSqlDatabase::contains(m_name))
         return;
     {

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class QSqlError;
+class StatementInterrupt;
 class StatementWatch;
 
 class Connection
@@ -61,6 +62,9 @@ public:
     // thread; null for none.
     void setWatch(StatementWatch* watch) { m_watch = watch; }
     StatementWatch* watch() const { return m_watch; }
+    // Receives the driver's handle while the connection is open, so another thread can
+    // interrupt its statement; null for none. Set and cleared on the connection's thread.
+    void setInterrupt(StatementInterrupt* interrupt);
 
     // The time limit in seconds the driver puts on each statement (0: none, the default).
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds; }
@@ -93,5 +97,6 @@ private:
     QString m_lastError;
     Failure m_failure = Failure::None;
     StatementWatch* m_watch = nullptr;
+    StatementInterrupt* m_interrupt = nullptr;
     int m_queryTimeout = 0;
 };

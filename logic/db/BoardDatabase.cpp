@@ -256,12 +256,16 @@ void BoardDatabase::endWhenFinished(QThread* thread)
     // The count drops only then: the worker and its connection are freed on the worker's
     // thread after `finished`, and a process that ended while that went on would free the
     // driver's state under it.
-    const int stuck = ++g_stuck;
-    qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
-        qUtf8Printable(thread->objectName()), stuck, MaxStuckWorkers);
+    ++g_stuck;
     connect(thread, &QObject::destroyed, [] { --g_stuck; });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->quit();
+}
+
+void BoardDatabase::logGivenUp(const QThread* thread)
+{
+    qCWarning(lcStationDatabase, "worker %s given up on; %d not returned yet (at %d no work runs)",
+        qUtf8Printable(thread->objectName()), g_stuck.load(), MaxStuckWorkers);
 }
 
 void BoardDatabase::releaseAndWait()
@@ -272,21 +276,34 @@ void BoardDatabase::releaseAndWait()
         return;
     endWhenFinished(thread);
     // Between statements the worker ends as soon as its event loop sees the quit; in a blocked
-    // driver call it is not waited for, it ends by itself when the call returns.
-    if (!busy && thread->wait(2000))
+    // driver call it is not waited for, it ends by itself when the call returns. Only such a
+    // worker is worth a line in the log: an idle one ending with the board is the normal exit.
+    if (!busy && thread->wait(2000)) {
         delete thread; // finished already counted it off; this also drops its deleteLater
+        return;
+    }
+    // The thread object is freed by deferred deletion on this thread: it is still here.
+    logGivenUp(thread);
 }
 
 void BoardDatabase::abandonWorker()
 {
     QThread* thread = detachWorker();
-    if (thread)
-        endWhenFinished(thread);
+    if (!thread)
+        return;
+    endWhenFinished(thread);
+    logGivenUp(thread);
 }
 
 void BoardDatabase::abandon()
 {
     m_lastGiveUp = m_worker && m_worker->watch().opening() ? GiveUp::Opening : GiveUp::Statement;
+    // A SQLite statement is stopped instead of running on, on a worker nobody waits for: it
+    // fails at once and the worker ends. Other drivers' calls end when the server lets them.
+    if (m_worker && m_worker->interruptStatement()) {
+        qCWarning(lcStationDatabase, "the statement given up on was interrupted on %s",
+            qUtf8Printable(m_thread->objectName()));
+    }
     abandonWorker();
     const QMap<quint64, Then> pending = std::exchange(m_pending, {});
     emit gaveUp();

@@ -36,13 +36,14 @@ public:
     // runs on this thread afterwards, once: with the value when the job ran to its end, with
     // its failure, or given up when a statement passed the deadline (or no worker could be
     // started). The rules drop a reply that is no longer wanted: superseded on its lane, or
-    // made for an earlier generation.
+    // made for an earlier generation. Given up on, a SQLite statement of the job is interrupted.
     template <typename Job, typename Answer>
     void request(Job job, Answer reply, const RequestRules& rules = {});
     // As request, for a job whose effect must be known even when it is given up on (a write):
     // after a reply that is givenUp(), a second, late() one follows once the job can no longer
     // run: its value or failure when it ended on its abandoned worker, NeverRan when it never
-    // started. When no worker can be started the one reply is NeverRan.
+    // started. When no worker can be started the one reply is NeverRan. A write is never
+    // interrupted: it runs on to its end.
     template <typename Job, typename Answer> void write(Job job, Answer reply);
 
     // TRANSITION: the old hand-off, until its callers have moved onto request and write.
@@ -132,14 +133,16 @@ private:
     // Takes the worker off this object: nothing it announces arrives any more, nothing queued
     // on it runs, the deadline stops. Returns its thread (null when there was no worker).
     QThread* detachWorker();
-    // For the destructor: a worker between statements is ended and waited for (2 s at most);
-    // one in a blocked call is left to end by itself.
+    // For the destructor: a worker between statements is ended and waited for (2 s at most)
+    // without a word; one in a blocked call is left to end by itself, and logged.
     void releaseAndWait();
     // For the deadline: the worker is left to end by itself when its blocked call returns.
     void abandonWorker();
     // Counts the thread among the stuck workers until it finishes, deletes it then, and asks
     // it to quit.
     static void endWhenFinished(QThread* thread);
+    // The log line of a worker left in a call it has not returned from.
+    static void logGivenUp(const QThread* thread);
 
     StatementDeadline m_deadline;
     QThread* m_thread = nullptr;
@@ -176,13 +179,18 @@ template <typename Job, typename Answer> void BoardDatabase::write(Job job, Answ
     using T = std::decay_t<std::invoke_result_t<Job&, Connection&>>;
     auto slot = std::make_shared<Slot<T>>();
     auto answer = std::make_shared<Answer>(std::move(reply));
+    // Whether the given-up reply went out: only then is the report that follows a late one.
+    // Refused at once (no worker), the never-ran report is the one and only reply.
+    auto answeredGivenUp = std::make_shared<bool>(false);
     postReportingLate(
         [slot, job = std::move(job)](Connection& c) mutable { runJob<T>(c, job, *slot); },
-        [this, slot, answer](bool completed) {
+        [this, slot, answer, answeredGivenUp](bool completed) {
+            *answeredGivenUp = !completed;
             (*answer)(completed ? slot->reply() : Reply<T>::givenUp(givenUpFailure()));
         },
-        [slot, answer](bool ran) {
+        [slot, answer, answeredGivenUp](bool ran) {
             // The job can no longer run: what it left is complete, or it never started.
-            (*answer)(ran ? slot->reply().asLate() : Reply<T>::neverRan().asLate());
+            Reply<T> report = ran ? slot->reply() : Reply<T>::neverRan();
+            (*answer)(*answeredGivenUp ? std::move(report).asLate() : std::move(report));
         });
 }

@@ -55,13 +55,16 @@ BoardWorker::BoardWorker(const QString& connectionName, int queryTimeoutSeconds)
     : m_connection(connectionName)
 {
     m_connection.setWatch(&m_watch);
+    m_connection.setInterrupt(&m_interrupt);
     m_connection.setQueryTimeout(queryTimeoutSeconds);
 }
 
 BoardWorker::~BoardWorker()
 {
-    m_connection.setWatch(nullptr);
+    // Closing lets go of the handle first: an interrupt from the board waits for that or is over.
     m_connection.close();
+    m_connection.setInterrupt(nullptr);
+    m_connection.setWatch(nullptr);
 }
 
 void BoardWorker::queue(quint64 ticket, const Job& job, bool reportsEnd)
@@ -102,6 +105,9 @@ void BoardWorker::run(quint64 ticket, const Job& job, bool reportsEnd)
     }
     t_worker = this;
     t_ticket = ticket;
+    // A job that reports its end (a write) is never interrupted: given up on, it runs on and
+    // its late report says whether it landed. Work that only reads is stopped instead.
+    m_interrupt.allow(!reportsEnd);
     // The barrier: whatever a job throws ends it here, and its end is announced all the same
     // (requests catch their own failures; this is the net for anything else).
     try {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "data/StatementInterrupt.h"
 #include "data/StatementWatch.h"
 
 #include <QObject>
@@ -10,8 +11,8 @@
 
 // Lives in a thread of its own, with a connection opened and closed in that thread (a
 // QSqlDatabase belongs to the thread that opened it). A job given up on by the board still
-// runs to its end, as a blocked driver call cannot be interrupted; what is queued behind it
-// is dropped.
+// runs to its end, as a blocked driver call cannot be interrupted (a SQLite statement is, see
+// interruptStatement); what is queued behind it is dropped.
 class BoardWorker : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     bool givenUp() const { return m_givenUp.load(); }
 
     const StatementWatch& watch() const { return m_watch; }
+    // From any thread, while the worker lives: stops the statement running on a SQLite
+    // connection, which then fails at once; false where nothing could be interrupted (no
+    // connection open, another driver, a job that reports its end: a write runs on).
+    bool interruptStatement() { return m_interrupt.interrupt(); }
 
     // Inside a job, on its worker's thread: the worker running it and the job's ticket (null
     // and 0 anywhere else). A job of several statements can ask running()->givenUp() between
@@ -59,7 +64,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Both outlive the connection, which reaches them until it is closed.
     StatementWatch m_watch;
+    StatementInterrupt m_interrupt;
     Connection m_connection;
     std::atomic<bool> m_givenUp { false };
 };
