@@ -45,6 +45,8 @@ bool StationApplication::loadQtTranslation(
 bool StationApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    ErrorReport::guard(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
+    // The active window is the GUI's: a worker thread's events do not even ask for it.
+    QWidget* parent = ErrorReport::onGuiThread() ? activeWindow() : nullptr;
+    ErrorReport::guard(parent, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

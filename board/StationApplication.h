@@ -23,6 +23,7 @@ public:
     static bool loadQtTranslation(
         QTranslator* translator, const QLocale& locale, const QStringList& folders);
 
-    // An error that escapes any event handling goes to the error report; the program goes on.
+    // An error that escapes any event handling goes to the error report (a box on the GUI
+    // thread, a log line on any other); the program goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 };
