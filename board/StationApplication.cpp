@@ -10,11 +10,16 @@
 StationApplication::StationApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    setIdentity();
+    setQuitOnLastWindowClosed(true);
+}
+
+void StationApplication::setIdentity()
+{
     setApplicationName(QStringLiteral("signin-board"));
     setApplicationDisplayName(QStringLiteral("会议签到系统"));
     setApplicationVersion(QStringLiteral(STATION_VERSION));
     setOrganizationName(QStringLiteral("澜岫书院"));
-    setQuitOnLastWindowClosed(true);
 }
 
 void StationApplication::loadTranslations()

@@ -14,6 +14,10 @@ class StationApplication : public QApplication
 public:
     StationApplication(int& argc, char** argv);
 
+    // The program's name, display name, version and maker, for the application object and,
+    // before one exists, for the help and version texts.
+    static void setIdentity();
+
     // Loads Qt's own translations for the system locale, so its buttons speak that language:
     // from Qt's translations folder, else from "translations" beside the program.
     void loadTranslations();
