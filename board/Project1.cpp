@@ -1,12 +1,22 @@
 // The program: the board and the hidden person list window in one process.
+#include "board/CommandLine.h"
 #include "board/StationApplication.h"
 #include "board/StationStartup.h"
+#include "data/FreeTdsConfig.h"
 #include "logic/db/BoardDatabase.h"
 
 #include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    // Help, version and a refused command line need no display: answered before the GUI
+    // application (which needs one) exists, where a console takes the text.
+    if (const std::optional<int> code
+        = StationStartup::answerOnConsole(CommandLine::arguments(argc, argv)))
+        return *code;
+    // FREETDSCONF is set here, while this is the process's only thread: the workers that
+    // connect later only rewrite the file it names.
+    FreeTdsConfig::prepare();
     StationApplication app(argc, argv);
     app.loadTranslations();
     const int code = StationStartup::run(app);

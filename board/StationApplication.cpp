@@ -10,11 +10,16 @@
 StationApplication::StationApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    setIdentity();
+    setQuitOnLastWindowClosed(true);
+}
+
+void StationApplication::setIdentity()
+{
     setApplicationName(QStringLiteral("signin-board"));
     setApplicationDisplayName(QStringLiteral("会议签到系统"));
     setApplicationVersion(QStringLiteral(STATION_VERSION));
     setOrganizationName(QStringLiteral("澜岫书院"));
-    setQuitOnLastWindowClosed(true);
 }
 
 void StationApplication::loadTranslations()
@@ -45,6 +50,8 @@ bool StationApplication::loadQtTranslation(
 bool StationApplication::notify(QObject* receiver, QEvent* event)
 {
     bool handled = false;
-    ErrorReport::guard(activeWindow(), [&] { handled = QApplication::notify(receiver, event); });
+    // The active window is the GUI's: a worker thread's events do not even ask for it.
+    QWidget* parent = ErrorReport::onGuiThread() ? activeWindow() : nullptr;
+    ErrorReport::guard(parent, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
 }

@@ -14,6 +14,10 @@ class StationApplication : public QApplication
 public:
     StationApplication(int& argc, char** argv);
 
+    // The program's name, display name, version and maker, for the application object and,
+    // before one exists, for the help and version texts.
+    static void setIdentity();
+
     // Loads Qt's own translations for the system locale, so its buttons speak that language:
     // from Qt's translations folder, else from "translations" beside the program.
     void loadTranslations();
@@ -23,6 +27,7 @@ public:
     static bool loadQtTranslation(
         QTranslator* translator, const QLocale& locale, const QStringList& folders);
 
-    // An error that escapes any event handling goes to the error report; the program goes on.
+    // An error that escapes any event handling goes to the error report (a box on the GUI
+    // thread, a log line on any other); the program goes on.
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -36,6 +36,18 @@ int finish(const QString& text, int exitCode)
 
 } // namespace
 
+std::optional<int> StationStartup::answerOnConsole(const QStringList& arguments)
+{
+    // The texts carry the program's name and version.
+    StationApplication::setIdentity();
+    const StartupOptions options = StartupOptions::parse(arguments);
+    if (options.action == StartupOptions::Action::Run)
+        return std::nullopt;
+    if (!ConsoleOutput::print(options.text, options.exitCode() != 0))
+        return std::nullopt;
+    return options.exitCode();
+}
+
 int StationStartup::run(StationApplication& app)
 {
     const StartupOptions options = StartupOptions::parse(app.arguments());

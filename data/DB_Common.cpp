@@ -6,6 +6,8 @@
 #include "data/SqliteDialect.h"
 #include "data/StatementTimeout.h"
 #include "data/StatementWatch.h"
+#include "data/StationError.h"
+#include "data/StationLog.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +46,34 @@ bool runQuery(
     return ok;
 }
 
+// The text of the exception being handled: a StationError's message, a standard exception's
+// what(); empty for anything else. Only inside a catch block.
+QString currentExceptionText()
+{
+    try {
+        throw;
+    } catch (const StationError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+// An exception that ended a statement helper: the statement failed (the server did not say no,
+// so it is counted as the statement's failure), with the exception's own text where it has
+// one, and the log says so. Only inside a catch block.
+void noteException(Connection& connection, const char* helper)
+{
+    const QString text = currentExceptionText();
+    connection.setLastError(text.isEmpty() ? QStringLiteral("语句执行失败") : text);
+    connection.setLastFailure(Connection::Failure::Statement);
+    qCWarning(lcStationDatabase, "%s on connection %s ended by an exception: %s", helper,
+        qUtf8Printable(connection.name()),
+        text.isEmpty() ? "of no known type" : qUtf8Printable(connection.lastError()));
+}
+
 } // namespace
 
 bool ExecuteSql(Connection& connection, const QString& statement, const QVariantList& values)
@@ -60,7 +90,7 @@ bool ExecuteSql(Connection& connection, const QString& statement, const QVariant
         connection.setLastFailure(Connection::Failure::None);
         return true;
     } catch (...) {
-        connection.setLastError(QStringLiteral("语句执行失败"));
+        noteException(connection, "ExecuteSql");
         return false;
     }
 }
@@ -92,7 +122,7 @@ bool OpenSql(
         connection.setLastFailure(Connection::Failure::None);
         return true;
     } catch (...) {
-        connection.setLastError(QStringLiteral("语句执行失败"));
+        noteException(connection, "OpenSql");
         table.close();
         return false;
     }
@@ -114,7 +144,7 @@ bool OpenSql(
         rowSet.take(table);
         return true;
     } catch (...) {
-        connection.setLastError(QStringLiteral("语句执行失败"));
+        noteException(connection, "OpenSql");
         if (rowSet.isOpen())
             rowSet.close();
         return false;

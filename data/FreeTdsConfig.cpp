@@ -2,6 +2,8 @@
 // file.
 #include "data/FreeTdsConfig.h"
 
+#include "data/StationLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -16,10 +18,42 @@ namespace {
 
 const QString kDebianBundle = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
 
+// What prepare() made: the folder, and the text last written into its freetds.conf. Read and
+// written under configMutex().
+struct ConfigState
+{
+    std::unique_ptr<QTemporaryDir> folder;
+    QString path;
+    QString written;
+};
+
 QMutex& configMutex()
 {
     static QMutex mutex;
     return mutex;
+}
+
+ConfigState& configState()
+{
+    static ConfigState state;
+    return state;
+}
+
+// The folder and the environment, once; the caller holds configMutex().
+void prepareLocked()
+{
+    ConfigState& s = configState();
+    if (s.folder)
+        return;
+    s.folder = std::make_unique<QTemporaryDir>(
+        QDir::temp().absoluteFilePath(QStringLiteral("signin-board-XXXXXX")));
+    if (!s.folder->isValid()) {
+        qCWarning(lcStationDatabase, "no temporary folder for FreeTDS's configuration: %s",
+            qUtf8Printable(s.folder->errorString()));
+        return;
+    }
+    s.path = s.folder->filePath(QStringLiteral("freetds.conf"));
+    qputenv("FREETDSCONF", QFile::encodeName(s.path));
 }
 
 } // namespace
@@ -57,16 +91,30 @@ QString FreeTdsConfig::section(const QString& host, const QString& port, const Q
     return text;
 }
 
+void FreeTdsConfig::prepare()
+{
+    const QMutexLocker lock(&configMutex());
+    prepareLocked();
+}
+
+QString FreeTdsConfig::path()
+{
+    const QMutexLocker lock(&configMutex());
+    return configState().path;
+}
+
 bool FreeTdsConfig::use(const QString& text, QString* error)
 {
     if (text.isEmpty())
         return true;
     const QMutexLocker lock(&configMutex());
-    static std::unique_ptr<QTemporaryDir> folder;
-    static QString written;
-    if (!folder) {
-        folder = std::make_unique<QTemporaryDir>(
-            QDir::temp().absoluteFilePath(QStringLiteral("signin-board-XXXXXX")));
+    ConfigState& s = configState();
+    if (!s.folder) {
+        // A program that connects should have prepared at its start: here another thread may
+        // be reading the environment while it changes.
+        qCWarning(lcStationDatabase,
+            "FreeTDS's configuration prepared late, on the first connection that needs it");
+        prepareLocked();
     }
     const auto failed = [error](const QString& reason) {
         if (error)
@@ -74,17 +122,14 @@ bool FreeTdsConfig::use(const QString& text, QString* error)
                          .arg(reason);
         return false;
     };
-    if (!folder->isValid())
-        return failed(folder->errorString());
-    const QString path = folder->filePath(QStringLiteral("freetds.conf"));
-    if (text != written || !QFile::exists(path)) {
-        QSaveFile file(path);
+    if (!s.folder->isValid())
+        return failed(s.folder->errorString());
+    if (text != s.written || !QFile::exists(s.path)) {
+        QSaveFile file(s.path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
             return failed(
-                QDir::toNativeSeparators(path) + QStringLiteral("：") + file.errorString());
-        written = text;
+                QDir::toNativeSeparators(s.path) + QStringLiteral("：") + file.errorString());
+        s.written = text;
     }
-    if (qEnvironmentVariable("FREETDSCONF") != path)
-        qputenv("FREETDSCONF", QFile::encodeName(path));
     return true;
 }

@@ -25,10 +25,21 @@ public:
     // the file would read as structure).
     static QString section(const QString& host, const QString& port, const QString& instance);
 
-    // Before FreeTDS opens a connection: writes the text (nothing when it is empty) as
-    // freetds.conf into the station's temporary folder and points FREETDSCONF at it, for this
-    // process. The file is replaced only when the text changes, and in one step, so a
-    // connection opened meanwhile reads either text whole. False with a Chinese text when the
-    // file cannot be written.
+    // Once, at the program's start on the GUI thread, before any thread that may connect
+    // exists: makes the station's temporary folder and points FREETDSCONF at freetds.conf in
+    // it, for this process. The environment is changed here only, as changing it while
+    // another thread's FreeTDS reads it is a race. Until use() writes the file it does not
+    // exist, and FreeTDS reads the configuration files it reads without FREETDSCONF. Later
+    // calls do nothing.
+    static void prepare();
+    // The file FREETDSCONF names since prepare(); empty before (or when the folder could not
+    // be made).
+    static QString path();
+
+    // Before FreeTDS opens a connection: writes the text (nothing when it is empty) as the
+    // file prepare() named; the environment stays as it is. The file is replaced only when the
+    // text changes, and in one step, so a connection opened meanwhile reads either text whole.
+    // Without an earlier prepare() it prepares first, late (which the log says). False with a
+    // Chinese text when the file cannot be written.
     static bool use(const QString& text, QString* error);
 };

@@ -1,4 +1,5 @@
 // signin-demo: writes the demo attendance database, or plays its card readers for today's meeting.
+#include "data/FreeTdsConfig.h"
 #include "demo/DemoDatabase.h"
 #include "demo/SwipeSimulator.h"
 
@@ -229,6 +230,8 @@ int simulate(QCoreApplication& app, const QString& dir)
 
 int main(int argc, char* argv[])
 {
+    // FREETDSCONF is set here, while this is the process's only thread.
+    FreeTdsConfig::prepare();
     QCoreApplication app(argc, argv);
     prepareConsole();
     const QStringList args = app.arguments();

@@ -3,10 +3,29 @@
 
 #include "data/SecretText.h"
 #include "data/StationError.h"
+#include "data/StationLog.h"
 #include "widgets/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+// The error of a handler, reported where it escaped: shown on the GUI thread, logged elsewhere.
+void report(QWidget* parent, const QString& text)
+{
+    if (ErrorReport::onGuiThread()) {
+        ErrorReport::show(parent, text);
+        return;
+    }
+    // The only event loops besides the GUI's are the database workers'.
+    qCWarning(lcStationDatabase, "error escaped an event handler on thread %s: %s",
+        qUtf8Printable(QThread::currentThread()->objectName()),
+        qUtf8Printable(SecretText::mask(text)));
+}
+
+} // namespace
 
 QString ErrorReport::caption()
 {
@@ -29,15 +48,21 @@ void ErrorReport::show(QWidget* parent, const QString& text)
     MessageBox::critical(parent, caption(), messageText(SecretText::mask(text)));
 }
 
+bool ErrorReport::onGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 void ErrorReport::guard(QWidget* parent, const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const StationError& e) {
-        show(parent, e.message());
+        report(parent, e.message());
     } catch (const std::exception& e) {
-        show(parent, QString::fromLocal8Bit(e.what()));
+        report(parent, QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        show(parent, QStringLiteral("发生未知错误"));
+        report(parent, QStringLiteral("发生未知错误"));
     }
 }

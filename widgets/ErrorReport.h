@@ -16,8 +16,12 @@ public:
     // Shows the text with a stop icon and an OK button.
     static void show(QWidget* parent, const QString& text);
 
-    // Runs a handler; an error escaping it is shown, and the program goes on.
+    // Runs a handler; an error escaping it is shown, and the program goes on. Only the GUI
+    // thread shows it: on any other thread (the database worker's event loop) the error is
+    // logged with its text and nothing of the GUI is touched, parent included.
     static void guard(QWidget* parent, const std::function<void()>& handler);
+    // Whether the calling thread is the GUI thread, the one thread that may show a box.
+    static bool onGuiThread();
 
     // A slot that runs a window's handler under guard(), for connect().
     template <typename Window> static auto guarded(Window* window, void (Window::*handler)())

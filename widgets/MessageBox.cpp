@@ -2,16 +2,23 @@
 #include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <optional>
 
 namespace {
 
+// Boxes belong on the GUI thread, but a request from any other thread is still recorded whole,
+// so the state is read and written under its mutex.
 struct MessageBoxState
 {
+    QMutex mutex;
     std::optional<QMessageBox::StandardButton> nextAnswer;
     bool unattended = false;
     QList<MessageBox::Shown> history;
+    MessageBox::Observer observer;
 };
 
 MessageBoxState& state()
@@ -79,21 +86,25 @@ QMessageBox::StandardButton MessageBox::question(QWidget* parent, const QString&
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton answer)
 {
+    const QMutexLocker lock(&state().mutex);
     state().nextAnswer = answer;
 }
 
 void MessageBox::setUnattended(bool unattended)
 {
+    const QMutexLocker lock(&state().mutex);
     state().unattended = unattended;
 }
 
 bool MessageBox::hasNextAnswer()
 {
+    const QMutexLocker lock(&state().mutex);
     return state().nextAnswer.has_value();
 }
 
 QList<MessageBox::Shown> MessageBox::history()
 {
+    const QMutexLocker lock(&state().mutex);
     return state().history;
 }
 
@@ -109,7 +120,14 @@ QStringList MessageBox::historyTexts(QMessageBox::Icon icon)
 
 void MessageBox::clearHistory()
 {
+    const QMutexLocker lock(&state().mutex);
     state().history.clear();
+}
+
+void MessageBox::setObserver(Observer observer)
+{
+    const QMutexLocker lock(&state().mutex);
+    state().observer = std::move(observer);
 }
 
 QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* parent,
@@ -124,16 +142,27 @@ QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* pa
         if (buttons & b)
             shownCaptions.append(captionOf(QMessageBox::StandardButton(b)));
     }
+    const Shown shown { icon, title, text, buttons, shownCaptions, QThread::currentThread() };
     MessageBoxState& s = state();
-    s.history.append(Shown { icon, title, text, buttons, shownCaptions });
-
-    if (s.nextAnswer) {
-        const QMessageBox::StandardButton answer = *s.nextAnswer;
+    std::optional<QMessageBox::StandardButton> preset;
+    bool unattended = false;
+    Observer observer;
+    {
+        const QMutexLocker lock(&s.mutex);
+        s.history.append(shown);
+        preset = s.nextAnswer;
         s.nextAnswer.reset();
-        return answer;
+        unattended = s.unattended;
+        observer = s.observer;
     }
+    // Outside the lock: the observer may read the history.
+    if (observer)
+        observer(shown);
 
-    if (s.unattended) {
+    if (preset)
+        return *preset;
+
+    if (unattended) {
         // Nobody is there to answer: take the default button, else the first one offered.
         if (defaultButton != QMessageBox::NoButton)
             return defaultButton;

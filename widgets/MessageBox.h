@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
+class QThread;
 class QWidget;
 
 class MessageBox
@@ -20,7 +23,11 @@ public:
         QMessageBox::StandardButtons buttons;
         // The buttons' captions as shown, in the order of the buttons' flags.
         QStringList captions;
+        // The thread that asked for the box; a widget belongs on the GUI thread only.
+        QThread* thread = nullptr;
     };
+    // Told of every box as it is requested, on the thread that requests it.
+    using Observer = std::function<void(const Shown&)>;
     // Captions of standard buttons that say more than the usual "确定", "取消", ...
     using Captions = QMap<QMessageBox::StandardButton, QString>;
 
@@ -54,6 +61,10 @@ public:
     // The texts of the recorded boxes with that icon, oldest first.
     static QStringList historyTexts(QMessageBox::Icon icon);
     static void clearHistory();
+
+    // The one observer of every box requested from now on (an empty one for none); unlike the
+    // history it sees the boxes of every thread and is never cleared. For tests.
+    static void setObserver(Observer observer);
 
 private:
     static QMessageBox::StandardButton show(QMessageBox::Icon icon, QWidget* parent,

@@ -63,12 +63,29 @@ QString boardProgram()
     return QFileInfo::exists(beside) ? beside : QStringLiteral(SIGNIN_BOARD);
 }
 
-Run runBoard(const QStringList& arguments, const QString& directory)
+// The test's own environment, the program on the offscreen platform.
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// As over SSH or on a headless box: no display to connect to and no platform chosen, so the
+// GUI application could not even be made.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QString::fromLatin1(name));
+    return env;
+}
+
+Run runBoard(const QStringList& arguments, const QString& directory,
+    const QProcessEnvironment& env = offscreen())
 {
     QProcess p;
     p.setWorkingDirectory(directory);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(boardProgram(), arguments);
     Run run;
@@ -128,6 +145,49 @@ private slots:
         else
             QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    }
+
+    // Help, version and a refused command line need no display: they are answered before the
+    // GUI application exists (which without a display would abort the program).
+    void commandLineWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList { "--help" } << 0 << "用法：signin-board "
+                              << QString();
+        QTest::newRow("version") << QStringList { "--version" } << 0
+                                 << QStringLiteral("signin-board " STATION_VERSION "\n")
+                                 << QString();
+        QTest::newRow("bad option") << QStringList { "--bogus" } << 2 << QString()
+                                    << "未知的选项：--bogus\n用 --help 查看可用的选项\n";
+        QTest::newRow("bad value")
+            << QStringList { "--meeting", "abc" } << 2 << QString() << "“abc”不是有效的会议编号";
+    }
+    void commandLineWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir empty;
+        const Run run = runBoard(arguments, empty.path(), withoutDisplay());
+        QVERIFY2(run.finished, "the program did not end by itself");
+        QVERIFY2(run.exitCode == exitCode,
+            qPrintable(QStringLiteral("exit %1: %2%3").arg(run.exitCode).arg(run.out, run.err)));
+        const auto matches = [](const QString& got, const QString& wanted) {
+            if (wanted.isEmpty())
+                return got.isEmpty();
+            return wanted.endsWith(QLatin1Char('\n')) ? got == wanted : got.startsWith(wanted);
+        };
+        QVERIFY2(matches(run.out, out), qPrintable(run.out));
+        QVERIFY2(matches(run.err, err), qPrintable(run.err));
+        if (arguments == QStringList { QStringLiteral("--help") }) {
+            // The whole Chinese help, as with a display.
+            QVERIFY2(run.out.contains(QStringLiteral("\n选项：\n")), qPrintable(run.out));
+            QVERIFY2(run.out.contains(QStringLiteral("显示本帮助并退出。")), qPrintable(run.out));
+        }
     }
 
     // The program prints its help in Chinese, every option with it, and nothing in English.

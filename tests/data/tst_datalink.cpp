@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +89,9 @@ private slots:
     void encryptionByProviderAndDriver();
     void certificateCheckedServer_data();
     void certificateCheckedServer();
+    void freeTdsConfigPreparedLate();
     void freeTdsConfigWritten();
+    void freeTdsConfigLeavesTheEnvironment();
     void systemCaFileIsTheBundle();
     void extendedPropertiesPassedOn_data();
     void extendedPropertiesPassedOn();
@@ -519,30 +522,53 @@ void TestDataLink::certificateCheckedServer()
     QCOMPARE(target.freeTdsConf, checkedSection(section));
 }
 
-void TestDataLink::freeTdsConfigWritten()
+// A process that never prepared (a test, a tool) still gets its file: the first use() with a
+// text prepares, once, says so in the log, and points FREETDSCONF at the file.
+void TestDataLink::freeTdsConfigPreparedLate()
 {
-    const QString before = qEnvironmentVariable("FREETDSCONF");
-    const auto restore = qScopeGuard([&] {
-        if (before.isEmpty())
-            qunsetenv("FREETDSCONF");
-        else
-            qputenv("FREETDSCONF", before.toLocal8Bit());
-    });
-    // Nothing to write: FREETDSCONF stays as it is.
-    qputenv("FREETDSCONF", "/nonexistent/freetds.conf");
+    if (!FreeTdsConfig::path().isEmpty())
+        QFAIL("an earlier test function prepared FreeTDS's configuration: run this one first");
+    const QByteArray before = qgetenv("FREETDSCONF");
+    const bool had = qEnvironmentVariableIsSet("FREETDSCONF");
+    // Nothing to write: nothing is prepared and FREETDSCONF stays as it is.
     QString error;
     QVERIFY(FreeTdsConfig::use(QString(), &error));
-    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), QStringLiteral("/nonexistent/freetds.conf"));
+    QVERIFY(FreeTdsConfig::path().isEmpty());
+    QCOMPARE(qgetenv("FREETDSCONF"), before);
+    QCOMPARE(qEnvironmentVariableIsSet("FREETDSCONF"), had);
 
-    const auto written = [] {
-        QFile file(qEnvironmentVariable("FREETDSCONF"));
+    const QString text = FreeTdsConfig::section(QStringLiteral("db01"), QStringLiteral("1433"), {});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("prepared late")));
+    QVERIFY2(FreeTdsConfig::use(text, &error), qPrintable(error));
+    const QString path = FreeTdsConfig::path();
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    // Once only: the next use, and a prepare now, neither log nor move the file.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("prepared late")));
+    QVERIFY2(FreeTdsConfig::use(text + QStringLiteral("\ttds version = 7.4\n"), &error),
+        qPrintable(error));
+    FreeTdsConfig::prepare();
+    QCOMPARE(FreeTdsConfig::path(), path);
+    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
+}
+
+void TestDataLink::freeTdsConfigWritten()
+{
+    FreeTdsConfig::prepare();
+    const QString path = FreeTdsConfig::path();
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
+    const auto written = [&path] {
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
+    QString error;
     const QString first
         = FreeTdsConfig::section(QStringLiteral("db01"), QStringLiteral("1433"), {});
     QVERIFY2(FreeTdsConfig::use(first, &error), qPrintable(error));
-    const QString path = qEnvironmentVariable("FREETDSCONF");
-    QVERIFY(path != QStringLiteral("/nonexistent/freetds.conf"));
     QCOMPARE(written(), first);
     QVERIFY2(first.contains(QStringLiteral("\tca file = ") + FreeTdsConfig::systemCaFile()),
         qPrintable(first));
@@ -550,8 +576,43 @@ void TestDataLink::freeTdsConfigWritten()
     const QString second
         = FreeTdsConfig::section(QStringLiteral("10.1.2.3"), QString(), QStringLiteral("KQ"));
     QVERIFY2(FreeTdsConfig::use(second, &error), qPrintable(error));
-    QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
+    QCOMPARE(FreeTdsConfig::path(), path);
     QCOMPARE(written(), second);
+    // Nothing to write: the file keeps its text.
+    QVERIFY(FreeTdsConfig::use(QString(), &error));
+    QCOMPARE(written(), second);
+    // A file removed meanwhile is written again, even with the same text.
+    QVERIFY(QFile::remove(path));
+    QVERIFY2(FreeTdsConfig::use(second, &error), qPrintable(error));
+    QCOMPARE(written(), second);
+}
+
+// After prepare() the environment is never written again: use() on the workers only rewrites
+// the file, so no thread's FreeTDS reads FREETDSCONF while it changes. Whatever FREETDSCONF
+// holds after prepare (here a value put there behind the station's back) stays.
+void TestDataLink::freeTdsConfigLeavesTheEnvironment()
+{
+    FreeTdsConfig::prepare();
+    const QString path = FreeTdsConfig::path();
+    QVERIFY(!path.isEmpty());
+    const auto restore = qScopeGuard([&path] { qputenv("FREETDSCONF", QFile::encodeName(path)); });
+    const QByteArray elsewhere = "/nonexistent/freetds.conf";
+    qputenv("FREETDSCONF", elsewhere);
+    QString error;
+    const QStringList texts {
+        FreeTdsConfig::section(QStringLiteral("db01"), QStringLiteral("1433"), {}),
+        FreeTdsConfig::section(QStringLiteral("10.1.2.3"), QString(), QStringLiteral("KQ")),
+        FreeTdsConfig::section(QStringLiteral("db01"), QStringLiteral("1433"), {}),
+    };
+    for (const QString& text : texts) {
+        QVERIFY2(FreeTdsConfig::use(text, &error), qPrintable(error));
+        QCOMPARE(qgetenv("FREETDSCONF"), elsewhere);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
+    FreeTdsConfig::prepare();
+    QCOMPARE(qgetenv("FREETDSCONF"), elsewhere);
 }
 
 void TestDataLink::systemCaFileIsTheBundle()

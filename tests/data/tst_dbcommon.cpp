@@ -6,13 +6,18 @@
 #include "data/RowSet.h"
 #include "data/RowTable.h"
 #include "data/SqliteDialect.h"
+#include "data/StationError.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMetaType>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <stdexcept>
 
 namespace {
 
@@ -21,6 +26,49 @@ const QDate Day(2026, 12, 22);
 void addBackendRows(const char* name)
 {
     TestDatabase::addBackendRows(name);
+}
+
+// What an exception raised inside a statement helper carries, and the text the connection
+// keeps of it.
+struct Raised
+{
+    QString kind; // "station", "std" or "other"
+    QString text() const
+    {
+        if (kind == QLatin1String("station"))
+            return QStringLiteral("取值无法转换");
+        if (kind == QLatin1String("std"))
+            return QStringLiteral("value out of range");
+        return QStringLiteral("语句执行失败");
+    }
+    [[noreturn]] void raise() const
+    {
+        if (kind == QLatin1String("station"))
+            throw StationError(text());
+        if (kind == QLatin1String("std"))
+            throw std::runtime_error(text().toStdString());
+        throw 17;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Raised)
+
+namespace {
+
+// A bound value whose conversion, as the driver asks for its text or bytes, raises.
+QVariant raisingValue(const QString& kind)
+{
+    static const bool registered = [] {
+        QMetaType::registerConverter<Raised, QString>(
+            [](const Raised& r) -> QString { r.raise(); });
+        QMetaType::registerConverter<Raised, QByteArray>(
+            [](const Raised& r) -> QByteArray { r.raise(); });
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return QVariant::fromValue(Raised { kind });
 }
 
 } // namespace
@@ -132,6 +180,88 @@ private slots:
         QVERIFY(!ExecuteSql(other, QStringLiteral("select 1")));
         QDir::setCurrent(db.directory());
         QCOMPARE(other.lastFailure(), Connection::Failure::Connection);
+    }
+
+    // An exception inside a statement helper (a bound value the driver cannot convert, a view
+    // of the row set that fails as its rows are swapped in) fails the statement as the
+    // statement's failure, keeps the exception's own text for the operator (the general text
+    // where it has none), says so in the log, and leaves the connection usable.
+    void exceptionFailsTheStatement_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("kind");
+        // A value is converted by the SQLite driver itself as it binds it; Qt's ODBC driver
+        // binds a value of a type it does not know without asking for its text, so on the
+        // servers the exception comes from the row set's views alone.
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            const QList<const char*> paths = tag == "sqlite"
+                ? QList<const char*> { "execute", "table", "row set", "row set views" }
+                : QList<const char*> { "row set views" };
+            for (const char* path : paths) {
+                for (const char* kind : { "station", "std", "other" }) {
+                    QTest::newRow(tag + ": " + path + ", " + kind) << QString::fromLatin1(
+                        tag) << QString::fromLatin1(path) << QString::fromLatin1(kind);
+                }
+            }
+        }
+    }
+    void exceptionFailsTheStatement()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, kind);
+        STATION_SETUP_DB(db);
+        QVERIFY(db.addEmployee(
+            QStringLiteral("001"), QStringLiteral("张三"), QStringLiteral("办公室")));
+        Connection rs1;
+        QVERIFY(rs1.open());
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
+
+        const QString select = QStringLiteral("select GH, XM from T_GLZX_YGWH where GH = ?");
+        const QVariantList raising { raisingValue(kind) };
+        RowTable table(QStringLiteral("ads_source"));
+        RowSet set(QStringLiteral("ads_source"));
+        // The set holds rows from before: a failed load leaves it closed, never half-filled.
+        QVERIFY(OpenSql(rs1, set, select, { QStringLiteral("001") }));
+        QVERIFY(OpenSql(rs1, table, select, { QStringLiteral("001") }));
+        const Raised raised { kind };
+        const QString helper = path == QLatin1String("execute") ? QStringLiteral("ExecuteSql")
+                                                                : QStringLiteral("OpenSql");
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^%1 on connection Rs1 ended by an exception: %2$")
+                                   .arg(helper,
+                                       kind == QLatin1String("other")
+                                           ? QStringLiteral("of no known type")
+                                           : QRegularExpression::escape(raised.text()))));
+        bool ok = true;
+        if (path == QLatin1String("execute")) {
+            ok = ExecuteSql(rs1,
+                QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC) values (?, ?, ?)"),
+                { raising.at(0), QStringLiteral("李四"), QStringLiteral("财务处") });
+        } else if (path == QLatin1String("table")) {
+            ok = OpenSql(rs1, table, select, raising);
+            QVERIFY(!table.isOpen());
+        } else if (path == QLatin1String("row set")) {
+            ok = OpenSql(rs1, set, select, raising);
+            QVERIFY(!set.isOpen());
+        } else {
+            connect(&set, &RowSet::resetDone, this, [raised] { raised.raise(); });
+            ok = OpenSql(rs1, set, QStringLiteral("select GH, XM from T_GLZX_YGWH"));
+            QVERIFY(!set.isOpen());
+            set.disconnect(this);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(rs1.lastError(), raised.text());
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::Statement);
+
+        // The connection goes on serving statements.
+        QVERIFY2(OpenSql(rs1, set, select, { QStringLiteral("001") }), qPrintable(rs1.lastError()));
+        QCOMPARE(set.recordCount(), 1);
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
+        QVERIFY2(ExecuteSql(rs1,
+                     QStringLiteral("insert into T_GLZX_YGWH (GH, XM, BMMC) values (?, ?, ?)"),
+                     { QStringLiteral("002"), QStringLiteral("李四"), QStringLiteral("财务处") }),
+            qPrintable(rs1.lastError()));
     }
 
     // The driver's own limit ends a statement that runs too long, without the board's help.
