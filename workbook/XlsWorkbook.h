@@ -1,4 +1,4 @@
-// Builds an Excel 97-2003 workbook (.xls) of text sheets.
+// Builds an Excel 97-2003 workbook (.xls) of text sheets, with number cells where asked.
 #pragma once
 
 #include "workbook/XlsSheet.h"
@@ -10,9 +10,10 @@
 class QIODevice;
 
 // Sheets of text cells (XlsSheet), written as a BIFF8 workbook inside a compound file.
-// Every cell is formatted as text ("@"), and so are the empty cells: every column carries the
-// text format, so a value typed in later (e.g. "000123") stays text. The sheets share one
-// string table.
+// Every text cell is formatted as text ("@"), and so are the empty cells: every column carries
+// the text format, so a value typed in later (e.g. "000123") stays text. Number cells carry
+// their own format: "hh:mm:ss" for times, "0" for whole numbers. The sheets share one string
+// table.
 class XlsWorkbook
 {
 public:

@@ -25,6 +25,22 @@ public:
     static QString subtotalText() { return QStringLiteral("小计"); }
     static QString totalText() { return QStringLiteral("总计"); }
 
+    // How a column's cells are written: as text (every list's own columns, so employee numbers
+    // keep their leading zeros), or as numbers that a spreadsheet sorts as such: the arrived
+    // list's first swipe as a time of day, its minutes late as a whole number.
+    enum class CellKind { Text, Time, WholeNumber };
+    // A column of the export by its field: how its cells are written and its heading in the
+    // caption's row, empty for the lists' own columns, which have none. The arrived list's
+    // time columns (ArrivalTimes::timeTextField(), lateField()) are "签到时间" and
+    // "迟到（分钟）".
+    struct Column
+    {
+        CellKind kind = CellKind::Text;
+        QString heading;
+    };
+    static Column column(const QString& field);
+    static QVector<CellKind> cellKinds(const QStringList& columnFields);
+
     // Where the file goes: the program's folder, and the folder that takes it when the
     // program's folder cannot be written (none when empty).
     struct Folders
@@ -81,7 +97,8 @@ public:
     static QVector<int> walkOrder(const RowTable& table);
     static QVector<int> walkOrder(const RowSet& set);
 
-    // The sheet as rows of cell texts; row 0 is the caption. set must already be sorted by
+    // The sheet as rows of cell texts; row 0 is the caption, then the headings of the columns
+    // that have one (column()) in their columns. set must already be sorted by
     // department and employee number; the walk (in walkOrder()) leaves it on the last person
     // it wrote. Person rows hold, for each of columnFields in order, the field's text, or an
     // empty cell when the set has no such field. After each department comes "小计" with the
@@ -103,17 +120,23 @@ public:
     static QString sheetName(const QString& caption, int sheetNumber, int sheetCount);
 
     // Width of each column in characters: the widest text of the column in GBK bytes (the
-    // caption row left out), two more for the margins, from Excel's default width up to 62.
+    // caption left out, the headings beside it counted), two more for the margins, from
+    // Excel's default width up to 62.
     static QVector<double> columnWidths(const QList<QStringList>& rows);
 
     // Fills an empty workbook with the rows: up to 65,536 rows a sheet, each further sheet
     // beginning with the caption row again, so that the sheets in order, less their caption
     // rows, hold exactly the rows. On every sheet the caption is a bold title merged across
-    // the used columns and printed at the top of every page; the print is A4 portrait, one
-    // page wide, with gridlines and the footer "第 &P 页，共 &N 页". The page header holds the
-    // meeting's name at the left (cut to fit the file) and headerRight() at the right.
+    // the used columns (up to the first heading beside it) and the caption's row is printed
+    // at the top of every page; the print is A4 portrait, one page wide, with gridlines and
+    // the footer "第 &P 页，共 &N 页". The page header holds the meeting's name at the left
+    // (cut to fit the file) and headerRight() at the right. Below the caption's row, a cell
+    // of a column whose kind (by column index; text where none is given) is Time and whose
+    // text is a time "HH:mm:ss" is written as that time of day (format "hh:mm:ss"), one of a
+    // WholeNumber column whose text is a whole number as that number; any other text stays
+    // text.
     static void fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
-        const QString& caption, const PageHeader& header = {});
+        const QString& caption, const PageHeader& header = {}, const QVector<CellKind>& kinds = {});
 
     // The file the export writes: folder (with or without a trailing separator), then the
     // caption with each character that a file name cannot hold (/ \ : * ? " < > | and control

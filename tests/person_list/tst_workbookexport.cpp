@@ -247,6 +247,11 @@ private slots:
             << Rows { { Caption }, { "1", "甲", QString(100, QChar(0x90E8)) } }
             << QList<double> { normal, normal, 62 };
         QTest::newRow("only the caption") << Rows { { Caption } } << QList<double> {};
+        // Headings beside the caption count: "签到时间" is 8 bytes, "迟到（分钟）" 12.
+        QTest::newRow("headings beside the caption")
+            << Rows { { QString(50, QChar(0x8868)), "", "", "签到时间", "迟到（分钟）" },
+                   { "1", "甲", "A", "08:40:00", "120" } }
+            << QList<double> { normal, normal, normal, 10, 14 };
     }
 
     void columnWidths()
