@@ -853,6 +853,25 @@ bool heldOpenElsewhere(const QString& fileName)
 #endif
 }
 
+// Whether a write to file failed for want of room on its disk: Qt gives a write that failed
+// with ENOSPC (Unix) as a resource error; Windows says ERROR_DISK_FULL or
+// ERROR_HANDLE_DISK_FULL, which Qt gives as a plain write error, so the system's last error is
+// asked as well (right after the failure, before anything else sets it).
+bool diskFull(const QFileDevice& file)
+{
+#ifdef Q_OS_WIN
+    const DWORD error = GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        return true;
+#endif
+    return file.error() == QFileDevice::ResourceError;
+}
+
+QString diskFullText()
+{
+    return QStringLiteral("磁盘已满");
+}
+
 QString sheetCellPosition(const QString& sheet, int row, int column)
 {
     return QStringLiteral("工作表“%1”第 %2 行第 %3 列").arg(sheet).arg(row + 1).arg(column + 1);
@@ -893,16 +912,26 @@ bool XlsWorkbook::save(const QString& fileName)
         return false;
     }
     if (!write(&file)) {
+        if (diskFull(file)) {
+            m_saveFailure = SaveFailure::DiskFull;
+            m_errorString = diskFullText();
+        } else {
+            m_saveFailure = SaveFailure::CannotWrite;
+        }
         file.cancelWriting();
-        m_saveFailure = SaveFailure::CannotWrite;
         return false;
     }
     // The buffer is written out here: a full disk shows now, not after a commit that would
     // call the file saved (QSaveFile::commit() can return true after a failed flush).
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        m_errorString = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
+        if (diskFull(file)) {
+            m_saveFailure = SaveFailure::DiskFull;
+            m_errorString = diskFullText();
+        } else {
+            m_saveFailure = SaveFailure::CannotWrite;
+            m_errorString = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
+        }
         file.cancelWriting();
-        m_saveFailure = SaveFailure::CannotWrite;
         return false;
     }
     if (!file.commit()) {

@@ -24,7 +24,9 @@ public:
         Contents,
         // No file can be created in the folder: it is missing, read-only or not a folder.
         CannotCreate,
-        // Writing or replacing the file failed for another reason (a full disk, ...).
+        // The disk is full: the file's device has no room for it.
+        DiskFull,
+        // Writing or replacing the file failed for another reason.
         CannotWrite,
         // The file exists and another program holds it open, so it cannot be replaced.
         InUse,

@@ -107,7 +107,7 @@ QString folderObstacle(const QString& fileName)
     return QString();
 }
 
-enum class Outcome { Saved, FolderUnusable, Failed };
+enum class Outcome { Saved, FolderUnusable, DiskFull, Failed };
 
 // Removes what a save of fileName left behind when the program was killed part-way: the
 // temporary files a QSaveFile names after its target ("<name>.XXXXXX").
@@ -142,6 +142,10 @@ Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
     case XlsWorkbook::SaveFailure::CannotCreate:
         *reason = book.errorString();
         return Outcome::FolderUnusable;
+    case XlsWorkbook::SaveFailure::DiskFull:
+        // The documents folder may lie on another disk, as for a folder that cannot be written.
+        *reason = QStringLiteral("磁盘已满");
+        return Outcome::DiskFull;
     case XlsWorkbook::SaveFailure::InUse:
         *reason = QStringLiteral("文件正被其他程序打开，请关闭后重新导出");
         return Outcome::Failed;
@@ -239,9 +243,10 @@ QString WorkbookExport::documentsFallbackFolder()
 
 QString WorkbookExport::savedMessage(const Saved& saved)
 {
-    const QString where = saved.inFallback
-        ? QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：")
-        : QStringLiteral("导出成功，文件位于程序文件夹下：");
+    const QString where = !saved.inFallback ? QStringLiteral("导出成功，文件位于程序文件夹下：")
+        : saved.programDiskFull
+        ? QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：")
+        : QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：");
     return where + QLatin1Char('\n') + QDir::toNativeSeparators(saved.fileName);
 }
 
@@ -547,11 +552,12 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
                 options.header, cellKinds(columnFields));
             QString reason;
             Outcome outcome = save(book, saved.fileName, &reason);
-            if (outcome == Outcome::FolderUnusable && !folders.fallback.isEmpty()) {
+            if ((outcome == Outcome::FolderUnusable || outcome == Outcome::DiskFull)
+                && !folders.fallback.isEmpty()) {
                 const QString programFolder
                     = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
                 const QString programReason = reason;
-                saved = { fileIn(folders.fallback), true };
+                saved = { fileIn(folders.fallback), true, outcome == Outcome::DiskFull };
                 QDir().mkpath(folders.fallback);
                 if (QFileInfo::exists(saved.fileName))
                     saved.fileName = freeFileName(saved.fileName);
@@ -560,6 +566,8 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
                     reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")
                                   .arg(programFolder, programReason);
                 }
+            } else if (outcome == Outcome::DiskFull) {
+                reason = QStringLiteral("磁盘已满，请腾出磁盘空间后重新导出");
             }
             done = outcome == Outcome::Saved;
             if (!done) {

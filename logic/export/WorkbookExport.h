@@ -48,11 +48,13 @@ public:
         QString program;
         QString fallback;
     };
-    // The file that was written, and whether it went to the fall-back folder.
+    // The file that was written, whether it went to the fall-back folder, and whether that
+    // was because the program folder's disk was full (else: that folder could not be written).
     struct Saved
     {
         QString fileName;
         bool inFallback = false;
+        bool programDiskFull = false;
     };
 
     // What the print carries above the caption on every page: the meeting on the board, its
@@ -85,7 +87,7 @@ public:
     static QString documentsFallbackFolder();
     // What the window tells the operator once the file is written: where it is, with its
     // full path, and whether it went to the documents folder because the program's folder
-    // could not be written.
+    // could not be written or its disk was full ("磁盘已满").
     static QString savedMessage(const Saved& saved);
     // The caption of the button beside "确定" that opens the file's folder.
     static QString openFolderText() { return QStringLiteral("打开文件夹"); }
@@ -149,7 +151,9 @@ public:
     // previous file as it was and no partial file), calls onSaved when given, then restores
     // the sort the table had before. When no file can be created in the program's folder, the
     // file goes into folders.fallback instead, which is created when missing; a file of that
-    // name there is kept, and the export takes freeFileName() beside it. Afterwards the current row
+    // name there is kept, and the export takes freeFileName() beside it. A disk that fills while
+    // the file is written is "磁盘已满": the file goes to folders.fallback in the same way, and
+    // without a fall-back the text says to make room. Afterwards the current row
     // is the person the walk ended on (the last one by department and number), wherever the
     // restored sort puts them. On a failure returns false with *error (when given) a Chinese text
     // that names the file and the reason; the sort is restored all the same. A file that another
