@@ -54,6 +54,17 @@ MeetingSelector::MeetingSelector(QWidget* parent)
     lineEdit()->installEventFilter(this);
     // Escape in the open list closes the list as ever; it is watched on its way there.
     view()->installEventFilter(this);
+    lineEdit()->setFont(font());
+    view()->setFont(font());
+}
+
+void MeetingSelector::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        lineEdit()->setFont(font());
+        view()->setFont(font());
+    }
 }
 
 void MeetingSelector::keyPressEvent(QKeyEvent* event)

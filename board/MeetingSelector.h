@@ -28,6 +28,9 @@ signals:
     void escaped();
 
 protected:
+    // The edit field and the list take the box's type whenever it changes: on the board the
+    // edit field did not follow it and showed the system's small type in the tall box.
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

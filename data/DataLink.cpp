@@ -13,6 +13,8 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <optional>
+
 #ifdef Q_OS_WIN
 #include <QSettings>
 #endif
@@ -314,12 +316,56 @@ bool DataLink::readFile(
     return mapToTarget(pairs, shown, target, error, sqlServerDriver);
 }
 
+namespace {
+
+// The UTF-16 form of a file without a byte-order mark, told by its first line that is not
+// blank: every second byte zero and the others not (the line's characters are ASCII, as
+// "[oledb]" is). An editor that saves "Unicode" without the mark writes such files. Nothing
+// when the bytes are not UTF-16 by that test.
+std::optional<QStringConverter::Encoding> utf16WithoutMark(const QByteArray& bytes)
+{
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    int little = 0; // units whose second byte is zero
+    int big = 0; // units whose first byte is zero
+    int lineUnits = 0;
+    for (qsizetype at = 0; at + 1 < bytes.size(); at += 2) {
+        const char first = bytes.at(at);
+        const char second = bytes.at(at + 1);
+        char c = 0;
+        if (first != 0 && second == 0) {
+            ++little;
+            c = first;
+        } else if (first == 0 && second != 0) {
+            ++big;
+            c = second;
+        } else {
+            return std::nullopt;
+        }
+        if (!isBreak(c))
+            ++lineUnits;
+        else if (lineUnits > 0)
+            break;
+    }
+    if (lineUnits < 2 || (little > 0 && big > 0))
+        return std::nullopt;
+    return little > 0 ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
+} // namespace
+
 QString DataLink::decode(const QByteArray& bytes)
 {
     QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        text = QString(utf16(bytes));
+    std::optional<QStringConverter::Encoding> utf16;
+    if (bytes.startsWith("\xFF\xFE"))
+        utf16 = QStringConverter::Utf16LE;
+    else if (bytes.startsWith("\xFE\xFF"))
+        utf16 = QStringConverter::Utf16BE;
+    else
+        utf16 = utf16WithoutMark(bytes);
+    if (utf16) {
+        QStringDecoder decoder(*utf16, QStringConverter::Flag::Stateless);
+        text = QString(decoder(bytes));
     } else {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = QString(utf8(bytes));

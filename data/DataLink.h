@@ -40,8 +40,10 @@ public:
     static bool readFile(const QString& path, DataLinkTarget* target, QString* error,
         const QString& sqlServerDriver);
 
-    // Text of a data-link file: UTF-16LE when it starts with the FF FE mark, UTF-8 when the
-    // bytes are valid UTF-8 (with or without its mark), else GBK (code page 936).
+    // Text of a data-link file: UTF-16LE when it starts with the FF FE mark, UTF-16BE with
+    // FE FF; without a mark UTF-16LE (or BE) when every second byte of the first line is zero
+    // and the others are not; else UTF-8 when the bytes are valid UTF-8 (with or without its
+    // mark), else GBK (code page 936).
     static QString decode(const QByteArray& bytes);
 
     // Splits an OLE DB init string into key=value pairs: keys as written (blanks trimmed),

@@ -195,11 +195,16 @@ bool CompoundFileWriter::write(QIODevice* device, const QByteArray& workbookStre
 
 bool CompoundFileWriter::writeBytes(QIODevice* device, const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return true;
-    if (device->write(bytes) != bytes.size()) {
-        m_errorString = QStringLiteral("写入工作簿失败：") + device->errorString();
-        return false;
+    // A file that runs out of room takes what fits and says nothing; the next write fails
+    // with the reason (a full disk), so the rest is written until the device refuses.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = device->write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0) {
+            m_errorString = QStringLiteral("写入工作簿失败：") + device->errorString();
+            return false;
+        }
+        written += qsizetype(now);
     }
     return true;
 }

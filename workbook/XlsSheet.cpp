@@ -48,6 +48,7 @@ void XlsSheet::setCell(int row, int column, const QString& text, CellStyle style
     }
 
     const int key = row * MaxColumns + column;
+    m_numbers.remove(key);
     if (text.isEmpty()) {
         m_styles.remove(key);
         if (row >= m_rows.size() || column >= m_rows.at(row).size())
@@ -72,6 +73,30 @@ void XlsSheet::setCell(int row, int column, const QString& text, CellStyle style
         m_styles.remove(key);
     else
         m_styles.insert(key, style);
+}
+
+void XlsSheet::setNumber(
+    int row, int column, double value, NumberFormat format, const QString& shown)
+{
+    if (shown.isEmpty()) {
+        reject(QStringLiteral("%1的数字没有显示的文字").arg(cellPosition(row, column)));
+        return;
+    }
+    setCell(row, column, shown);
+    if (inside(row, column))
+        m_numbers.insert(row * MaxColumns + column, { value, format });
+}
+
+bool XlsSheet::isNumber(int row, int column, Number* number) const
+{
+    if (!inside(row, column))
+        return false;
+    const auto it = m_numbers.constFind(row * MaxColumns + column);
+    if (it == m_numbers.constEnd())
+        return false;
+    if (number)
+        *number = it.value();
+    return true;
 }
 
 QString XlsSheet::cell(int row, int column) const
@@ -152,6 +177,7 @@ void XlsSheet::clear()
 {
     m_rows.clear();
     m_styles.clear();
+    m_numbers.clear();
     m_merged.clear();
     m_problem.clear();
 }

@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVector>
 
-// The sheet's contents as XlsWorkbook writes them. Every cell holds text and is formatted as
-// text ("@"); a style only changes how the text looks. Cells outside 65,536 rows × 256
+// The sheet's contents as XlsWorkbook writes them. A cell holds text and is formatted as text
+// ("@"), or holds a number (setNumber()) that a spreadsheet sorts and counts with; a style
+// only changes how the text looks. Cells outside 65,536 rows × 256
 // columns and merges that do not fit are not stored: the first one is remembered in
 // problem(), and the workbook refuses to write while it is there.
 class XlsSheet
@@ -32,6 +33,21 @@ public:
         Normal,
         // Bold, one size larger, centred; its row is taller to fit.
         Title,
+    };
+
+    // How a number cell shows its value.
+    enum class NumberFormat {
+        // A time of day, "hh:mm:ss"; the value counts days, as spreadsheets keep times (0.5 is
+        // noon).
+        Time,
+        // A whole number, "0".
+        WholeNumber,
+    };
+    // A number cell's value and format.
+    struct Number
+    {
+        double value = 0;
+        NumberFormat format = NumberFormat::WholeNumber;
     };
 
     // A rectangle of cells, 0-based and inclusive.
@@ -78,7 +94,13 @@ public:
 
     // Sets the text of a cell (0-based row and column); an empty text clears the cell.
     void setCell(int row, int column, const QString& text, CellStyle style = CellStyle::Normal);
+    // Sets a cell to a number; shown is the text a reader shows for it in its format, which
+    // cell() gives (it must not be empty). A setCell() on the cell makes it text again.
+    void setNumber(int row, int column, double value, NumberFormat format, const QString& shown);
+    // The text of a cell; for a number cell the text it shows.
     QString cell(int row, int column) const;
+    // Whether the cell holds a number, and then its value and format in *number.
+    bool isNumber(int row, int column, Number* number = nullptr) const;
     CellStyle cellStyle(int row, int column) const;
     // Number of rows up to the last row that has a stored cell.
     int rowCount() const { return int(m_rows.size()); }
@@ -99,7 +121,8 @@ public:
     void setPageSetup(const PageSetup& setup) { m_pageSetup = setup; }
     PageSetup pageSetup() const { return m_pageSetup; }
 
-    // Removes all cells, merges and any remembered problem; keeps the name, the column
+    // Removes all cells (text and number), merges and any remembered problem; keeps the name,
+    // the column
     // widths and the page setup.
     void clear();
 
@@ -114,6 +137,8 @@ private:
     QVector<QVector<QString>> m_rows;
     // Cells of another style than Normal, by row * MaxColumns + column.
     QHash<int, CellStyle> m_styles;
+    // Cells that hold a number, by row * MaxColumns + column; their text is in m_rows.
+    QHash<int, Number> m_numbers;
     QList<Range> m_merged;
     // Width of each column in 1/256 of a character, up to the last column given a width.
     QVector<int> m_widths;

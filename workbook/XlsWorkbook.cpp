@@ -1,4 +1,4 @@
-// Builds an Excel 97-2003 workbook (.xls) of text sheets.
+// Builds an Excel 97-2003 workbook (.xls) of text sheets, with number cells where asked.
 #include "workbook/XlsWorkbook.h"
 
 #include "workbook/CompoundFileWriter.h"
@@ -75,6 +75,8 @@ enum RecordType : quint16 {
     Sst = 0x00FC,
     ExtSst = 0x00FF,
     LabelSst = 0x00FD,
+    Number = 0x0203,
+    Format = 0x041E,
     TabId = 0x013D,
     UsesElfs = 0x0160,
     Dsf = 0x0161,
@@ -94,13 +96,21 @@ enum RecordType : quint16 {
 
 // Built-in number format "@": the cell's content is text, whatever it looks like.
 constexpr quint16 TextNumberFormat = 49;
+// Built-in number format "0": a whole number.
+constexpr quint16 WholeNumberFormat = 1;
+// The time of day with two-digit hours, a format of the workbook's own (from 164 on): the
+// built-in "h:mm:ss" (21) would show 08:27:05 as 8:27:05.
+constexpr quint16 TimeNumberFormat = 164;
+const QString TimeFormatCode = QStringLiteral("hh:mm:ss");
 // XFs 0-14 are style XFs and XF 15 is the default cell XF, as Excel lays them out;
 // XF 16 is the text cell XF that every column and every normal cell uses, XF 17 the one
-// of title cells.
+// of title cells, XF 18 and 19 those of number cells: times and whole numbers.
 constexpr int StyleXfCount = 15;
 constexpr quint16 DefaultCellXf = 15;
 constexpr quint16 TextCellXf = 16;
 constexpr quint16 TitleCellXf = 17;
+constexpr quint16 TimeCellXf = 18;
+constexpr quint16 WholeNumberCellXf = 19;
 
 // Readers skip font index 4: the five records of the default font are fonts 0-3 and 5, so
 // the title font that follows them is font 6.
@@ -340,7 +350,8 @@ QVector<SstBucket> appendSharedStrings(
 }
 
 // The texts of all sheets as the stream stores them: each distinct text once, in order of
-// first use, and for every non-empty cell of each sheet (row by row) the index of its text.
+// first use, and for every text cell of each sheet (row by row) the index of its text. Number
+// cells keep their value in the cell, not here.
 struct SharedStrings
 {
     QVector<QString> strings;
@@ -355,8 +366,10 @@ SharedStrings collectStrings(const std::deque<XlsSheet>& sheets)
     for (const XlsSheet& sheet : sheets) {
         QVector<quint32>& cells = shared.cellStrings.emplace_back();
         for (int row = 0; row < sheet.rowCount(); ++row) {
-            for (const QString& text : sheet.rowCells(row)) {
-                if (text.isEmpty())
+            const QVector<QString>& texts = sheet.rowCells(row);
+            for (int column = 0; column < texts.size(); ++column) {
+                const QString& text = texts.at(column);
+                if (text.isEmpty() || sheet.isNumber(row, column))
                     continue;
                 auto it = stringIndex.constFind(text);
                 if (it == stringIndex.constEnd()) {
@@ -451,19 +464,29 @@ void appendWorkbookSettings(QByteArray& out, int sheetCount)
     for (int i = 0; i < DefaultFontRecords; ++i)
         appendFont(out, FontHeight, NormalWeight);
     appendFont(out, TitleFontHeight, BoldWeight);
+    {
+        QByteArray data;
+        appendU16(data, TimeNumberFormat);
+        appendLongString(data, TimeFormatCode);
+        appendRecord(out, Format, data);
+    }
     // Style XFs: Normal (0) and the 14 others Excel expects; the others ignore their
     // attributes (0xF4).
     appendXf(out, 0, 0, true, 0x00);
     for (int i = 1; i < StyleXfCount; ++i)
         appendXf(out, (i <= 2) ? 1 : (i <= 4 ? 2 : 0), 0, true, 0xF4);
     static_assert(DefaultCellXf == StyleXfCount && TextCellXf == DefaultCellXf + 1
-            && TitleCellXf == TextCellXf + 1,
+            && TitleCellXf == TextCellXf + 1 && TimeCellXf == TitleCellXf + 1
+            && WholeNumberCellXf == TimeCellXf + 1,
         "cell XFs follow the style XFs");
     appendXf(out, 0, 0, false, 0x00);
     // Text cells: their own number format, and centred between the row's top and bottom.
     appendXf(out, 0, TextNumberFormat, false, 0x04 | 0x10, AlignGeneralCentre);
     // Title cells: their own number format, font and alignment.
     appendXf(out, TitleFont, TextNumberFormat, false, 0x04 | 0x08 | 0x10, AlignCentreCentre);
+    // Number cells: their number format, centred between top and bottom as text cells are.
+    appendXf(out, 0, TimeNumberFormat, false, 0x04 | 0x10, AlignGeneralCentre);
+    appendXf(out, 0, WholeNumberFormat, false, 0x04 | 0x10, AlignGeneralCentre);
     appendRecordHeader(out, Style, 4);
     appendU16(out, 0x8000); // built-in style on XF 0
     appendU8(out, 0); // Normal
@@ -725,6 +748,17 @@ void appendCellBlocks(QByteArray& out, qsizetype index, const XlsSheet& sheet,
             for (int column = 0; column < cells.size(); ++column) {
                 if (cells.at(column).isEmpty())
                     continue;
+                XlsSheet::Number number;
+                if (sheet.isNumber(row, column, &number)) {
+                    appendRecordHeader(out, Number, 14);
+                    appendU16(out, quint16(row));
+                    appendU16(out, quint16(column));
+                    appendU16(out,
+                        number.format == XlsSheet::NumberFormat::Time ? TimeCellXf
+                                                                      : WholeNumberCellXf);
+                    appendDouble(out, number.value);
+                    continue;
+                }
                 const bool title = sheet.cellStyle(row, column) == XlsSheet::CellStyle::Title;
                 appendRecordHeader(out, LabelSst, 10);
                 appendU16(out, quint16(row));
@@ -819,6 +853,25 @@ bool heldOpenElsewhere(const QString& fileName)
 #endif
 }
 
+// Whether a write to file failed for want of room on its disk: Qt gives a write that failed
+// with ENOSPC (Unix) as a resource error; Windows says ERROR_DISK_FULL or
+// ERROR_HANDLE_DISK_FULL, which Qt gives as a plain write error, so the system's last error is
+// asked as well (right after the failure, before anything else sets it).
+bool diskFull(const QFileDevice& file)
+{
+#ifdef Q_OS_WIN
+    const DWORD error = GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        return true;
+#endif
+    return file.error() == QFileDevice::ResourceError;
+}
+
+QString diskFullText()
+{
+    return QStringLiteral("磁盘已满");
+}
+
 QString sheetCellPosition(const QString& sheet, int row, int column)
 {
     return QStringLiteral("工作表“%1”第 %2 行第 %3 列").arg(sheet).arg(row + 1).arg(column + 1);
@@ -859,16 +912,26 @@ bool XlsWorkbook::save(const QString& fileName)
         return false;
     }
     if (!write(&file)) {
+        if (diskFull(file)) {
+            m_saveFailure = SaveFailure::DiskFull;
+            m_errorString = diskFullText();
+        } else {
+            m_saveFailure = SaveFailure::CannotWrite;
+        }
         file.cancelWriting();
-        m_saveFailure = SaveFailure::CannotWrite;
         return false;
     }
     // The buffer is written out here: a full disk shows now, not after a commit that would
     // call the file saved (QSaveFile::commit() can return true after a failed flush).
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        m_errorString = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
+        if (diskFull(file)) {
+            m_saveFailure = SaveFailure::DiskFull;
+            m_errorString = diskFullText();
+        } else {
+            m_saveFailure = SaveFailure::CannotWrite;
+            m_errorString = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
+        }
         file.cancelWriting();
-        m_saveFailure = SaveFailure::CannotWrite;
         return false;
     }
     if (!file.commit()) {

@@ -1,4 +1,4 @@
-// Builds an Excel 97-2003 workbook (.xls) of text sheets.
+// Builds an Excel 97-2003 workbook (.xls) of text sheets, with number cells where asked.
 #pragma once
 
 #include "workbook/XlsSheet.h"
@@ -10,9 +10,10 @@
 class QIODevice;
 
 // Sheets of text cells (XlsSheet), written as a BIFF8 workbook inside a compound file.
-// Every cell is formatted as text ("@"), and so are the empty cells: every column carries the
-// text format, so a value typed in later (e.g. "000123") stays text. The sheets share one
-// string table.
+// Every text cell is formatted as text ("@"), and so are the empty cells: every column carries
+// the text format, so a value typed in later (e.g. "000123") stays text. Number cells carry
+// their own format: "hh:mm:ss" for times, "0" for whole numbers. The sheets share one string
+// table.
 class XlsWorkbook
 {
 public:
@@ -23,7 +24,9 @@ public:
         Contents,
         // No file can be created in the folder: it is missing, read-only or not a folder.
         CannotCreate,
-        // Writing or replacing the file failed for another reason (a full disk, ...).
+        // The disk is full: the file's device has no room for it.
+        DiskFull,
+        // Writing or replacing the file failed for another reason.
         CannotWrite,
         // The file exists and another program holds it open, so it cannot be replaced.
         InUse,

@@ -7,12 +7,14 @@
 #include "data/RowTable.h"
 #include "data/StationError.h"
 #include "data/SuspendViews.h"
+#include "logic/tally/ArrivalTimes.h"
 #include "workbook/XlsWorkbook.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTime>
 
 #include <algorithm>
 #include <optional>
@@ -105,7 +107,7 @@ QString folderObstacle(const QString& fileName)
     return QString();
 }
 
-enum class Outcome { Saved, FolderUnusable, Failed };
+enum class Outcome { Saved, FolderUnusable, DiskFull, Failed };
 
 // Removes what a save of fileName left behind when the program was killed part-way: the
 // temporary files a QSaveFile names after its target ("<name>.XXXXXX").
@@ -140,6 +142,10 @@ Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
     case XlsWorkbook::SaveFailure::CannotCreate:
         *reason = book.errorString();
         return Outcome::FolderUnusable;
+    case XlsWorkbook::SaveFailure::DiskFull:
+        // The documents folder may lie on another disk, as for a folder that cannot be written.
+        *reason = QStringLiteral("磁盘已满");
+        return Outcome::DiskFull;
     case XlsWorkbook::SaveFailure::InUse:
         *reason = QStringLiteral("文件正被其他程序打开，请关闭后重新导出");
         return Outcome::Failed;
@@ -147,6 +153,31 @@ Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
         *reason = book.errorString();
         return Outcome::Failed;
     }
+}
+
+// Writes a cell as its column's kind asks: a time of day or a whole number when its text is
+// one, else (an empty cell, a text edited in the grid) as text.
+void putCell(
+    XlsSheet& sheet, int row, int column, const QString& text, WorkbookExport::CellKind kind)
+{
+    if (kind == WorkbookExport::CellKind::Time) {
+        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        if (time.isValid()) {
+            // Spreadsheets count times in days.
+            constexpr double MillisecondsADay = 24 * 60 * 60 * 1000;
+            sheet.setNumber(row, column, time.msecsSinceStartOfDay() / MillisecondsADay,
+                XlsSheet::NumberFormat::Time, text);
+            return;
+        }
+    } else if (kind == WorkbookExport::CellKind::WholeNumber) {
+        bool whole = false;
+        const int number = text.toInt(&whole);
+        if (whole) {
+            sheet.setNumber(row, column, number, XlsSheet::NumberFormat::WholeNumber, text);
+            return;
+        }
+    }
+    sheet.setCell(row, column, text);
 }
 
 // A text cut to at most length UTF-16 units, never inside a surrogate pair.
@@ -160,6 +191,24 @@ QString cutTo(const QString& text, int length)
 }
 
 } // namespace
+
+WorkbookExport::Column WorkbookExport::column(const QString& field)
+{
+    if (field == ArrivalTimes::timeTextField())
+        return { CellKind::Time, QStringLiteral("签到时间") };
+    if (field == ArrivalTimes::lateField())
+        return { CellKind::WholeNumber, QStringLiteral("迟到（分钟）") };
+    return {};
+}
+
+QVector<WorkbookExport::CellKind> WorkbookExport::cellKinds(const QStringList& columnFields)
+{
+    QVector<CellKind> kinds;
+    kinds.reserve(columnFields.size());
+    for (const QString& field : columnFields)
+        kinds.append(column(field).kind);
+    return kinds;
+}
 
 QString WorkbookExport::headerRight(const PageHeader& header)
 {
@@ -194,9 +243,10 @@ QString WorkbookExport::documentsFallbackFolder()
 
 QString WorkbookExport::savedMessage(const Saved& saved)
 {
-    const QString where = saved.inFallback
-        ? QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：")
-        : QStringLiteral("导出成功，文件位于程序文件夹下：");
+    const QString where = !saved.inFallback ? QStringLiteral("导出成功，文件位于程序文件夹下：")
+        : saved.programDiskFull
+        ? QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：")
+        : QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：");
     return where + QLatin1Char('\n') + QDir::toNativeSeparators(saved.fileName);
 }
 
@@ -254,6 +304,11 @@ QList<QStringList> walkRows(const RowTable& table, const QStringList& columnFiel
     }
     SheetGrid grid;
     grid.put(1, 1, caption);
+    for (int c = 1; c < columnFields.size(); ++c) {
+        const QString heading = WorkbookExport::column(columnFields.at(c)).heading;
+        if (!heading.isEmpty())
+            grid.put(1, c + 1, heading);
+    }
 
     // Fields do not change during the walk, so which columns exist is decided once.
     QList<int> columns;
@@ -345,11 +400,14 @@ QString WorkbookExport::sheetName(const QString& caption, int sheetNumber, int s
 QVector<double> WorkbookExport::columnWidths(const QList<QStringList>& rows)
 {
     QVector<int> widest;
-    for (int row = 1; row < rows.size(); ++row) {
+    for (int row = 0; row < rows.size(); ++row) {
         const QStringList& cells = rows.at(row);
+        if (row == 0 && cells.size() <= 1)
+            continue;
         if (widest.size() < cells.size())
             widest.resize(cells.size(), 0);
-        for (int column = 0; column < cells.size(); ++column)
+        // The caption spans the merged columns; the headings beside it count.
+        for (int column = row == 0 ? 1 : 0; column < cells.size(); ++column)
             widest[column] = std::max(widest.at(column), Gbk::byteLength(cells.at(column)));
     }
     QVector<double> widths;
@@ -361,20 +419,32 @@ QVector<double> WorkbookExport::columnWidths(const QList<QStringList>& rows)
 }
 
 void WorkbookExport::fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
-    const QString& caption, const PageHeader& header)
+    const QString& caption, const PageHeader& header, const QVector<CellKind>& kinds)
 {
     int usedColumns = 1;
     for (const QStringList& cells : rows)
         usedColumns = std::max(usedColumns, int(cells.size()));
+    // The headings beside the caption, and the columns the title spans: those before the
+    // first heading.
+    const QStringList headings = rows.isEmpty() ? QStringList() : rows.first().mid(1);
+    int titleColumns = usedColumns;
+    for (int c = 0; c < headings.size(); ++c) {
+        if (!headings.at(c).isEmpty()) {
+            titleColumns = c + 1;
+            break;
+        }
+    }
     QVector<double> widths = columnWidths(rows);
     widths.resize(usedColumns, XlsSheet::DefaultColumnWidth);
     // The merged title must fit its columns: the last one takes what is missing.
     const double titleWidth = Gbk::byteLength(caption) * TitleWidthFactor + ColumnMargin;
     double sum = 0;
-    for (const double width : std::as_const(widths))
-        sum += width;
-    if (sum < titleWidth)
-        widths.last() = std::min(widths.last() + titleWidth - sum, XlsSheet::MaxColumnWidth);
+    for (int c = 0; c < titleColumns; ++c)
+        sum += widths.at(c);
+    if (sum < titleWidth) {
+        double& last = widths[titleColumns - 1];
+        last = std::min(last + titleWidth - sum, XlsSheet::MaxColumnWidth);
+    }
 
     XlsSheet::PageSetup page;
     page.fitToPageWidth = true;
@@ -397,14 +467,16 @@ void WorkbookExport::fillWorkbook(XlsWorkbook& workbook, const QList<QStringList
     for (int s = 0; s < sheetCount; ++s) {
         XlsSheet& sheet = workbook.addSheet(sheetName(caption, s + 1, sheetCount));
         sheet.setCell(0, 0, caption, XlsSheet::CellStyle::Title);
-        if (usedColumns > 1)
-            sheet.mergeCells({ 0, 0, 0, usedColumns - 1 });
+        if (titleColumns > 1)
+            sheet.mergeCells({ 0, 0, 0, titleColumns - 1 });
+        for (int c = 0; c < headings.size(); ++c)
+            sheet.setCell(0, c + 1, headings.at(c));
         const int first = 1 + s * rowsPerSheet;
         const int end = std::min(int(rows.size()), first + rowsPerSheet);
         for (int row = first; row < end; ++row) {
             const QStringList& cells = rows.at(row);
             for (int column = 0; column < cells.size(); ++column)
-                sheet.setCell(row - first + 1, column, cells.at(column));
+                putCell(sheet, row - first + 1, column, cells.at(column), kinds.value(column));
         }
         for (int column = 0; column < widths.size(); ++column)
             sheet.setColumnWidth(column, widths.at(column));
@@ -476,15 +548,16 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
             table.sort(ExportSort);
             table.first();
             XlsWorkbook book;
-            fillWorkbook(
-                book, sheetRows(table, columnFields, caption, progress), caption, options.header);
+            fillWorkbook(book, sheetRows(table, columnFields, caption, progress), caption,
+                options.header, cellKinds(columnFields));
             QString reason;
             Outcome outcome = save(book, saved.fileName, &reason);
-            if (outcome == Outcome::FolderUnusable && !folders.fallback.isEmpty()) {
+            if ((outcome == Outcome::FolderUnusable || outcome == Outcome::DiskFull)
+                && !folders.fallback.isEmpty()) {
                 const QString programFolder
                     = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
                 const QString programReason = reason;
-                saved = { fileIn(folders.fallback), true };
+                saved = { fileIn(folders.fallback), true, outcome == Outcome::DiskFull };
                 QDir().mkpath(folders.fallback);
                 if (QFileInfo::exists(saved.fileName))
                     saved.fileName = freeFileName(saved.fileName);
@@ -493,6 +566,8 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
                     reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")
                                   .arg(programFolder, programReason);
                 }
+            } else if (outcome == Outcome::DiskFull) {
+                reason = QStringLiteral("磁盘已满，请腾出磁盘空间后重新导出");
             }
             done = outcome == Outcome::Saved;
             if (!done) {

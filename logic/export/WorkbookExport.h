@@ -25,6 +25,22 @@ public:
     static QString subtotalText() { return QStringLiteral("小计"); }
     static QString totalText() { return QStringLiteral("总计"); }
 
+    // How a column's cells are written: as text (every list's own columns, so employee numbers
+    // keep their leading zeros), or as numbers that a spreadsheet sorts as such: the arrived
+    // list's first swipe as a time of day, its minutes late as a whole number.
+    enum class CellKind { Text, Time, WholeNumber };
+    // A column of the export by its field: how its cells are written and its heading in the
+    // caption's row, empty for the lists' own columns, which have none. The arrived list's
+    // time columns (ArrivalTimes::timeTextField(), lateField()) are "签到时间" and
+    // "迟到（分钟）".
+    struct Column
+    {
+        CellKind kind = CellKind::Text;
+        QString heading;
+    };
+    static Column column(const QString& field);
+    static QVector<CellKind> cellKinds(const QStringList& columnFields);
+
     // Where the file goes: the program's folder, and the folder that takes it when the
     // program's folder cannot be written (none when empty).
     struct Folders
@@ -32,11 +48,13 @@ public:
         QString program;
         QString fallback;
     };
-    // The file that was written, and whether it went to the fall-back folder.
+    // The file that was written, whether it went to the fall-back folder, and whether that
+    // was because the program folder's disk was full (else: that folder could not be written).
     struct Saved
     {
         QString fileName;
         bool inFallback = false;
+        bool programDiskFull = false;
     };
 
     // What the print carries above the caption on every page: the meeting on the board, its
@@ -69,7 +87,7 @@ public:
     static QString documentsFallbackFolder();
     // What the window tells the operator once the file is written: where it is, with its
     // full path, and whether it went to the documents folder because the program's folder
-    // could not be written.
+    // could not be written or its disk was full ("磁盘已满").
     static QString savedMessage(const Saved& saved);
     // The caption of the button beside "确定" that opens the file's folder.
     static QString openFolderText() { return QStringLiteral("打开文件夹"); }
@@ -81,7 +99,8 @@ public:
     static QVector<int> walkOrder(const RowTable& table);
     static QVector<int> walkOrder(const RowSet& set);
 
-    // The sheet as rows of cell texts; row 0 is the caption. set must already be sorted by
+    // The sheet as rows of cell texts; row 0 is the caption, then the headings of the columns
+    // that have one (column()) in their columns. set must already be sorted by
     // department and employee number; the walk (in walkOrder()) leaves it on the last person
     // it wrote. Person rows hold, for each of columnFields in order, the field's text, or an
     // empty cell when the set has no such field. After each department comes "小计" with the
@@ -103,17 +122,23 @@ public:
     static QString sheetName(const QString& caption, int sheetNumber, int sheetCount);
 
     // Width of each column in characters: the widest text of the column in GBK bytes (the
-    // caption row left out), two more for the margins, from Excel's default width up to 62.
+    // caption left out, the headings beside it counted), two more for the margins, from
+    // Excel's default width up to 62.
     static QVector<double> columnWidths(const QList<QStringList>& rows);
 
     // Fills an empty workbook with the rows: up to 65,536 rows a sheet, each further sheet
     // beginning with the caption row again, so that the sheets in order, less their caption
     // rows, hold exactly the rows. On every sheet the caption is a bold title merged across
-    // the used columns and printed at the top of every page; the print is A4 portrait, one
-    // page wide, with gridlines and the footer "第 &P 页，共 &N 页". The page header holds the
-    // meeting's name at the left (cut to fit the file) and headerRight() at the right.
+    // the used columns (up to the first heading beside it) and the caption's row is printed
+    // at the top of every page; the print is A4 portrait, one page wide, with gridlines and
+    // the footer "第 &P 页，共 &N 页". The page header holds the meeting's name at the left
+    // (cut to fit the file) and headerRight() at the right. Below the caption's row, a cell
+    // of a column whose kind (by column index; text where none is given) is Time and whose
+    // text is a time "HH:mm:ss" is written as that time of day (format "hh:mm:ss"), one of a
+    // WholeNumber column whose text is a whole number as that number; any other text stays
+    // text.
     static void fillWorkbook(XlsWorkbook& workbook, const QList<QStringList>& rows,
-        const QString& caption, const PageHeader& header = {});
+        const QString& caption, const PageHeader& header = {}, const QVector<CellKind>& kinds = {});
 
     // The file the export writes: folder (with or without a trailing separator), then the
     // caption with each character that a file name cannot hold (/ \ : * ? " < > | and control
@@ -126,7 +151,9 @@ public:
     // previous file as it was and no partial file), calls onSaved when given, then restores
     // the sort the table had before. When no file can be created in the program's folder, the
     // file goes into folders.fallback instead, which is created when missing; a file of that
-    // name there is kept, and the export takes freeFileName() beside it. Afterwards the current row
+    // name there is kept, and the export takes freeFileName() beside it. A disk that fills while
+    // the file is written is "磁盘已满": the file goes to folders.fallback in the same way, and
+    // without a fall-back the text says to make room. Afterwards the current row
     // is the person the walk ended on (the last one by department and number), wherever the
     // restored sort puts them. On a failure returns false with *error (when given) a Chinese text
     // that names the file and the reason; the sort is restored all the same. A file that another

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -222,6 +223,40 @@ private slots:
             widest = std::max(widest, list->fontMetrics().horizontalAdvance(line));
         }
         QVERIFY(list->gridSize().width() >= widest);
+    }
+
+    // The selector's text is set in its list's type at every size: the same face and pixel
+    // size in the edit field as in the open list, the board's 20 px scaled.
+    void selectorTextHasItsListsType_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("800x600") << QSize(800, 600) << 16;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 29;
+    }
+    void selectorTextHasItsListsType()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, pixels);
+        TForm1 form;
+        form.resize(size);
+        form.show();
+        auto* selector = child<MeetingSelector>(form, "CBName");
+        selector->addItem(QStringLiteral("17; 年度总结大会; 2026/12/22;08:30~11:30"));
+        selector->setCurrentIndex(0);
+        selector->showPopup();
+        QVERIFY(selector->view()->isVisible());
+        const QFontInfo text(selector->lineEdit()->font());
+        const QFontInfo list(selector->view()->font());
+        selector->hidePopup();
+        QCOMPARE(QFontInfo(selector->view()->font()).pixelSize(), pixels);
+        QCOMPARE(text.pixelSize(), list.pixelSize());
+        QCOMPARE(text.family(), list.family());
+        QCOMPARE(text.bold(), list.bold());
+        // And back at the design size.
+        form.resize(BoardLayout::DesignSize);
+        QCOMPARE(QFontInfo(selector->lineEdit()->font()).pixelSize(), 20);
+        QCOMPARE(QFontInfo(selector->view()->font()).pixelSize(), 20);
     }
 
     void selectorListFitsItsItems()

@@ -111,6 +111,42 @@ private slots:
         QCOMPARE(meetingOf(fourth), 12);
     }
 
+    // An ado.udl in UTF-16 without its byte-order mark (an editor's "Unicode" save) connects as
+    // the Data Link dialog's own file does, in either byte order.
+    void utf16WithoutMarkConnects_data()
+    {
+        QTest::addColumn<bool>("bigEndian");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow((tag + ": little-endian").constData()) << false;
+            QTest::newRow((tag + ": big-endian").constData()) << true;
+        }
+    }
+    void utf16WithoutMarkConnects()
+    {
+        QFETCH(bool, bigEndian);
+        STATION_SETUP_DB(db);
+        QVERIFY(db.addMeeting(23, QStringLiteral("年度总结大会"), QDate::currentDate(),
+            QStringLiteral("09:00"), QStringLiteral("11:00"), QStringLiteral("00:30"),
+            QStringLiteral("大礼堂"), QString(), 2));
+        const QByteArray withMark = DataLink::encodeUdl(db.initString());
+        QVERIFY(withMark.startsWith("\xFF\xFE"));
+        QByteArray bytes = withMark.mid(2);
+        if (bigEndian) {
+            for (qsizetype at = 0; at + 1 < bytes.size(); at += 2)
+                std::swap(bytes[at], bytes[at + 1]);
+        }
+        QFile udl(QDir(db.directory()).filePath(QStringLiteral("ado.udl")));
+        QVERIFY(udl.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(udl.write(bytes), bytes.size());
+        udl.close();
+
+        // The link is read from this file, not from one pinned before.
+        QVERIFY(!DataLinkPin::isPinned(DataLink::defaultPath()));
+        Connection rs1;
+        QCOMPARE(meetingOf(rs1), 23);
+        QCOMPARE(rs1.lastFailure(), Connection::Failure::None);
+    }
+
     // The words of drivers for a statement past its time limit, and some that are not.
     void timeoutWords_data()
     {

@@ -73,6 +73,20 @@ QByteArray utf16LeWithBom(const QString& text)
     return bytes;
 }
 
+// UTF-16 without a byte-order mark, as an editor's "Unicode" save writes it: little-endian, or
+// big-endian when bigEndian.
+QByteArray utf16WithoutBom(const QString& text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF);
+        const char high = char(c.unicode() >> 8);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestDataLink : public QObject
@@ -101,6 +115,8 @@ private slots:
     void parseInitString();
     void decode_data();
     void decode();
+    void decodeWithoutMark_data();
+    void decodeWithoutMark();
     void scrub();
     void secretsMasked_data();
     void secretsMasked();
@@ -252,6 +268,24 @@ void TestDataLink::readFile_data()
         << "Driver={FreeTDS};Server=db01;Database=Meeting;UID=sa;PWD={Secr3t!}" + unencrypted
         << "Driver={FreeTDS};Server=db01;Database=Meeting;UID=sa;PWD=***" + unencrypted
         << "Secr3t!";
+    // The Data Link dialog's file with its mark taken off, and the same big-endian.
+    const QString markless
+        = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                         "Provider=SQLOLEDB.1;Password=Secr3t!;User ID=sa;Initial Catalog=会议签到;"
+                         "Data Source=db01\r\n");
+    const QString marklessDb = "Driver={FreeTDS};Server=db01;Database=" + kChinese
+        + ";UID=sa;PWD={Secr3t!}" + unencrypted;
+    QString marklessMasked = marklessDb;
+    marklessMasked.replace(QLatin1String("PWD={Secr3t!}"), QLatin1String("PWD=***"));
+    QTest::newRow("UTF-16LE file without byte-order mark")
+        << int(WriteUdl) << utf16WithoutBom(markless, false) << "QODBC" << marklessDb
+        << marklessMasked << "Secr3t!";
+    QTest::newRow("UTF-16BE file without byte-order mark")
+        << int(WriteUdl) << utf16WithoutBom(markless, true) << "QODBC" << marklessDb
+        << marklessMasked << "Secr3t!";
+    QTest::newRow("UTF-16LE file without byte-order mark, a blank line first")
+        << int(WriteUdl) << utf16WithoutBom(QStringLiteral("\r\n") + markless, false) << "QODBC"
+        << marklessDb << marklessMasked << "Secr3t!";
     const QByteArray ansiHead("\n[oledb]\n; Everything after this line is an OLE DB initstring\n\n"
                               "; a note of our own\n"
                               "Provider=SQLOLEDB;Data Source=db01;User ID=kq;"
@@ -769,12 +803,45 @@ void TestDataLink::decode_data()
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF" + text.toUtf8());
     QTest::newRow("UTF-8") << text.toUtf8();
     QTest::newRow("GBK") << QByteArray(kChineseGbk + " Meeting\r\n");
+    QTest::newRow("UTF-16BE with BOM") << QByteArray("\xFE\xFF" + utf16WithoutBom(text, true));
 }
 
 void TestDataLink::decode()
 {
     QFETCH(QByteArray, bytes);
     QCOMPARE(DataLink::decode(bytes), kChinese + QStringLiteral(" Meeting\r\n"));
+}
+
+void TestDataLink::decodeWithoutMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    // UTF-16 is told by its first line that is not blank, whose characters are ASCII; the
+    // lines after it may hold any character.
+    const QString udl = QStringLiteral("[oledb]\r\nData Source=") + kChinese + "\r\n";
+    QTest::newRow("UTF-16LE") << utf16WithoutBom(udl, false) << udl;
+    QTest::newRow("UTF-16BE") << utf16WithoutBom(udl, true) << udl;
+    QTest::newRow("UTF-16LE, blank lines first")
+        << utf16WithoutBom("\r\n\n" + udl, false) << QString("\r\n\n" + udl);
+    QTest::newRow("UTF-16LE, one line without a break")
+        << utf16WithoutBom(QStringLiteral("[oledb]"), false) << QStringLiteral("[oledb]");
+    // Without zero bytes it is not UTF-16: the same text in UTF-8 and GBK stays what it is.
+    QTest::newRow("UTF-8 stays UTF-8") << udl.toUtf8() << udl;
+    QTest::newRow("GBK stays GBK")
+        << QByteArray("[oledb]\r\nData Source=" + kChineseGbk + "\r\n") << udl;
+    // One unit is too little to tell, and a first line of mixed byte orders is not UTF-16.
+    QTest::newRow("a single unit is not enough")
+        << QByteArray("A\0", 2) << QString::fromLatin1("A\0", 2);
+    QTest::newRow("mixed byte orders")
+        << QByteArray("[\0\0o", 4) << QString::fromLatin1("[\0\0o", 4);
+}
+
+void TestDataLink::decodeWithoutMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(DataLink::decode(bytes), text);
 }
 
 void TestDataLink::scrub()

@@ -1,7 +1,8 @@
 // The arrived list's times on every engine: the 签到时间 and 迟到 columns against the meeting's
 // start (exactly at it, a second and a fraction after), only on the arrived list, sorted by time
-// in the window's view alone, taken with the held rows, exported as columns 4 and 5 (read back
-// with xlrd and LibreOffice), and the chart of the pace of arrival from the held rows.
+// in the window's view alone, taken with the held rows, exported as columns 4 and 5 under their
+// headings, a time and a number cell (read back with xlrd and LibreOffice), and the chart of the
+// pace of arrival from the held rows.
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/RowTable.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -305,7 +307,9 @@ private slots:
                   { "3006", { "09:00:00", sqlite ? "" : "1" } }, { "3005", { "09:10:30", "11" } } };
         auto checkRows = [&](const ExportReading::Rows& sheet, const QString& reader) {
             int people = 0;
-            QCOMPARE(sheet.value(0).value(0), s.list.windowTitle());
+            // The time columns are labelled in the caption's row.
+            QCOMPARE(sheet.value(0),
+                QStringList({ s.list.windowTitle(), "", "", "签到时间", "迟到（分钟）" }));
             for (const QStringList& row : sheet.mid(1)) {
                 const QString first = row.value(0);
                 if (first == WorkbookExport::subtotalText()
@@ -328,6 +332,14 @@ private slots:
         checkRows(rows, QStringLiteral("xlrd: "));
         if (QTest::currentTestFailed())
             return;
+        // Times and minutes are number cells; the rest of the sheet as every export's.
+        const QString fault = ExportReading::sheetFault(report, s.list.windowTitle(),
+            { s.list.windowTitle(), "", "", "签到时间", "迟到（分钟）" });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        const QJsonArray numbers
+            = report.value("sheets").toArray().at(0).toObject().value("numbers").toArray();
+        // Six times and the minutes of those late (three, or four where 钱七 is late).
+        QCOMPARE(numbers.size(), sqlite ? 9 : 10);
 
         SKIP_ON_WINDOWS_WITHOUT_READERS(true);
         QVERIFY2(ReferenceReaders::convertWithLibreOffice(

@@ -2,6 +2,8 @@
 // the printed first pages as PDF), from an empty list to 100,000 people.
 #include "data/RowSet.h"
 #include "logic/export/WorkbookExport.h"
+#include "logic/tally/ArrivalTimes.h"
+#include "logic/tally/AttendanceTally.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "workbook/XlsSheet.h"
@@ -96,6 +98,49 @@ bool isPageHeader(const QString& line)
         == QStringLiteral("安全生产&质量工作会议 ") + headerRightText().simplified();
 }
 
+// The arrived list's export: each person {GH, Name, BMMC, 签到时间, 迟到}, in arrival order. The
+// minutes late sort otherwise as text ("11" < "120" < "9"); one arrival is on time (no minutes).
+const QString ArrivedCaption = QStringLiteral("会议签到数据-实到人数");
+const Rows Arrivals { { "0003", "王五", "办公室", "09:09:00", "9" },
+    { "0001", "张三", "办公室", "11:00:00", "120" }, { "0002", "李四", "办公室", "08:40:00", "" },
+    { "0004", "赵六", "财务处", "09:11:00", "11" } };
+
+void fillArrivals(RowSet& set)
+{
+    set.createInMemory(AttendanceTally::personFields()
+        << RowTable::Field { ArrivalTimes::timeTextField(), 8 }
+        << RowTable::Field { ArrivalTimes::lateField(), 8 });
+    for (const QStringList& p : Arrivals)
+        set.appendValues({ p.at(1), p.at(0), p.at(2), p.at(3), p.at(4) });
+}
+
+// The person rows of a sheet (neither caption nor group rows), by employee number.
+QHash<QString, QStringList> personRows(const Rows& rows)
+{
+    QHash<QString, QStringList> people;
+    for (const QStringList& row : rows.mid(1)) {
+        if (row.value(0) != WorkbookExport::subtotalText()
+            && row.value(0) != WorkbookExport::totalText())
+            people.insert(row.value(0), row);
+    }
+    return people;
+}
+
+// Employee numbers in the order of a column's values taken as numbers, empty cells last, as a
+// spreadsheet sorts a column of numbers; rows give "" for an empty cell.
+QStringList byNumber(const QHash<QString, QStringList>& people, int column)
+{
+    QStringList numbers = people.keys();
+    std::sort(numbers.begin(), numbers.end(), [&](const QString& a, const QString& b) {
+        const QString x = people.value(a).value(column);
+        const QString y = people.value(b).value(column);
+        if (x.isEmpty() != y.isEmpty())
+            return y.isEmpty();
+        return x.toDouble() < y.toDouble();
+    });
+    return numbers;
+}
+
 } // namespace
 
 class TestExportedWorkbook : public QObject
@@ -107,6 +152,7 @@ private slots:
     void xlrdReadsTheSheets_data();
     void xlrdReadsTheSheets();
     void libreOfficeReadsAndPrintsTheSheets();
+    void arrivedTimesAreNumbers();
 
 private:
     // Exports a case into its own folder and returns the file, or an empty string.
@@ -261,6 +307,114 @@ void TestExportedWorkbook::libreOfficeReadsAndPrintsTheSheets()
                 qPrintable(tag + QStringLiteral("page 2 has no page footer")));
         }
     }
+}
+
+// The arrived list's times: labelled beside the caption, written as a time of day and a whole
+// number, which xlrd reads as such and by which LibreOffice sorts: by time of arrival and by
+// minutes late as numbers, not as text.
+void TestExportedWorkbook::arrivedTimesAreNumbers()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    RowSet set;
+    fillArrivals(set);
+    QString error;
+    QString fileName;
+    QVERIFY2(
+        WorkbookExport::run(
+            set, ArrivalTimes::exportColumns(gridColumns()), ArrivedCaption, { dir.path(), {} },
+            [&fileName](const WorkbookExport::Saved& saved) { fileName = saved.fileName; }, &error),
+        qPrintable(error));
+    const QStringList captionRow { ArrivedCaption, "", "", "签到时间", "迟到（分钟）" };
+    // Rows end at their last cell, so 李四's ends with the time.
+    const Rows expected { captionRow, Arrivals.at(1), Arrivals.at(2).mid(0, 4), Arrivals.at(0),
+        { "小计", "", "3" }, Arrivals.at(3), { "小计", "", "1" }, { "总计", "", "4" } };
+    const QStringList byTime { "0002", "0003", "0004", "0001" };
+    const QStringList byLateness { "0003", "0004", "0001", "0002" };
+
+    // xlrd: the rows as they show, the times as times (xlrd's "xldate") and the minutes as
+    // numbers, each with its value.
+    const QJsonObject report = readWorkbook(fileName, &error);
+    QVERIFY2(!report.isEmpty(), qPrintable(error));
+    QCOMPARE(lines(joinedRows(report)), lines(expected));
+    const QString fault = sheetFault(report, ArrivedCaption, captionRow);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const QJsonObject sheet = report.value("sheets").toArray().at(0).toObject();
+    QHash<QString, QStringList> values; // by employee number: {time, minutes} as numbers
+    const Rows texts = ReferenceReaders::rowsOf(sheet.value("rows").toArray());
+    for (const QJsonValue& value : sheet.value("numbers").toArray()) {
+        const QJsonObject number = value.toObject();
+        const int column = number.value("column").toInt();
+        const QString gh = texts.value(number.value("row").toInt()).value(0);
+        QStringList& cells = values[gh];
+        while (cells.size() < 2)
+            cells << QString();
+        cells[column - 3] = number.value("type").toString() + QLatin1Char(' ')
+            + number.value("format").toString() + QLatin1Char(' ')
+            + QString::number(number.value("value").toDouble(), 'g', 10);
+    }
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(values.value("0002"), QStringList({ "xldate hh:mm:ss 0.3611111111", "" }));
+    QCOMPARE(values.value("0001"), QStringList({ "xldate hh:mm:ss 0.4583333333", "number 0 120" }));
+    QCOMPARE(values.value("0003"), QStringList({ "xldate hh:mm:ss 0.38125", "number 0 9" }));
+    QCOMPARE(values.value("0004"), QStringList({ "xldate hh:mm:ss 0.3826388889", "number 0 11" }));
+
+    // LibreOffice: as shown, the same rows; its values (not as shown) are numbers, unquoted
+    // beside the quoted texts, and sort by time and by minutes.
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QVERIFY2(ReferenceReaders::convertWithLibreOffice(
+                 { fileName }, ReferenceReaders::csvOfEverySheet(), out.path(), &error),
+        qPrintable(error));
+    Rows shown = ReferenceReaders::readCsv(
+        ReferenceReaders::convertedPath(fileName, out.path(), QStringLiteral("csv"),
+            WorkbookExport::sheetName(ArrivedCaption, 1, 1)),
+        &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (QStringList& cells : shown) {
+        while (!cells.isEmpty() && cells.constLast().isEmpty())
+            cells.removeLast();
+    }
+    QCOMPARE(lines(shown), lines(expected));
+
+    QTemporaryDir rawOut;
+    QVERIFY(rawOut.isValid());
+    QVERIFY2(ReferenceReaders::convertWithLibreOffice(
+                 { fileName }, ReferenceReaders::csvOfValues(), rawOut.path(), &error),
+        qPrintable(error));
+    QFile raw(ReferenceReaders::convertedPath(fileName, rawOut.path(), QStringLiteral("csv"),
+        WorkbookExport::sheetName(ArrivedCaption, 1, 1)));
+    QVERIFY2(raw.open(QIODevice::ReadOnly), qPrintable(raw.fileName()));
+    // Person lines: the three texts quoted, the time and the minutes (where late) not.
+    int people = 0;
+    QHash<QString, QStringList> stored;
+    const QStringList rawLines = QString::fromUtf8(raw.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : rawLines) {
+        const QStringList cells = line.trimmed().split(QLatin1Char(','));
+        // Employee numbers are four digits; the caption and group rows are not people.
+        const QString gh = QString(cells.value(0)).remove(QLatin1Char('"'));
+        if (gh.size() != 4 || !gh.at(0).isDigit())
+            continue;
+        ++people;
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(cells.value(c).startsWith(QLatin1Char('"')), qPrintable(line));
+        QVERIFY2(!cells.value(3).isEmpty() && !cells.value(3).startsWith(QLatin1Char('"')),
+            qPrintable(line));
+        QVERIFY2(!cells.value(4).startsWith(QLatin1Char('"')), qPrintable(line));
+        stored.insert(gh, cells);
+    }
+    QCOMPARE(people, 4);
+    // Sorted by their values: the minutes as numbers, the times as times of the day.
+    QCOMPARE(byNumber(stored, 4), byLateness);
+    QHash<QString, QStringList> seconds;
+    const QHash<QString, QStringList> shownPeople = personRows(shown);
+    for (auto it = shownPeople.cbegin(); it != shownPeople.cend(); ++it) {
+        const QTime time = QTime::fromString(it.value().value(3), QStringLiteral("HH:mm:ss"));
+        QVERIFY2(time.isValid(), qPrintable(it.value().join('|')));
+        seconds.insert(it.key(),
+            { QString(), QString(), QString(), QString::number(time.msecsSinceStartOfDay()) });
+    }
+    QCOMPARE(byNumber(seconds, 3), byTime);
 }
 
 QTEST_MAIN(TestExportedWorkbook)

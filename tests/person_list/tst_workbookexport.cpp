@@ -153,6 +153,51 @@ private:
     bool m_mounted = false;
 };
 
+// A folder on a disk of 64 KiB of its own (a tmpfs), which a workbook of a few thousand people
+// fills. Mounting needs root and mount(8); failure() says why not otherwise.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString& path)
+        : m_path(path)
+    {
+        if (!QDir().mkpath(path)) {
+            m_failure = QStringLiteral("cannot create %1").arg(path);
+            return;
+        }
+#ifdef Q_OS_UNIX
+        if (geteuid() != 0) {
+            m_failure = QStringLiteral("a full disk needs a small tmpfs, which only root mounts");
+            return;
+        }
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                        { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                            QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path })
+            == 0;
+        if (!m_mounted)
+            m_failure = QStringLiteral("mount -t tmpfs -o size=64k failed at %1").arg(path);
+#else
+        m_failure = QStringLiteral("a full disk is made with a small tmpfs, on Linux only");
+#endif
+    }
+
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), { m_path });
+    }
+
+    QString failure() const
+    {
+        return m_failure;
+    }
+
+private:
+    QString m_path;
+    QString m_failure;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class TestWorkbookExport : public QObject
@@ -247,6 +292,11 @@ private slots:
             << Rows { { Caption }, { "1", "甲", QString(100, QChar(0x90E8)) } }
             << QList<double> { normal, normal, 62 };
         QTest::newRow("only the caption") << Rows { { Caption } } << QList<double> {};
+        // Headings beside the caption count: "签到时间" is 8 bytes, "迟到（分钟）" 12.
+        QTest::newRow("headings beside the caption")
+            << Rows { { QString(50, QChar(0x8868)), "", "", "签到时间", "迟到（分钟）" },
+                   { "1", "甲", "A", "08:40:00", "120" } }
+            << QList<double> { normal, normal, normal, 10, 14 };
     }
 
     void columnWidths()
@@ -367,6 +417,9 @@ private slots:
             QStringLiteral("导出成功，文件位于程序文件夹下：\n") + QDir::toNativeSeparators(file));
         QCOMPARE(WorkbookExport::savedMessage({ file, true }),
             QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：\n")
+                + QDir::toNativeSeparators(file));
+        QCOMPARE(WorkbookExport::savedMessage({ file, true, true }),
+            QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：\n")
                 + QDir::toNativeSeparators(file));
         QVERIFY(
             WorkbookExport::documentsFallbackFolder().endsWith(QStringLiteral("/会议签到导出")));
@@ -616,6 +669,62 @@ private slots:
         }
         // Nothing written, nothing left behind, nothing that was there destroyed.
         QCOMPARE(snapshot(dir.path()), before);
+    }
+
+    // A disk that fills while the file is written: "磁盘已满" with the file's path, and the
+    // documents folder takes the file as it does for a folder that cannot be written; without
+    // it the text says to make room. Nothing is left on the full disk.
+    void diskFull_data()
+    {
+        QTest::addColumn<bool>("fallbackGiven");
+        QTest::newRow("documents folder takes the file") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+
+    void diskFull()
+    {
+        QFETCH(bool, fallbackGiven);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString programFolder = dir.filePath(QStringLiteral("program"));
+        const SmallDisk disk(programFolder);
+        if (!disk.failure().isEmpty())
+            QSKIP(qPrintable(disk.failure()));
+        const QString documents
+            = fallbackGiven ? dir.filePath(QStringLiteral("文档/会议签到导出")) : QString();
+        Rows people;
+        for (int i = 0; i < 4000; ++i) {
+            people.append({ QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
+                QStringLiteral("参会人%1").arg(i), QStringLiteral("部门%1").arg(i % 9) });
+        }
+        RowSet set;
+        fillPeople(set, people);
+        QList<WorkbookExport::Saved> saved;
+        QString error;
+        const bool done = WorkbookExport::run(
+            set, GridColumns, Caption, { programFolder, documents },
+            [&saved](const WorkbookExport::Saved& s) { saved.append(s); }, &error);
+
+        const QString programFile = WorkbookExport::targetFile(programFolder, Caption);
+        QCOMPARE(entries(programFolder), QStringList());
+        if (!fallbackGiven) {
+            QVERIFY(!done);
+            QVERIFY(saved.isEmpty());
+            QCOMPARE(error,
+                QStringLiteral("无法导出到文件“%1”：磁盘已满，请腾出磁盘空间后重新导出")
+                    .arg(QDir::toNativeSeparators(programFile)));
+            return;
+        }
+        QVERIFY2(done, qPrintable(error));
+        QCOMPARE(saved.size(), 1);
+        const QString documentsFile = WorkbookExport::targetFile(documents, Caption);
+        QCOMPARE(saved.at(0).fileName, documentsFile);
+        QVERIFY(saved.at(0).inFallback);
+        QVERIFY(saved.at(0).programDiskFull);
+        QCOMPARE(WorkbookExport::savedMessage(saved.at(0)),
+            QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：\n")
+                + QDir::toNativeSeparators(documentsFile));
+        QVERIFY(QFileInfo(documentsFile).size() > 64 * 1024);
     }
 
     void fallsBackToDocuments_data()

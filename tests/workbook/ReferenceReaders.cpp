@@ -162,10 +162,19 @@ QString convertedPath(const QString& path, const QString& outputDirectory, const
     return QDir(outputDirectory).filePath(name + QLatin1Char('.') + extension);
 }
 
+QString csvOfValues()
+{
+    // The same with every text cell quoted (the seventh option), and not as shown: a number
+    // cell stands unquoted, its value in the locale's standard format.
+    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,"
+                          "false,false,-1");
+}
+
 QString csvOfEverySheet()
 {
-    // Comma, double quote, UTF-8, from line 1; the twelfth option -1 writes every sheet.
-    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,"
+    // Comma, double quote, UTF-8, from line 1; the ninth option writes the cells as shown (a
+    // time in its own format, not the locale's), the twelfth option -1 every sheet.
+    return QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,"
                           "false,false,-1");
 }
 
@@ -272,7 +281,8 @@ QStringList stringsOf(const QJsonArray& values)
 {
     QStringList out;
     for (const QJsonValue& value : values)
-        out.append(value.toString());
+        out.append(
+            value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString());
     return out;
 }
 

@@ -42,8 +42,12 @@ bool convertWithLibreOffice(const QStringList& paths, const QString& format,
 // extension, or, for a CSV of every sheet, with "-" and the sheet's name.
 QString convertedPath(const QString& path, const QString& outputDirectory, const QString& extension,
     const QString& sheetName = QString());
-// The --convert-to argument for a UTF-8 CSV of every sheet, one file per sheet.
+// The --convert-to argument for a UTF-8 CSV of every sheet as its cells are shown, one file per
+// sheet.
 QString csvOfEverySheet();
+// The same with every text cell quoted and number cells unquoted (in the locale's standard
+// format, not as shown): a number is one in the file, not a text that looks like one.
+QString csvOfValues();
 // The --convert-to argument for a PDF of the first pages (pages "1-3", say).
 QString pdfOfPages(const QString& pages);
 
@@ -55,7 +59,8 @@ QString pdfPageText(const QString& path, int page, QString* error);
 // Number of pages of a PDF (pdfinfo), or -1 and *error.
 int pdfPageCount(const QString& path, QString* error);
 
-// The rows of a JSON report (an array of arrays of strings) and a JSON array of strings.
+// The rows of a JSON report (an array of arrays of strings) and a JSON array of strings; a
+// number (a number cell's value) comes as its shortest text, 120 as "120".
 QList<QStringList> rowsOf(const QJsonArray& rows);
 QStringList stringsOf(const QJsonArray& values);
 

@@ -21,7 +21,7 @@ MAX_RECORD_DATA = 8224
 
 BOF, EOF, CONTINUE, SST, EXTSST = 0x0809, 0x000A, 0x003C, 0x00FC, 0x00FF
 BOUNDSHEET = 0x0085
-INDEX, DBCELL, ROW, LABELSST = 0x020B, 0x00D7, 0x0208, 0x00FD
+INDEX, DBCELL, ROW, LABELSST, NUMBER = 0x020B, 0x00D7, 0x0208, 0x00FD, 0x0203
 DEFCOLWIDTH, DIMENSIONS = 0x0055, 0x0200
 HEADER, FOOTER, PRINTGRIDLINES, WSBOOL, HCENTER, SETUP = 0x0014, 0x0015, 0x002B, 0x0081, 0x0083, 0x00A1
 
@@ -155,7 +155,7 @@ def check_one_sheet_index(at, sheet, prefix, all_problems):
         problems.append('INDEX does not point to DEFCOLWIDTH')
 
     cells = [(pos, struct.unpack_from('<HH', data, 0)) for pos, rtype, data in sheet
-             if rtype == LABELSST]
+             if rtype in (LABELSST, NUMBER)]
     rows = [(pos, struct.unpack_from('<H', data, 0)[0]) for pos, rtype, data in sheet
             if rtype == ROW]
     first_cell_of_row = {}
@@ -298,7 +298,7 @@ def sheet_report(book, sheet, records, titles):
     def number_format(xf_index):
         return book.format_map[book.xf_list[xf_index].format_key].format_str
 
-    rows, cell_types, cell_formats, styled = [], set(), set(), []
+    rows, cell_types, cell_formats, styled, numbers = [], set(), set(), [], []
     default_font = book.font_list[0]
     for r in range(sheet.nrows):
         values = []
@@ -310,6 +310,10 @@ def sheet_report(book, sheet, records, titles):
             values.append(cell.value)
             cell_types.add(xlrd.sheet.ctype_text[cell.ctype])
             cell_formats.add(number_format(cell.xf_index))
+            if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE):
+                numbers.append({'row': r, 'column': c, 'value': cell.value,
+                                'type': xlrd.sheet.ctype_text[cell.ctype],
+                                'format': number_format(cell.xf_index)})
             xf = book.xf_list[cell.xf_index]
             font = book.font_list[xf.font_index]
             if (font.bold, font.height) != (default_font.bold, default_font.height):
@@ -329,6 +333,7 @@ def sheet_report(book, sheet, records, titles):
         'cellTypes': sorted(cell_types),
         'cellFormats': sorted(cell_formats),
         'styledCells': styled,
+        'numbers': numbers,
         'columnFormats': [number_format(sheet.colinfo_map[c].xf_index)
                           if c in sheet.colinfo_map else '' for c in range(256)],
         'columnWidths': [sheet.colinfo_map[c].width if c in sheet.colinfo_map else None

@@ -257,6 +257,7 @@ private slots:
     void failingDevicesAreReported();
     void saveReportsUnwritablePath();
     void clearedCellsShrinkTheSheet();
+    void numberCellsKeepTheirText();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -894,6 +895,34 @@ void TestXlsWorkbook::clearedCellsShrinkTheSheet()
     // A text written later into the cell starts from the normal style.
     sheet.setCell(5, 3, QStringLiteral("丙"));
     QCOMPARE(sheet.cellStyle(5, 3), XlsSheet::CellStyle::Normal);
+}
+
+// A number cell holds its value and format beside the text it shows; a text written over it makes
+// it text again, and a number with nothing to show is refused.
+void TestXlsWorkbook::numberCellsKeepTheirText()
+{
+    XlsSheet sheet;
+    sheet.setNumber(1, 3, 0.375, XlsSheet::NumberFormat::Time, QStringLiteral("09:00:00"));
+    sheet.setNumber(1, 4, 120, XlsSheet::NumberFormat::WholeNumber, QStringLiteral("120"));
+    QCOMPARE(sheet.cell(1, 3), QStringLiteral("09:00:00"));
+    QCOMPARE(sheet.columnCount(), 5);
+    XlsSheet::Number number;
+    QVERIFY(sheet.isNumber(1, 3, &number));
+    QCOMPARE(number.value, 0.375);
+    QCOMPARE(number.format, XlsSheet::NumberFormat::Time);
+    QVERIFY(sheet.isNumber(1, 4, &number));
+    QCOMPARE(number.value, 120.0);
+    QCOMPARE(number.format, XlsSheet::NumberFormat::WholeNumber);
+    QVERIFY(!sheet.isNumber(1, 2));
+    sheet.setCell(1, 4, QStringLiteral("120"));
+    QVERIFY(!sheet.isNumber(1, 4));
+    QCOMPARE(sheet.cell(1, 4), QStringLiteral("120"));
+    QVERIFY(sheet.problem().isEmpty());
+    sheet.setNumber(2, 0, 1, XlsSheet::NumberFormat::WholeNumber, QString());
+    QVERIFY(!sheet.isNumber(2, 0));
+    QVERIFY(!sheet.problem().isEmpty());
+    sheet.clear();
+    QVERIFY(!sheet.isNumber(1, 3));
 }
 
 QTEST_GUILESS_MAIN(TestXlsWorkbook)
