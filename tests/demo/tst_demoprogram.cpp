@@ -221,7 +221,8 @@ private slots:
     {
 #ifdef Q_OS_WIN
         if (!GetConsoleWindow() && !AllocConsole())
-            QSKIP("no console to write into: AllocConsole failed");
+            QSKIP("no console to write into, nor one to make (scripts/test-windows runs this "
+                  "test in a terminal, which Wine makes its console)");
         const UINT codePage = GetConsoleOutputCP();
         QVERIFY(SetConsoleOutputCP(936));
         SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
