@@ -1,4 +1,5 @@
-// The station's emblem as pictures of given sizes and as a Windows icon file.
+// The station's emblem as pictures of given sizes and as a Windows icon file; also signin-demo's
+// icon, the emblem with the demo's mark.
 #include "board/EmblemIcon.h"
 
 #include "board/LogoImage.h"
@@ -40,14 +41,36 @@ QImage EmblemIcon::image(int size)
     return picture;
 }
 
-QByteArray EmblemIcon::ico(const QList<int>& sizes)
+QImage EmblemIcon::demoImage(int size)
+{
+    QImage picture = image(size);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The disc covers the ring's lower right quarter, a white rim keeps it apart from the ring.
+    const qreal d = size * 0.56;
+    const QRectF disc(size - d, size - d, d, d);
+    painter.setPen(QPen(Qt::white, qMax(1.0, size * 0.05)));
+    painter.setBrush(QColor(0xE0, 0x8A, 0x00));
+    painter.drawEllipse(disc.adjusted(size * 0.025, size * 0.025, -size * 0.025, -size * 0.025));
+    const QPointF c = disc.center();
+    const qreal t = d * 0.22;
+    const QPointF triangle[] = { QPointF(c.x() - t * 0.75, c.y() - t),
+        QPointF(c.x() - t * 0.75, c.y() + t), QPointF(c.x() + t * 1.1, c.y()) };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(triangle, 3);
+    painter.end();
+    return picture;
+}
+
+QByteArray EmblemIcon::ico(const QList<int>& sizes, bool demo)
 {
     QList<QByteArray> pngs;
     for (int size : sizes) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        image(size).save(&buffer, "PNG");
+        (demo ? demoImage(size) : image(size)).save(&buffer, "PNG");
         pngs.append(png);
     }
     // ICONDIR, one ICONDIRENTRY per picture, then the pictures.

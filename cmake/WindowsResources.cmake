@@ -1,12 +1,20 @@
-# Windows resources for a program: the emblem as its icon and a version resource from the
-# project's version, so Explorer shows both. Does nothing on other systems.
+# Windows resources for a program: its icon and a version resource from the project's version,
+# with the Chinese product name and the program's own Chinese description, so Explorer and the
+# task manager show both. The icon is the emblem (board/signin-board.ico) unless a third argument
+# names another .ico. Does nothing on other systems.
+#   station_windows_resources(TARGET DESCRIPTION [ICON])
 function(station_windows_resources target description)
   if(NOT WIN32)
     return()
   endif()
   set(STATION_RC_TARGET ${target})
   set(STATION_RC_DESCRIPTION "${description}")
-  set(STATION_RC_ICON "${PROJECT_SOURCE_DIR}/board/signin-board.ico")
+  set(STATION_RC_PRODUCT "会议签到系统")
+  if(ARGC GREATER 2)
+    set(STATION_RC_ICON "${ARGV2}")
+  else()
+    set(STATION_RC_ICON "${PROJECT_SOURCE_DIR}/board/signin-board.ico")
+  endif()
   set(parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
   foreach(part ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
     list(APPEND parts ${part})

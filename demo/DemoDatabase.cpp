@@ -879,6 +879,19 @@ QString DemoDatabase::dataLinkFileName()
     return QStringLiteral("ado.udl");
 }
 
+QStringList DemoDatabase::existingFiles(const QString& dir, bool database)
+{
+    QStringList names { dataLinkFileName() };
+    if (database)
+        names << databaseFileName();
+    QStringList existing;
+    for (const QString& name : std::as_const(names)) {
+        if (QFileInfo::exists(QDir(dir).absoluteFilePath(name)))
+            existing << name;
+    }
+    return existing;
+}
+
 int DemoDatabase::todaysMeetingNumber()
 {
     return todaysMeeting;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Creates DIR/attendance.db (SQLite) and DIR/ado.udl pointing at it, or the same tables and rows
 // in a SQL Server database. The data are an academy
@@ -38,6 +39,10 @@ public:
     // has any of the station's tables; never changes or drops a table that was there.
     static bool createOnServer(
         const QString& connection, const QDateTime& now, const QString& dir, QString* error);
+
+    // What a create into DIR would replace: the names of DIR's ado.udl and, with database, its
+    // attendance.db, those that are there. Empty for a folder that is not there yet.
+    static QStringList existingFiles(const QString& dir, bool database);
 
     // "attendance.db", relative to DIR; ado.udl refers to it by this relative name.
     static QString databaseFileName();

@@ -36,14 +36,25 @@ FILES = [
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 
 
-# What 说明.txt must say for a customer to get going: the least Windows, the demo's simulator,
-# the data link dialog, the server's network settings, where exports go, how the board closes.
+# What 说明.txt must say for a customer to get going: the least Windows, the unblocking of a
+# downloaded zip, the driver and where it comes from, the demo's simulator, the data link dialog,
+# the retry, the server's network settings, where exports go, how the board closes, the board's
+# own words for who is away.
 README_SAYS = (
-    "ado.udl", "ODBC Driver 18 for SQL Server", "shell:startup", "起始位置", "Windows 10",
-    "simulate", "Microsoft OLE DB Provider for SQL Server", "允许保存密码", "TCP/IP", "1433",
-    "SQL Server Browser", "UDP 1434", "防火墙", "会议签到导出", "左上角",
+    "ado.udl", "ODBC Driver 18 for SQL Server", "微软网站", "shell:startup",
+    "起始位置", "Windows 10", "解除锁定", "simulate", "Microsoft OLE DB Provider for SQL Server",
+    "允许保存密码", "TCP/IP", "1433", "SQL Server Browser", "UDP 1434", "防火墙",
+    "会议签到导出", "左上角", "公出请假",
 )
-PROGRAM_FOLDER = "C:\\Program Files\\"
+# Words the board does not use, with the board's own.
+README_NEVER = {"出差请假": "公出请假"}
+# The sections a customer comes back for, by what their heading says ("七、升级").
+README_SECTIONS = ("升级", "卸载")
+# The folder every command and the Startup shortcut name: without the version, so that they
+# stay right after an upgrade.
+PROGRAM_FOLDER = "C:\\Program Files\\signin-board\\"
+# The Chinese product name in both programs' version information.
+PRODUCT_NAME = "会议签到系统"
 OLEDB_COMMENT = "; Everything after this line is an OLE DB initstring"
 
 
@@ -64,7 +75,28 @@ def check_readme(text, name, files):
     for needed in README_SAYS:
         if needed not in text:
             faults.append("说明.txt does not say %r" % needed)
+    for wrong, right in README_NEVER.items():
+        if wrong in text:
+            faults.append("说明.txt says %r where the board says %r" % (wrong, right))
     lines = text.split("\n")
+    # The sections by their headings ("三、连接单位的 SQL Server"), each with its text.
+    sections = {}
+    heading = ""
+    for line in lines:
+        if re.match(r"[一二三四五六七八九十]+、", line):
+            heading = line
+        sections[heading] = sections.get(heading, "") + line + "\n"
+    for section in README_SECTIONS:
+        if not any(section in h for h in sections):
+            faults.append("说明.txt has no section on %s (a heading like 七、%s)" % (section, section))
+    # How the board closes, also outside the demo's section: a board started with the computer
+    # has nobody who read that.
+    if not any("左上角" in body for h, body in sections.items() if "演示" not in h):
+        faults.append("说明.txt says how the board closes (左上角) only in the demo's section")
+    if not re.search(r"10 秒[^。\n]{0,6}重试", text):
+        faults.append("说明.txt does not say that the board tries again every 10 秒 by itself")
+    if name not in text:
+        faults.append("说明.txt does not name the folder the zip unpacks into, %s" % name)
 
     # Every path in double quotes, closed on its line: unquoted, "C:\Program Files\..." is cut
     # at the blank.
@@ -75,15 +107,17 @@ def check_readme(text, name, files):
                 faults.append("说明.txt line %d: path not in double quotes: %s" % (number, line.strip()))
 
     # The commands: a program of the package under Program Files, started by its whole path.
-    folder = PROGRAM_FOLDER + name + "\\"
+    folder = PROGRAM_FOLDER
     programs = {f.lower() for f in files if f.lower().endswith(".exe")}
     commands = []
+    command_lines = []  # the line number of each command
     for number, line in enumerate(lines, 1):
         words, quoted = command_words(line.strip())
         if words[:2] == ["cd", "/d"]:
             if len(words) != 3 or not quoted[2]:
                 faults.append("说明.txt line %d: cd /d needs one quoted folder" % number)
             commands.append(words)
+            command_lines.append(number)
             continue
         if words[:1] == ["start"]:
             # start "title" "program" arguments...: the first quoted word is the window's title.
@@ -95,12 +129,26 @@ def check_readme(text, name, files):
         elif not (line.lstrip().startswith('"') and words[0].lower().endswith(".exe")):
             continue  # prose, or a folder to type into a field
         program = words[0]
+        if name.lower() in program.lower():
+            faults.append("说明.txt line %d: the command names the versioned folder %s, which the "
+                          "next version does not have: %s" % (number, name, line.strip()))
+            continue
         if not quoted[0] or not program.lower().startswith(folder.lower()) \
                 or program[len(folder):].replace("\\", "/").lower() not in programs:
             faults.append("说明.txt line %d: not a program of the package in %s: %s"
                           % (number, folder, line.strip()))
             continue
         commands.append([program[len(folder):].lower()] + words[1:])
+        command_lines.append(number)
+
+    # The driver is installed before the board first starts, so that the first start connects.
+    driver = next((n for n, line in enumerate(lines, 1) if "ODBC Driver 18 for SQL Server" in line),
+                  None)
+    board = next((command_lines[i] for i, c in enumerate(commands) if c[0] == "signin-board.exe"),
+                 None)
+    if driver is not None and board is not None and driver > board:
+        faults.append("说明.txt line %d: the ODBC driver comes after the board's first start "
+                      "(line %d)" % (driver, board))
 
     def find(predicate, what):
         for i, c in enumerate(commands):
@@ -132,6 +180,18 @@ def check_readme(text, name, files):
     return faults
 
 
+def check_version_strings(program, strings, version):
+    """The faults of a program's version strings (StringFileInfo, key -> value): its version,
+    its file name, the Chinese product name and its own Chinese description."""
+    faults = []
+    for key, value in (("ProductVersion", version), ("FileVersion", version),
+                       ("ProductName", PRODUCT_NAME), ("FileDescription", PROGRAMS[program]),
+                       ("OriginalFilename", program)):
+        if strings.get(key) != value:
+            faults.append("%s: %s is %r, not %r" % (program, key, strings.get(key), value))
+    return faults
+
+
 def version_strings(pe):
     strings = {}
     for info in getattr(pe, "FileInfo", [[]])[0]:
@@ -154,6 +214,20 @@ def icon_sizes(pe):
         count = int.from_bytes(data[4:6], "little")
         return sorted((data[6 + 14 * i] or 256) for i in range(count))
     return []
+
+
+def icon_pictures(pe):
+    """The pictures (RT_ICON resources) of the program, in the order of their ids."""
+    if not hasattr(pe, "DIRECTORY_ENTRY_RESOURCE"):
+        return ()
+    pictures = []
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id != pefile.RESOURCE_TYPE["RT_ICON"]:
+            continue
+        for picture in sorted(entry.directory.entries, key=lambda e: e.id):
+            data = picture.directory.entries[0].data.struct
+            pictures.append(pe.get_data(data.OffsetToData, data.Size))
+    return tuple(pictures)
 
 
 def main():
@@ -185,6 +259,7 @@ def main():
                                [n[len(top):] for n in names])
 
         inside = {n[len(top):].lower() for n in names}
+        icons = {}  # program -> its icon's pictures
         for name in names:
             if not name.lower().endswith((".exe", ".dll")):
                 continue
@@ -197,12 +272,7 @@ def main():
                     faults.append("%s loads %s, which the package lacks" % (name, dll))
             program = name[len(top):]
             if program in PROGRAMS:
-                strings = version_strings(pe)
-                for key, value in (("ProductVersion", version), ("FileVersion", version),
-                                   ("FileDescription", PROGRAMS[program]),
-                                   ("OriginalFilename", program)):
-                    if strings.get(key) != value:
-                        faults.append("%s: %s is %r, not %r" % (program, key, strings.get(key), value))
+                faults += check_version_strings(program, version_strings(pe), version)
                 fixed = pe.VS_FIXEDFILEINFO[0]
                 parts = [int(p) for p in version.split(".")] + [0, 0, 0]
                 numbers = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
@@ -211,12 +281,17 @@ def main():
                     faults.append("%s: file version %s, not %s" % (program, numbers, parts[:4]))
                 if icon_sizes(pe) != ICON_SIZES:
                     faults.append("%s: icon sizes %s, not %s" % (program, icon_sizes(pe), ICON_SIZES))
+                icons[program] = icon_pictures(pe)
+
+    # Each program its own icon, so that the taskbar and Explorer tell them apart.
+    if len(set(icons.values())) != len(icons):
+        faults.append("the programs have the same icon: %s" % ", ".join(sorted(icons)))
 
     if faults:
         print("\n".join(faults))
         sys.exit(1)
-    print("%d files, UTF-8 names, 说明.txt, every DLL present, version %s and icon in both programs"
-          % (len(names), version))
+    print("%d files, UTF-8 names, 说明.txt, every DLL present, version %s, product name and an "
+          "icon of its own in both programs" % (len(names), version))
 
 
 if __name__ == "__main__":
