@@ -53,11 +53,6 @@ BoardSession::BoardSession(QObject* parent)
 
 BoardSession::~BoardSession() = default;
 
-QString BoardSession::noAnswerText() const
-{
-    return QStringLiteral("数据库服务器在 %1 秒内没有应答").arg(m_database.deadline() / 1000);
-}
-
 void BoardSession::start()
 {
     m_state.RefreshTicks = 0;
@@ -72,26 +67,21 @@ void BoardSession::reloadCatalogue()
 
 void BoardSession::loadCatalogue(bool firstLoad)
 {
-    if (m_catalogueLoading)
+    // One read at a time: a retry or a reload while one is out is answered by that one.
+    if (m_catalogueLane.out())
         return;
-    m_catalogueLoading = true;
-    auto result = std::make_shared<CatalogueLoad::Result>();
-    m_database.post([result](Connection& c) { CatalogueLoad::run(c, *result); },
-        [this, result, firstLoad](bool completed) {
-            m_catalogueLoading = false;
-            // Given up on: the result may still be written by the stuck worker.
-            if (!completed)
-                catalogueFailed(noAnswerText(), givenUpFailure(), firstLoad);
-            else if (!result->ok)
-                catalogueFailed(result->error, result->failure, firstLoad);
+    m_database.request([](Connection& c) { return CatalogueLoad::run(c); },
+        [this, firstLoad](Reply<CatalogueLoad::Result> reply) {
+            if (reply.ok())
+                catalogueLoaded(reply.value(), firstLoad);
             else
-                catalogueLoaded(*result, firstLoad);
+                catalogueFailed(reply.failure(), firstLoad);
             emit selectionSettled();
-        });
+        },
+        { &m_catalogueLane });
 }
 
-void BoardSession::catalogueFailed(
-    const QString& error, Connection::Failure failure, bool firstLoad)
+void BoardSession::catalogueFailed(const DatabaseFailure& failure, bool firstLoad)
 {
     if (!firstLoad && m_catalogueLoaded)
         return; // the list read earlier stays
@@ -100,11 +90,13 @@ void BoardSession::catalogueFailed(
     if (!m_catalogueRetry->isActive())
         m_catalogueRetry->start();
     if (!m_catalogueLoaded)
-        markStale(failure == Connection::Failure::None ? Connection::Failure::Statement : failure);
+        markStale(failure.kind == Connection::Failure::None ? Connection::Failure::Statement
+                                                            : failure.kind);
     if (!m_catalogueErrorShown) {
         m_catalogueErrorShown = true;
-        emit errorReported(error.isEmpty() ? QStringLiteral("无法读取会议列表")
-                                           : QStringLiteral("无法读取会议列表：") + error);
+        emit errorReported(failure.text.isEmpty()
+                ? QStringLiteral("无法读取会议列表")
+                : QStringLiteral("无法读取会议列表：") + failure.text);
     }
 }
 
@@ -119,7 +111,7 @@ void BoardSession::catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad
     // The catalogue's current row is the meeting on the board, or else its last row.
     if (!m_state.cds_hy.isEmpty())
         m_state.cds_hy.last();
-    if (m_generation > 0) {
+    if (m_generation.value() > 0) {
         m_shownRow = rowOfShownMeeting();
         if (m_shownRow >= 0) {
             m_state.cds_hy.setCurrentRow(m_shownRow);
@@ -244,43 +236,36 @@ void BoardSession::select(const QString& selectorText, int row)
     }
     catalogue.setCurrentRow(shownRow);
 
-    const quint64 ticket = m_nextSelectionTicket++;
-    m_selectionTicket = ticket;
-    auto result = std::make_shared<SelectionLoad::Result>();
-    m_database.post([result, request](Connection& c) { SelectionLoad::run(c, request, *result); },
-        [this, ticket, request, header, chosenRow, chosenItem, result](bool completed) {
-            // Given up on: the result may still be written by the stuck worker.
-            selectionArrived(
-                ticket, request, header, chosenRow, chosenItem, completed ? result.get() : nullptr);
+    // A later selection supersedes this one while it is out.
+    m_database.request([request](Connection& c) { return SelectionLoad::run(c, request); },
+        [this, request, header, chosenRow, chosenItem](Reply<SelectionLoad::Result> reply) {
+            selectionArrived(request, header, chosenRow, chosenItem, reply);
             emit selectionSettled();
-        });
+        },
+        { &m_selectionLane });
 }
 
-void BoardSession::selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-    const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result* result)
+void BoardSession::selectionArrived(const SelectionLoad::Request& request,
+    const MeetingHeader& header, int row, const QString& item, Reply<SelectionLoad::Result>& reply)
 {
-    if (ticket != m_selectionTicket)
-        return; // a later selection took its place
-    m_selectionTicket = 0;
-    const Connection::Failure failure = result ? result->failure : givenUpFailure();
-    if (!result || !result->ok) {
+    if (!reply.ok()) {
         // Nothing of the new meeting is shown: the board keeps the previous one whole.
-        const QString error = result ? result->error : noAnswerText();
+        const DatabaseFailure& failure = reply.failure();
         emit selectionRefused();
-        if (failure == Connection::Failure::Connection)
-            markStale(failure);
-        emit errorReported(
-            QStringLiteral("无法打开会议“%1”：%2").arg(header.nameLine1 + header.nameLine2, error));
+        if (failure.kind == Connection::Failure::Connection)
+            markStale(failure.kind);
+        emit errorReported(QStringLiteral("无法打开会议“%1”：%2")
+                               .arg(header.nameLine1 + header.nameLine2, failure.text));
         return;
     }
-    applySelection(request, header, row, item, *result);
+    applySelection(request, header, row, item, reply.value());
 }
 
 void BoardSession::applySelection(const SelectionLoad::Request& request,
     const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result& result)
 {
     // All of it loaded: the new meeting replaces the previous one at once.
-    ++m_generation;
+    m_generation.advance();
     m_state.MeetingNo = request.meetingNo;
     m_state.MeetingDeviceText = request.meetingDeviceText;
     m_state.SignInStart = request.window.start;
@@ -327,61 +312,37 @@ void BoardSession::tally()
     if (m_state.DeviceList.isEmpty())
         return;
     // A tally still out, or a selection about to replace the meeting: this one is skipped.
-    if (m_tallyRunning || m_selectionTicket != 0)
+    if (m_tallyLane.out() || m_selectionLane.out())
         return;
     if (!m_state.ads_source.isOpen() || !m_state.ads_result4.isOpen())
         return;
-    m_tallyRunning = true;
     const std::shared_ptr<const RowTable> expected
         = snapshot(m_state.ads_source, m_expectedSnapshot);
     const std::shared_ptr<const RowTable> leave = snapshot(m_state.ads_result4, m_leaveSnapshot);
     const QString devices = m_state.DeviceList;
     const QDateTime start = m_state.SignInStart;
     const QDateTime end = m_state.SignInEnd;
-    const quint64 generation = m_generation;
-
-    struct Outcome
-    {
-        std::unique_ptr<TallyResult> result;
-        Connection::Failure failure = Connection::Failure::None;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    m_database.post(
+    // A tally's failure says on the marker only what kind it was; the barrier logs its text.
+    // Its answer for a meeting no longer on the board is dropped.
+    m_database.request(
         [=](Connection& c) {
-            outcome->result = AttendanceTally::run(c, *expected, *leave, devices, start, end);
-            // A tally says nothing of its failure but what kind it was, on the marker.
-            if (!outcome->result) {
-                outcome->failure = c.lastFailure() == Connection::Failure::None
-                    ? Connection::Failure::Statement
-                    : c.lastFailure();
-            }
+            return AttendanceTally::run(c, *expected, *leave, devices, start, end);
         },
-        [this, outcome, generation](bool completed) {
-            m_tallyRunning = false;
-            if (!completed) {
-                // Given up on: the stuck worker may still assign the outcome; it is left alone.
-                tallyArrived(generation, nullptr, givenUpFailure());
-            } else {
-                tallyArrived(generation, outcome->result.get(), outcome->failure);
-                // The result now holds the rows the board showed before: freed on the worker.
-                auto old
-                    = std::make_shared<std::unique_ptr<TallyResult>>(std::move(outcome->result));
-                m_database.freeLater([old] { old->reset(); });
-            }
+        [this](Reply<TallyResult> reply) {
+            tallyArrived(reply);
             emit tallySettled();
-        });
+        },
+        { &m_tallyLane, &m_generation });
 }
 
-void BoardSession::tallyArrived(
-    quint64 generation, TallyResult* result, Connection::Failure failure)
+void BoardSession::tallyArrived(Reply<TallyResult>& reply)
 {
-    if (generation != m_generation)
-        return; // counted for a meeting no longer on the board
-    if (!result) {
+    if (!reply.ok()) {
         // Lists and counts stay as they were; the marker says they are stale, and why.
-        markStale(failure);
+        markStale(reply.failure().kind);
         return;
     }
+    TallyResult& result = reply.value();
     {
         // Only what the tally rebuilds is touched; the expected set does not change.
         RowSet* const kept[] = { &m_state.ads_result2, &m_state.ads_result3 };
@@ -389,13 +350,16 @@ void BoardSession::tallyArrived(
         RowSet::Bookmark marks[2];
         for (int i = 0; i < 2; ++i)
             marks[i] = kept[i]->isOpen() ? kept[i]->bookmark() : RowSet::Bookmark();
-        takeTally(*result);
+        takeTally(result);
         for (int i = 0; i < 2; ++i) {
             if (kept[i]->bookmarkValid(marks[i]))
                 kept[i]->gotoBookmark(marks[i]);
             kept[i]->freeBookmark(marks[i]);
         }
     }
+    // The result now holds the rows the board showed before: freed on the worker.
+    auto old = std::make_shared<TallyResult>(std::move(result));
+    m_database.freeLater([old]() mutable { old.reset(); });
     // Sign-ins whose rows could not be looked up: the operator checks this list now.
     m_manualSignIn.tallied();
     markFresh();
@@ -458,13 +422,13 @@ void BoardSession::markFresh()
     m_stale = false;
     m_failure = Connection::Failure::None;
     m_lastGoodTally = QDateTime::currentDateTime();
-    ++m_answers;
+    m_answers.advance();
     emit connectionStateChanged();
 }
 
 void BoardSession::clearStartFault()
 {
-    ++m_answers;
+    m_answers.advance();
     if (!m_stale)
         return;
     m_stale = false;
@@ -472,32 +436,19 @@ void BoardSession::clearStartFault()
     emit connectionStateChanged();
 }
 
-Connection::Failure BoardSession::givenUpFailure() const
-{
-    // A statement that passed the deadline is taken for one that waits (a lock, a busy server)
-    // until a fresh connection shows the server gone (checkServerAnswers).
-    return m_database.lastGiveUp() == BoardDatabase::GiveUp::Statement
-        ? Connection::Failure::Timeout
-        : Connection::Failure::Connection;
-}
-
 void BoardSession::checkServerAnswers()
 {
-    if (m_serverCheckOut)
+    if (m_serverCheckLane.out())
         return;
-    m_serverCheckOut = true;
-    const quint64 answers = m_answers;
-    auto alive = std::make_shared<bool>(false);
     // The work given up on left no worker: this starts a new one with a new connection, which
-    // the next tally uses in turn.
-    m_database.post([alive](Connection& c) { *alive = c.open() && c.probe(); },
-        [this, alive, answers](bool completed) {
-            m_serverCheckOut = false;
-            // The fresh connection answered, or something else has answered since.
-            if ((completed && *alive) || answers != m_answers)
-                return;
+    // the next tally uses in turn. An answer that cleared a fault meanwhile drops the probe's.
+    m_database.request([](Connection& c) { return c.open() && c.probe(); },
+        [this](Reply<bool> reply) {
+            if (reply.ok() && reply.value())
+                return; // the fresh connection answered
             markStale(Connection::Failure::Connection);
-        });
+        },
+        { &m_serverCheckLane, &m_answers });
 }
 
 QString BoardSession::faultMarker() const

@@ -101,9 +101,9 @@ public:
     // meetingSelected() or selectionRefused() follows. A later selection supersedes one still
     // out.
     void select(const QString& selectorText, int row = -1);
-    bool selectionOut() const { return m_selectionTicket != 0; }
+    bool selectionOut() const { return m_selectionLane.out(); }
     // Counts up with every meeting applied; a result of older work is dropped.
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const { return m_generation.value(); }
 
     // The tally: skipped without devices, while one runs, or while a selection is out.
     void tally();
@@ -180,18 +180,18 @@ signals:
 
 private:
     void loadCatalogue(bool firstLoad);
-    void catalogueFailed(const QString& error, Connection::Failure failure, bool firstLoad);
+    void catalogueFailed(const DatabaseFailure& failure, bool firstLoad);
     void catalogueLoaded(CatalogueLoad::Result& result, bool firstLoad);
     void reportSkippedRows(const CatalogueLoad::Result& result);
     void selectStartupMeeting();
     // row and item: the catalogue row the selection chose, and its item then.
-    void selectionArrived(quint64 ticket, const SelectionLoad::Request& request,
-        const MeetingHeader& header, int row, const QString& item, SelectionLoad::Result* result);
+    void selectionArrived(const SelectionLoad::Request& request, const MeetingHeader& header,
+        int row, const QString& item, Reply<SelectionLoad::Result>& reply);
     void applySelection(const SelectionLoad::Request& request, const MeetingHeader& header, int row,
         const QString& item, SelectionLoad::Result& result);
     // The row of the meeting on the board in a catalogue just read; -1 when it has gone.
     int rowOfShownMeeting() const;
-    void tallyArrived(quint64 generation, TallyResult* result, Connection::Failure failure);
+    void tallyArrived(Reply<TallyResult>& reply);
     // Puts a tally's sets in place and gives its lines out.
     void takeTally(TallyResult& result);
     void markStale(Connection::Failure failure);
@@ -201,13 +201,9 @@ private:
     // The catalogue was read: a fault marked before the first connection goes; the time of the
     // last good tally stays.
     void clearStartFault();
-    // The failure that work given up on stands for: a statement past the deadline is a time
-    // limit; a connection that could not be opened in time, or no worker, is the connection's.
-    Connection::Failure givenUpFailure() const;
     // After work was given up on in a statement: asks a fresh connection whether the server
     // still answers; when it does not, the board is marked as having lost its connection.
     void checkServerAnswers();
-    QString noAnswerText() const;
     // The expected and leave sets as the tally is to see them, grid edits included; taken
     // again only after they changed.
     std::shared_ptr<const RowTable> snapshot(
@@ -222,7 +218,8 @@ private:
     // Reads the catalogue again every 10 s while it could not be read.
     QTimer* m_catalogueRetry = nullptr;
     bool m_catalogueLoaded = false;
-    bool m_catalogueLoading = false;
+    // The catalogue's read while one is out; a retry or a reload waits for its answer.
+    RequestLane m_catalogueLane;
     bool m_catalogueErrorShown = false;
     QSet<QString> m_reportedBadRows;
     bool m_duplicatesReported = false;
@@ -230,18 +227,18 @@ private:
     int m_shownRow = -1;
     QString m_shownItem; // the item of m_shownRow when it was last read
     StartupMeeting m_startupMeeting;
-    quint64 m_selectionTicket = 0; // the selection whose load is out; 0 for none
-    quint64 m_nextSelectionTicket = 1;
-    quint64 m_generation = 0;
-    bool m_tallyRunning = false;
+    // The selection whose load is out: a later one supersedes it.
+    RequestLane m_selectionLane;
+    Generation m_generation;
+    RequestLane m_tallyLane;
     bool m_noDevices = false;
     bool m_stale = false;
     Connection::Failure m_failure = Connection::Failure::None;
     QDateTime m_lastGoodTally;
     // Counts up with every answer that clears a fault; a server check started before one is
     // not applied.
-    quint64 m_answers = 0;
-    bool m_serverCheckOut = false;
+    Generation m_answers;
+    RequestLane m_serverCheckLane;
     int m_awayCount = 0;
     // Employee numbers signed in by hand whose swipe no tally has found yet.
     QSet<QString> m_manualSignIns;

@@ -4,17 +4,16 @@
 #include "data/DB_Common.h"
 #include "data/StationError.h"
 #include "logic/db/BoardQueries.h"
+#include "logic/db/DatabaseReply.h"
 #include "logic/session/MeetingSelection.h"
 
-void CatalogueLoad::run(Connection& connection, Result& result)
+CatalogueLoad::Result CatalogueLoad::run(Connection& connection)
 {
-    result.ok = OpenSql(connection, result.catalogue, BoardQueries::catalogue());
-    if (!result.ok) {
-        result.error = connection.lastError();
-        result.failure = connection.lastFailure();
-        return;
-    }
+    Result result;
+    if (!OpenSql(connection, result.catalogue, BoardQueries::catalogue()))
+        throw JobFailed::from(connection);
     buildItems(result);
+    return result;
 }
 
 void CatalogueLoad::buildItems(Result& result)

@@ -553,14 +553,14 @@ private slots:
         QSignalSpy finished(&session, &BoardSession::manualSignInFinished);
         QSignalSpy tallies(&session, &BoardSession::tallySettled);
         auto holdUp = [&session] {
-            session.database().post(
+            session.database().request(
                 [](Connection& c) {
                     RowTable r(QStringLiteral("slow"));
-                    OpenSql(c, r,
+                    return OpenSql(c, r,
                         QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
                                        "from r where n < 20000000) select count(*) from r"));
                 },
-                {});
+                [](const Reply<bool>&) {});
         };
 
         holdUp();
