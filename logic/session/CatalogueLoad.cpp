@@ -19,6 +19,12 @@ CatalogueLoad::Result CatalogueLoad::run(Connection& connection)
 void CatalogueLoad::buildItems(Result& result)
 {
     RowTable& set = result.catalogue;
+    // An item is made of these columns: a register without one of them has no readable row,
+    // and its failure names the column (a row's fault below is its date alone).
+    for (const QString& column : ItemColumns) {
+        if (!set.hasField(column))
+            throw StationError(QStringLiteral("会议登记表 T_KQ_HYDJ 中没有字段“%1”").arg(column));
+    }
     result.items.clear();
     int row = 0;
     while (row < set.recordCount()) {

@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +208,97 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StationError, session.select(QStringLiteral("17;")));
     }
 
+    // A register without a column an item is made of: the catalogue's read fails as a refused
+    // read ("数据读取失败"), the log names the column, the read is tried every 10 s, and once
+    // the column is back the catalogue shows.
+    void catalogueWithoutColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": without HYMC") << QStringLiteral("HYMC");
+            QTest::newRow(tag + ": without RQ") << QStringLiteral("RQ");
+        }
+    }
+    void catalogueWithoutColumn()
+    {
+        QFETCH(QString, column);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(db.dropColumn(QStringLiteral("T_KQ_HYDJ"), column));
+        BoardSession session;
+        QSignalSpy items(&session, &BoardSession::catalogueArrived);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        const QRegularExpression logged(QStringLiteral("^work on .* failed: .*%1").arg(column),
+            QRegularExpression::CaseInsensitiveOption);
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        session.start();
+        QVERIFY(settle(session));
+        QVERIFY(!session.catalogueLoaded());
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Statement);
+        QCOMPARE(session.faultMarker(), QStringLiteral("数据读取失败"));
+        QCOMPARE(session.statusText(), QStringLiteral("数据读取失败"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().startsWith(QStringLiteral("无法读取会议列表：")),
+            qPrintable(errors.at(0).at(0).toString()));
+        QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
+        QVERIFY(retry && retry->isActive());
+        QCOMPARE(retry->interval(), 10000);
+
+        // Still without it: the retry fails the same way and reports nothing new.
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(!session.catalogueLoaded());
+        QCOMPARE(session.faultMarker(), QStringLiteral("数据读取失败"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(items.isEmpty());
+        QVERIFY(retry->isActive());
+
+        // The column back, with its values: the next retry shows the catalogue.
+        const bool date = column == QLatin1String("RQ");
+        const QString type = !date                              ? QStringLiteral("varchar(200)")
+            : db.backend() == TestDatabase::Backend::PostgreSQL ? QStringLiteral("timestamp")
+                                                                : QStringLiteral("datetime");
+        QVERIFY(db.addColumn(QStringLiteral("T_KQ_HYDJ"), column, type));
+        const QString update
+            = QStringLiteral("update T_KQ_HYDJ set %1 = ? where HYBH = ?").arg(column);
+        QVERIFY(db.exec(update,
+            { date ? QVariant(QDateTime(Day, QTime())) : QVariant(QStringLiteral("年度总结大会")),
+                17 }));
+        QVERIFY(db.exec(update,
+            { date ? QVariant(QDateTime(Day, QTime())) : QVariant(QStringLiteral("教学工作会议")),
+                12 }));
+        if (db.backend() == TestDatabase::Backend::SQLite) {
+            // Qt's SQLite driver sizes a statement's first row before SQLite prepares it again
+            // for a schema another connection changed, and loses that row's added column: the
+            // worker's connection reads the new schema first, as the board's next tally would.
+            session.database().request(
+                [](Connection& c) {
+                    return ExecuteSql(c, QStringLiteral("select 1 from T_KQ_HYDJ"));
+                },
+                [](const Reply<bool>&) {});
+            QVERIFY(settle(session));
+        }
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(session.catalogueLoaded());
+        QCOMPARE(items.size(), 1);
+        const QStringList shown = items.at(0).at(0).toStringList();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(
+            shown.at(0).startsWith(QStringLiteral("17; 年度总结大会; ")), qPrintable(shown.at(0)));
+        QVERIFY2(
+            shown.at(1).startsWith(QStringLiteral("12; 教学工作会议; ")), qPrintable(shown.at(1)));
+        QVERIFY(!retry->isActive());
+        QVERIFY(!session.stale());
+        QCOMPARE(session.faultMarker(), QString());
+        QCOMPARE(errors.size(), 1);
+        session.select(QStringLiteral("17;"));
+        QVERIFY(settle(session));
+        QCOMPARE(session.state().MeetingNo, 17);
+    }
+
     void selection_data() { TestDatabase::addBackendRows("selection"); }
     void selection()
     {
@@ -395,6 +487,47 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(settled.size(), 1);
         QCOMPARE(session.state().MeetingNo, 12);
+    }
+
+    // A set the tally reads without its person fields: the tally fails as a refused read
+    // whose reason, naming the set, is in the log; the lists stay as they were.
+    void tallyWithoutPersonFields_data()
+    {
+        QTest::addColumn<QString>("set");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": leave") << QStringLiteral("ads_result4");
+            QTest::newRow(tag + ": expected") << QStringLiteral("ads_source");
+        }
+    }
+    void tallyWithoutPersonFields()
+    {
+        QFETCH(QString, set);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        const QStringList absentBefore = numbers(session.state().ads_result3);
+        RowSet& changed = set == QLatin1String("ads_source") ? session.state().ads_source
+                                                             : session.state().ads_result4;
+        RowTable numbersOnly(set);
+        numbersOnly.createInMemory({ { QStringLiteral("GH"), 20 } });
+        numbersOnly.appendValues({ QStringLiteral("003") });
+        changed.take(numbersOnly);
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^work on .* failed: 数据集“%1”缺少 Name、GH 或 "
+                                              "BMMC 字段$")
+                                   .arg(set)));
+        session.tally();
+        QVERIFY(settle(session));
+        QVERIFY(tallies.isEmpty());
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Statement);
+        QVERIFY2(session.faultMarker().startsWith(QStringLiteral("数据读取失败 ")),
+            qPrintable(session.faultMarker()));
+        QCOMPARE(numbers(session.state().ads_result2), QStringList());
+        QCOMPARE(numbers(session.state().ads_result3), absentBefore);
     }
 
     void manualSignIn_data()
