@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
+using Failure = Connection::Failure;
+Q_DECLARE_METATYPE(Failure)
+
 namespace {
 
 const QDate Day = QDate::currentDate();
@@ -145,6 +148,106 @@ private slots:
         const QStringList items = { QStringLiteral("17; 年度总结大会; 2026/5/20;09:30~11:00"),
             QStringLiteral("12; 教学工作会议; 2026/5/20;14:00~15:00") };
         QCOMPARE(BoardSession::keptItem(items, text, shown), kept);
+    }
+
+    // The health's words for each kind of failure: before the database was first reached and
+    // after, with the time of a good tally before it or none; a good tally clears them.
+    void healthMarker_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<bool>("goodTally");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("cannotConnect");
+        QTest::newRow("never connected")
+            << Failure::Connection << false << false << QStringLiteral("无法连接数据库") << true;
+        QTest::newRow("connection lost")
+            << Failure::Connection << true << true << QStringLiteral("连接中断") << false;
+        QTest::newRow("connection lost before any tally")
+            << Failure::Connection << true << false << QStringLiteral("连接中断") << false;
+        QTest::newRow("refused read")
+            << Failure::Statement << true << true << QStringLiteral("数据读取失败") << false;
+        QTest::newRow("refused catalogue at start")
+            << Failure::Statement << false << false << QStringLiteral("数据读取失败") << false;
+        QTest::newRow("past its time limit")
+            << Failure::Timeout << true << true << QStringLiteral("数据库应答超时") << false;
+    }
+    void healthMarker()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(bool, reached);
+        QFETCH(bool, goodTally);
+        QFETCH(QString, marker);
+        QFETCH(bool, cannotConnect);
+        BoardState state;
+        state.SignInStart = QDateTime(Day, QTime(8, 30));
+        state.SignInEnd = QDateTime(Day, QTime(11, 0));
+        BoardDatabase database;
+        ConnectionHealth health(database, state);
+        QSignalSpy changed(&health, &ConnectionHealth::changed);
+        if (reached)
+            health.reached();
+        if (goodTally)
+            health.markFresh();
+        QVERIFY(!health.stale());
+        QCOMPARE(health.faultMarker(), QString());
+        QCOMPARE(health.statusText(QDateTime(Day, QTime(9, 0))), QStringLiteral("正在签到..."));
+
+        health.markStale(failure);
+        QVERIFY(health.stale());
+        QCOMPARE(health.failure(), failure);
+        QCOMPARE(health.cannotConnect(), cannotConnect);
+        const QString shown = goodTally
+            ? marker + QLatin1Char(' ') + health.lastGoodTally().toString(QStringLiteral("HH:mm"))
+            : marker;
+        QCOMPARE(health.faultMarker(), shown);
+        QCOMPARE(health.statusText(QDateTime(Day, QTime(9, 0))), shown);
+        QVERIFY(health.statusWarns());
+        QCOMPARE(changed.size(), goodTally ? 2 : 1);
+
+        // The first read of the catalogue clears a fault marked before it, without a tally
+        // time; a good tally clears any, with its time.
+        health.reached();
+        if (!reached) {
+            QVERIFY(!health.stale());
+            QCOMPARE(health.lastGoodTally().isValid(), goodTally);
+            health.markStale(failure);
+            QVERIFY(!health.cannotConnect());
+        }
+        health.markFresh();
+        QVERIFY(!health.stale());
+        QCOMPARE(health.failure(), Failure::None);
+        QCOMPARE(health.faultMarker(), QString());
+        QVERIFY(!health.statusWarns());
+        QVERIFY(health.lastGoodTally().isValid());
+        health.setNoDevices(true);
+        QVERIFY(health.statusWarns());
+        QCOMPARE(
+            health.statusText(QDateTime(Day, QTime(9, 0))), QStringLiteral("本会议没有签到设备"));
+    }
+
+    // The desk writes nothing for someone the last tally counted as arrived: told at once,
+    // nothing goes out to the database.
+    void signInDeskArrived()
+    {
+        BoardState state;
+        RowTable arrived(QStringLiteral("ads_result2"));
+        arrived.createInMemory(AttendanceTally::arrivedFields());
+        arrived.appendValues({ QStringLiteral("张三"), QStringLiteral("001"),
+            QStringLiteral("办公室"), QStringLiteral("2026-05-20 08:40:00") });
+        state.ads_result2.take(arrived);
+        BoardDatabase database;
+        SignInDesk desk(database, state);
+        QSignalSpy finished(&desk, &SignInDesk::finished);
+        desk.request(QStringLiteral("001"), QStringLiteral("张三"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(2).value<ManualSignIn::Outcome>(),
+            ManualSignIn::Outcome::AlreadyArrived);
+        QCOMPARE(finished.at(0).at(3).toString(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张三")));
+        QVERIFY(database.idle());
+        QVERIFY(!desk.manualSignIn().unsettled(QStringLiteral("001")));
+        QVERIFY(desk.marked().isEmpty());
     }
 
     void catalogue_data() { TestDatabase::addBackendRows("catalogue"); }
