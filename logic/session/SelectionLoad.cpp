@@ -2,7 +2,6 @@
 #include "logic/session/SelectionLoad.h"
 
 #include "data/DB_Common.h"
-#include "data/StationError.h"
 #include "logic/db/BoardQueries.h"
 #include "logic/db/DatabaseReply.h"
 
