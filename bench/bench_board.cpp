@@ -6,6 +6,7 @@
 //   bin/bench_board
 // The PostgreSQL cases need STATION_TEST_ODBC (as scripts/test sets it); without it they are
 // skipped. After the runs the program prints the checks against their limits.
+#include "bench/TallyOnce.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "data/DB_Common.h"
@@ -277,14 +278,15 @@ void BM_TallyItself(benchmark::State& state)
         return;
     }
     const QDate today = QDate::currentDate();
+    QString error;
     for (auto _ : state) {
-        auto result = AttendanceTally::run(connection, expected, leave, QStringLiteral("11,12"),
-            QDateTime(today, QTime(0, 1)), QDateTime(today, QTime(23, 59)));
+        auto result = tallyOnce(connection, expected, leave, QStringLiteral("11,12"),
+            QDateTime(today, QTime(0, 1)), QDateTime(today, QTime(23, 59)), &error);
         if (!result) {
-            state.SkipWithError(qPrintable(connection.lastError()));
+            state.SkipWithError(qPrintable(error));
             break;
         }
-        benchmark::DoNotOptimize(result.get());
+        benchmark::DoNotOptimize(&*result);
     }
 }
 
@@ -561,12 +563,12 @@ void BM_PgTallyRun(benchmark::State& state)
         return;
     }
     int arrived = 0;
+    QString error;
     for (auto _ : state) {
-        auto result
-            = AttendanceTally::run(*t.connection, expected, leave, QStringLiteral("11, 12, 13"),
-                QDateTime(PgDay, QTime(8, 0)), QDateTime(PgDay, QTime(9, 30)));
+        auto result = tallyOnce(*t.connection, expected, leave, QStringLiteral("11, 12, 13"),
+            QDateTime(PgDay, QTime(8, 0)), QDateTime(PgDay, QTime(9, 30)), &error);
         if (!result) {
-            state.SkipWithError(qPrintable(t.connection->lastError()));
+            state.SkipWithError(qPrintable(error));
             break;
         }
         arrived = result->arrived.recordCount();

@@ -5,6 +5,7 @@
 //   bin/bench_tally --benchmark_min_time=0.2
 // After the runs the program prints the two scaling checks (compute at 100,000 against 10,000,
 // and the whole SQLite tally against the bare read of the window's swipes).
+#include "bench/TallyOnce.h"
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/DataLink.h"
@@ -680,10 +681,11 @@ void BM_SqliteTallyRun(benchmark::State& state)
         state.SkipWithError("loading the expected and away sets failed");
         return;
     }
-    std::unique_ptr<TallyResult> check
-        = AttendanceTally::run(*db.connection, expected, leave, MeetingDevices, db.start, db.end);
+    QString error;
+    const std::optional<TallyResult> check
+        = tallyOnce(*db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
     if (!check) {
-        state.SkipWithError(qPrintable(db.connection->lastError()));
+        state.SkipWithError(qPrintable(error));
         return;
     }
     if (check->arrived.recordCount() != db.distinctExpectedInWindow) {
@@ -694,13 +696,13 @@ void BM_SqliteTallyRun(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<TallyResult> result = AttendanceTally::run(
-            *db.connection, expected, leave, MeetingDevices, db.start, db.end);
+        std::optional<TallyResult> result
+            = tallyOnce(*db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
         if (!result) {
-            state.SkipWithError(qPrintable(db.connection->lastError()));
+            state.SkipWithError(qPrintable(error));
             break;
         }
-        benchmark::DoNotOptimize(result.get());
+        benchmark::DoNotOptimize(&*result);
     }
     setTallyCounters(state, *check);
     state.counters["expected"] = expected.recordCount();

@@ -20,6 +20,7 @@
 //                               ends in "[text]" binds the window's ends as ISO texts)
 //   --swipe-indexes=LIST        replace the swipe table's indexes by these, e.g. "SKSJ;GH"
 // Prints, per engine, the medians of the tally and of the bare read and their ratio (limit 0.5).
+#include "bench/TallyOnce.h"
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/DateTimeText.h"
@@ -554,12 +555,10 @@ Pairs paired(EngineRun& run, int pairs, const std::function<bool()>& operation)
 // the first time in the window.
 bool checkTally(EngineRun& run, QString* error)
 {
-    std::unique_ptr<TallyResult> r = AttendanceTally::run(
-        *run.connection, run.expected, run.leave, MeetingDevices, WindowStart, WindowEnd);
-    if (!r) {
-        *error = run.connection->lastError();
+    const std::optional<TallyResult> r = tallyOnce(
+        *run.connection, run.expected, run.leave, MeetingDevices, WindowStart, WindowEnd, error);
+    if (!r)
         return false;
-    }
     if (r->arrived.recordCount() != run.truthArrived) {
         *error = QStringLiteral("arrived %1, truth %2")
                      .arg(r->arrived.recordCount())
@@ -746,14 +745,14 @@ int main(int argc, char** argv)
                 "%-12s step computation            %9.2f ms\n", engineName(backend), median(times));
             std::fflush(stdout);
         }
+        QString failed;
         const Pairs p = paired(run, pairs, [&] {
-            return AttendanceTally::run(*run.connection, run.expected, run.leave, MeetingDevices,
-                       WindowStart, WindowEnd)
-                != nullptr;
+            return tallyOnce(*run.connection, run.expected, run.leave, MeetingDevices, WindowStart,
+                WindowEnd, &failed)
+                .has_value();
         });
         if (p.a < 0 || p.b < 0) {
-            std::printf("%-12s a run failed: %s\n", engineName(backend),
-                qPrintable(run.connection->lastError()));
+            std::printf("%-12s a run failed: %s\n", engineName(backend), qPrintable(failed));
             ok = false;
             continue;
         }

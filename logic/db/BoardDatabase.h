@@ -46,25 +46,11 @@ public:
     // interrupted: it runs on to its end.
     template <typename Job, typename Answer> void write(Job job, Answer reply);
 
-    // TRANSITION: the old hand-off, until its callers have moved onto request and write.
-    using Work = BoardWorker::Job;
-    // Called on this thread: true when the work ran to its end, false when it was given up on
-    // (a statement passed the deadline, or no worker could be started). Given up on, the work
-    // may still be running on its abandoned worker, or may never have started.
-    using Then = std::function<void(bool completed)>;
-    // For work posted with postReportingLate, once the work can no longer run, when then(false)
-    // was called for it before (or instead): ran is true when it ran to its end on its
-    // abandoned worker, false when it never started and never will.
-    using Late = std::function<void(bool ran)>;
-
-    void post(const Work& work, const Then& then);
-    void postReportingLate(const Work& work, const Then& then, const Late& late);
-
     bool idle() const { return m_pending.isEmpty(); }
 
     // What the last work answered with completed == false was given up in: a statement that
     // ran past the deadline, opening a connection (the server did not let it in within three
-    // deadlines), or no worker at all (too many still hang). Read it in the Then call.
+    // deadlines), or no worker at all (too many still hang). Read it in the reply.
     enum class GiveUp { Statement, Opening, NoWorker };
     GiveUp lastGiveUp() const { return m_lastGiveUp; }
 
@@ -91,15 +77,30 @@ signals:
     void gaveUp();
 
 private:
+    // The hand-off under request and write: work runs on the worker, then(completed) on this
+    // thread; completed is false when the work was given up on (a statement passed the
+    // deadline, or no worker could be started), when it may still be running on its abandoned
+    // worker, or may never have started.
+    using Work = BoardWorker::Job;
+    using Then = std::function<void(bool completed)>;
+    // For work posted with postReportingLate, once the work can no longer run, when then(false)
+    // was called for it before (or instead): ran is true when it ran to its end on its
+    // abandoned worker, false when it never started and never will.
+    using Late = std::function<void(bool ran)>;
+
+    void post(const Work& work, const Then& then);
+    void postReportingLate(const Work& work, const Then& then, const Late& late);
+
     // What a job left on its worker: read here only once the job has ended.
     template <typename T> struct Slot
     {
         std::optional<T> value;
         std::optional<DatabaseFailure> failure;
-        Reply<T> reply() const
+        // Called once: the value moves into its reply (a tally's sets are not copied).
+        Reply<T> reply()
         {
             if (value)
-                return Reply<T>::value(*value);
+                return Reply<T>::value(std::move(*value));
             return Reply<T>::failed(failure.value_or(DatabaseFailure {}));
         }
     };

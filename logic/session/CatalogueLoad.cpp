@@ -4,22 +4,27 @@
 #include "data/DB_Common.h"
 #include "data/StationError.h"
 #include "logic/db/BoardQueries.h"
+#include "logic/db/DatabaseReply.h"
 #include "logic/session/MeetingSelection.h"
 
-void CatalogueLoad::run(Connection& connection, Result& result)
+CatalogueLoad::Result CatalogueLoad::run(Connection& connection)
 {
-    result.ok = OpenSql(connection, result.catalogue, BoardQueries::catalogue());
-    if (!result.ok) {
-        result.error = connection.lastError();
-        result.failure = connection.lastFailure();
-        return;
-    }
+    Result result;
+    if (!OpenSql(connection, result.catalogue, BoardQueries::catalogue()))
+        throw JobFailed::from(connection);
     buildItems(result);
+    return result;
 }
 
 void CatalogueLoad::buildItems(Result& result)
 {
     RowTable& set = result.catalogue;
+    // An item is made of these columns: a register without one of them has no readable row,
+    // and its failure names the column (a row's fault below is its date alone).
+    for (const QString& column : ItemColumns) {
+        if (!set.hasField(column))
+            throw StationError(QStringLiteral("会议登记表 T_KQ_HYDJ 中没有字段“%1”").arg(column));
+    }
     result.items.clear();
     int row = 0;
     while (row < set.recordCount()) {

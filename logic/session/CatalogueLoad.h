@@ -13,9 +13,6 @@ class CatalogueLoad
 public:
     struct Result
     {
-        bool ok = false;
-        QString error; // why the register could not be read
-        Connection::Failure failure = Connection::Failure::None;
         RowTable catalogue { QStringLiteral("cds_hy") }; // the readable rows, highest number first
         QStringList items; // one selector item per row of catalogue
         // The rows left out: their meeting numbers, and one text naming each and its fault.
@@ -26,10 +23,15 @@ public:
         QList<CatalogueRows::Duplicate> duplicates;
     };
 
+    // The columns of the register that every selector item is made of.
+    static inline const QStringList ItemColumns = { QStringLiteral("HYBH"), QStringLiteral("HYMC"),
+        QStringLiteral("RQ"), QStringLiteral("KSSJ"), QStringLiteral("JSSJ") };
+
     // Runs the catalogue query and builds the items; a row whose date is not a date is
     // removed from the set and named in skipped. Rows that share a number all stay, in the
-    // query's order.
-    static void run(Connection& connection, Result& result);
-    // The same on a set already loaded.
+    // query's order. Throws JobFailed when the register cannot be read.
+    static Result run(Connection& connection);
+    // The same on a set already loaded. Raises a StationError naming the first of the
+    // ItemColumns the set has not.
     static void buildItems(Result& result);
 };

@@ -2,19 +2,20 @@
 #include "logic/session/SelectionLoad.h"
 
 #include "data/DB_Common.h"
-#include "data/StationError.h"
 #include "logic/db/BoardQueries.h"
+#include "logic/db/DatabaseReply.h"
 
 #include <QSet>
 
 namespace {
 
-bool failed(Connection& connection, SelectionLoad::Result& result, const QString& what)
+// The step that failed, with the driver's reason after it.
+[[noreturn]] void fail(const Connection& connection, const QString& what)
 {
-    const QString reason = connection.lastError();
-    result.error = reason.isEmpty() ? what : what + QStringLiteral("：") + reason;
-    result.failure = connection.lastFailure();
-    return false;
+    JobFailed failed = JobFailed::from(connection);
+    const QString reason = failed.failure.text;
+    failed.failure.text = reason.isEmpty() ? what : what + QStringLiteral("：") + reason;
+    throw failed;
 }
 
 } // namespace
@@ -39,23 +40,20 @@ void SelectionLoad::dropRepeatedKeys(RowTable& set)
         set.first();
 }
 
-void SelectionLoad::run(Connection& connection, const Request& request, Result& result)
+SelectionLoad::Result SelectionLoad::run(Connection& connection, const Request& request)
 {
-    result.ok = false;
+    Result result;
     if (!OpenSql(
             connection, result.devices, BoardQueries::deviceGroup(), { request.deviceGroup })) {
-        failed(connection, result, QStringLiteral("无法读取会议的签到设备"));
-        return;
+        fail(connection, QStringLiteral("无法读取会议的签到设备"));
     }
     result.deviceList = MeetingSelection::deviceList(result.devices, request.meetingDeviceText);
     if (!OpenSql(
             connection, result.expected, BoardQueries::expectedList(), { request.meetingNo })) {
-        failed(connection, result, QStringLiteral("无法读取应到人员"));
-        return;
+        fail(connection, QStringLiteral("无法读取应到人员"));
     }
     if (!OpenSql(connection, result.leave, BoardQueries::leaveSet(), { request.meetingNo })) {
-        failed(connection, result, QStringLiteral("无法读取公出请假人员"));
-        return;
+        fail(connection, QStringLiteral("无法读取公出请假人员"));
     }
     dropRepeatedKeys(result.leave);
     // With an empty device list nobody can arrive: the swipers stay an empty set.
@@ -64,17 +62,11 @@ void SelectionLoad::run(Connection& connection, const Request& request, Result& 
         : AttendanceTally::deviceValues(result.deviceList);
     if (!AttendanceTally::loadSwipers(
             connection, result.tally.swipers, devices, request.window.start, request.window.end)) {
-        failed(connection, result, QStringLiteral("无法读取签到记录"));
-        return;
+        fail(connection, QStringLiteral("无法读取签到记录"));
     }
-    try {
-        AttendanceTally::compute(result.expected, result.leave, result.tally);
-    } catch (const StationError& e) {
-        result.error = e.message();
-        result.failure = Connection::Failure::Statement;
-        return;
-    }
+    // A set without the person fields raises a StationError: a refused read, as the others.
+    AttendanceTally::compute(result.expected, result.leave, result.tally);
     result.expected.first();
     result.leave.first();
-    result.ok = true;
+    return result;
 }

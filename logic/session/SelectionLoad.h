@@ -24,9 +24,6 @@ public:
 
     struct Result
     {
-        bool ok = false;
-        QString error; // names the step that failed and the driver's reason
-        Connection::Failure failure = Connection::Failure::None;
         QString deviceList;
         RowTable devices { QStringLiteral("ADS_Temp") };
         RowTable expected { QStringLiteral("ads_source") };
@@ -36,8 +33,8 @@ public:
     };
 
     // Device rows, device list, expected and leave sets, then the first tally; stops at the
-    // first step that fails.
-    static void run(Connection& connection, const Request& request, Result& result);
+    // first step that fails with JobFailed, whose text names the step and the driver's reason.
+    static Result run(Connection& connection, const Request& request);
 
     // Keeps the first row of each employee number (GH): one person registered twice counts once.
     static void dropRepeatedKeys(RowTable& set);

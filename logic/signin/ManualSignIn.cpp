@@ -4,13 +4,11 @@
 
 #include "data/DB_Common.h"
 #include "data/RowSet.h"
+#include "data/StationError.h"
 #include "logic/db/BoardDatabase.h"
 #include "logic/db/BoardQueries.h"
-#include "logic/db/BoardWorker.h"
 
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -52,7 +50,7 @@ ManualSignIn::Verdict ManualSignIn::judge(const Attempt& attempt)
         return Verdict::NotWritten;
     // A broken connection, or a driver that stopped waiting: the server may have committed
     // before the answer was lost or the cancel arrived.
-    const Cause cause = causeOf(attempt.error, attempt.failure);
+    const Cause cause = causeOf(attempt.failure.text, attempt.failure.kind);
     if (cause == Cause::Connection || cause == Cause::Timeout)
         return Verdict::Unknown;
     // The server answered with a refusal: an insert on its own, refused, leaves no row.
@@ -166,47 +164,61 @@ void ManualSignIn::request(const QString& gh, const QString& name, bool alreadyA
     pending.name = name;
     m_attempts.insert(gh, pending);
 
-    auto attempt = std::make_shared<Attempt>();
-    m_database.postReportingLate(
-        [attempt, gh](Connection& c) {
+    // The mark comes from the worker's connection just before the insert, so the row the
+    // insert stamps with getdate() is at or after it. A write: given up on while the time is
+    // read, the operator is told it is unknown until the job has ended (nothing is sent then).
+    m_database.write(
+        [](Connection& c) {
             reopenIfDead(c);
-            // The mark comes from the same connection just before the insert, so the row the
-            // insert stamps with getdate() is at or after it.
+            const QString unread = QStringLiteral("无法读取数据库服务器的时间");
             RowSet now(QStringLiteral("ServerTime"));
-            if (OpenSql(c, now, BoardQueries::serverTime())) {
-                try {
-                    attempt->mark = now.fieldDateTime(QStringLiteral("ServerTime"));
-                } catch (...) {
-                }
+            if (!OpenSql(c, now, BoardQueries::serverTime()))
+                throw JobFailed::from(c, unread);
+            QDateTime mark;
+            try {
+                mark = now.fieldDateTime(QStringLiteral("ServerTime"));
+            } catch (const StationError&) {
             }
-            if (!attempt->mark.isValid()) {
-                attempt->failure = c.lastFailure();
-                attempt->error = c.lastError().isEmpty()
-                    ? QStringLiteral("无法读取数据库服务器的时间")
-                    : c.lastError();
-                return;
-            }
-            // Given up on while the time was read: the operator was told it is unknown, and
-            // nothing has been sent that could write.
-            const BoardWorker* worker = BoardWorker::running();
-            if (worker && worker->givenUp())
-                return;
-            attempt->insertSent = true;
-            attempt->inserted = ExecuteSql(c, BoardQueries::manualSignIn(), { gh });
-            if (!attempt->inserted) {
-                attempt->failure = c.lastFailure();
-                attempt->error = c.lastError();
-            }
+            if (!mark.isValid())
+                throw JobFailed::from(c, unread);
+            return mark;
         },
-        [this, attempt, gh](bool completed) {
-            if (completed)
-                attemptEnded(gh, *attempt);
+        [this, gh](const Reply<QDateTime>& reply) { markRead(gh, reply); });
+}
+
+void ManualSignIn::markRead(const QString& gh, const Reply<QDateTime>& reply)
+{
+    auto it = m_attempts.find(gh);
+    if (it == m_attempts.end())
+        return;
+    if (reply.givenUp()) {
+        stuck(gh);
+        return;
+    }
+    if (reply.late() || !reply.ok()) {
+        // Refused, never run, or ended after it was given up on: no insert was sent.
+        attemptEnded(gh, Attempt { false, false, reply.failure() });
+        return;
+    }
+    it->mark = reply.value();
+    insert(gh);
+}
+
+void ManualSignIn::insert(const QString& gh)
+{
+    m_database.write(
+        [gh](Connection& c) {
+            if (!ExecuteSql(c, BoardQueries::manualSignIn(), { gh }))
+                throw JobFailed::from(c);
+            return true;
+        },
+        [this, gh](const Reply<bool>& reply) {
+            if (reply.givenUp())
+                stuck(gh); // told unknown until the late reply says how it ended
+            else if (reply.state() == Reply<bool>::State::NeverRan)
+                attemptEnded(gh, Attempt()); // nothing was sent
             else
-                stuck(gh); // the stuck worker may still fill the attempt: it is left alone
-        },
-        [this, attempt, gh](bool ran) {
-            // The job can no longer run: what it left is complete, or it never started.
-            attemptEnded(gh, ran ? *attempt : Attempt());
+                attemptEnded(gh, Attempt { true, reply.ok(), reply.failure() });
         });
 }
 
@@ -243,20 +255,21 @@ void ManualSignIn::attemptEnded(const QString& gh, const Attempt& attempt)
             settle(gh, Outcome::NotWritten, notWrittenText(it->name));
         } else {
             // Never told unknown: a plain refusal, with the reason and the driver's words.
-            const QString reason = attempt.error.isEmpty()
+            const QString& error = attempt.failure.text;
+            const QString reason = error.isEmpty()
                 ? noAnswerReason() + QStringLiteral("，没有写入")
-                : insertReason(causeOf(attempt.error, attempt.failure));
-            settle(gh, Outcome::Refused, refusedText(reason, attempt.error));
+                : insertReason(causeOf(error, attempt.failure.kind));
+            settle(gh, Outcome::Refused, refusedText(reason, error));
         }
         return;
     case Verdict::Unknown:
-        it->mark = attempt.mark;
         // Without the server's own answer its session may not have seen the end yet (a server
         // that does not notice the client leaving goes on with the insert once a lock goes):
         // "not written" then needs a second look a while later.
-        it->confirmNone = attempt.failure == Connection::Failure::Connection;
+        it->confirmNone = attempt.failure.kind == Connection::Failure::Connection;
         if (it->unknownReason.isEmpty()) {
-            it->unknownReason = causeOf(attempt.error, attempt.failure) == Cause::Timeout
+            it->unknownReason
+                = causeOf(attempt.failure.text, attempt.failure.kind) == Cause::Timeout
                 ? noAnswerReason()
                 : brokenReason();
         }
@@ -274,33 +287,25 @@ void ManualSignIn::lookUp(const QString& gh)
         return;
     it->stage = Stage::LookingUp;
     const QDateTime mark = it->mark;
-    auto result = std::make_shared<LookUp>();
-    m_database.post(
-        [result, gh, mark](Connection& c) {
+    m_database.request(
+        [gh, mark](Connection& c) {
             reopenIfDead(c);
             RowSet rows(QStringLiteral("Written"));
-            result->ok = OpenSql(c, rows, BoardQueries::manualSignInsSince(), { gh, mark })
-                && rows.recordCount() == 1;
-            if (result->ok)
-                result->count = rows.value(0, 0).toInt();
-            else {
-                result->failure = c.lastFailure();
-                result->error = c.lastError();
-            }
+            if (!OpenSql(c, rows, BoardQueries::manualSignInsSince(), { gh, mark })
+                || rows.recordCount() != 1)
+                throw JobFailed::from(c);
+            return rows.value(0, 0).toInt();
         },
-        [this, result, gh](bool completed) {
-            // Given up on: the look-up's result is left alone, the next try looks again.
-            lookedUp(gh, completed ? result.get() : nullptr);
-        });
+        [this, gh](const Reply<int>& reply) { lookedUp(gh, reply); });
 }
 
-void ManualSignIn::lookedUp(const QString& gh, const LookUp* result)
+void ManualSignIn::lookedUp(const QString& gh, const Reply<int>& reply)
 {
     auto it = m_attempts.find(gh);
     if (it == m_attempts.end())
         return;
-    if (result && result->ok) {
-        if (result->count > 0) {
+    if (reply.ok()) {
+        if (reply.value() > 0) {
             settle(gh, Outcome::Written, writtenText(it->name));
             return;
         }
@@ -317,7 +322,9 @@ void ManualSignIn::lookedUp(const QString& gh, const LookUp* result)
             m_retry->start();
         return;
     }
-    const Cause cause = result ? causeOf(result->error, result->failure) : Cause::Timeout;
+    // Given up on: the next try looks again.
+    const Cause cause
+        = reply.givenUp() ? Cause::Timeout : causeOf(reply.failure().text, reply.failure().kind);
     if (cause != Cause::Timeout && cause != Cause::Connection && cause != Cause::Locked) {
         // Refused, and refused again if asked again: the next tally is where it shows.
         it->stage = Stage::Unconfirmable;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/Connection.h"
+#include "logic/db/DatabaseReply.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -36,14 +37,13 @@ public:
     };
     Q_ENUM(Outcome)
 
-    // What an attempt left on its worker.
+    // Where an attempt ended: whether its insert went out, whether it was written, and
+    // otherwise the failure it ended with (the driver's text, passwords masked).
     struct Attempt
     {
-        QDateTime mark; // the server's time just before the insert; invalid when not read
         bool insertSent = false;
         bool inserted = false;
-        Connection::Failure failure = Connection::Failure::None;
-        QString error; // the driver's text of the failure, passwords masked
+        DatabaseFailure failure;
     };
     // What an attempt's end says of its row.
     enum class Verdict { Written, NotWritten, Unknown };
@@ -106,18 +106,14 @@ private:
         bool confirmNone = false;
         QElapsedTimer noneSince;
     };
-    struct LookUp
-    {
-        bool ok = false;
-        int count = 0;
-        Connection::Failure failure = Connection::Failure::None;
-        QString error;
-    };
 
+    // The server's time is read first, then the insert goes out stamped after it.
+    void markRead(const QString& gh, const Reply<QDateTime>& reply);
+    void insert(const QString& gh);
     void stuck(const QString& gh);
     void attemptEnded(const QString& gh, const Attempt& attempt);
     void lookUp(const QString& gh);
-    void lookedUp(const QString& gh, const LookUp* result);
+    void lookedUp(const QString& gh, const Reply<int>& reply);
     void settle(const QString& gh, Outcome outcome, const QString& text);
     void tellUnknown(const QString& gh);
 

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DB_Common.h"
 #include "data/StationError.h"
+#include "logic/db/DatabaseReply.h"
 #include "logic/people/FormatAbsentLine.h"
 #include "logic/people/KeyIndex.h"
 #include "logic/people/PersonName.h"
@@ -191,17 +192,13 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
     }
 }
 
-std::unique_ptr<TallyResult> AttendanceTally::run(Connection& connection, const RowTable& expected,
+TallyResult AttendanceTally::run(Connection& connection, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end)
 {
-    try {
-        auto result = std::make_unique<TallyResult>();
-        if (!loadSwipers(connection, result->swipers, deviceValues(deviceList), start, end))
-            return nullptr;
-        compute(expected, leave, *result);
-        return result;
-    } catch (const std::exception&) {
-        // A set without the person fields: the tally says nothing, the board shows it stale.
-    }
-    return nullptr;
+    TallyResult result;
+    if (!loadSwipers(connection, result.swipers, deviceValues(deviceList), start, end))
+        throw JobFailed::from(connection);
+    // A set without the person fields raises a StationError, which names the set.
+    compute(expected, leave, result);
+    return result;
 }

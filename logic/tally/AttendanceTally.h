@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QVariantList>
-#include <memory>
 
 class Connection;
 
@@ -64,11 +63,11 @@ public:
     // people are absent, each with a line of the absentee list.
     static void compute(const RowTable& expected, const RowTable& leave, TallyResult& result);
 
-    // The whole tally: query and computation. Returns null when any step failed, leaving the
-    // caller's sets untouched; the connection keeps a failed statement's error text.
-    static std::unique_ptr<TallyResult> run(Connection& connection, const RowTable& expected,
-        const RowTable& leave, const QString& deviceList, const QDateTime& start,
-        const QDateTime& end);
+    // The whole tally: query and computation, leaving the caller's sets untouched. A failed
+    // statement throws JobFailed (the driver's text), a set without the person fields a
+    // StationError that names it.
+    static TallyResult run(Connection& connection, const RowTable& expected, const RowTable& leave,
+        const QString& deviceList, const QDateTime& start, const QDateTime& end);
 
     static constexpr int AbsentLineGap = 8;
 };

@@ -109,7 +109,11 @@ QString firstTime(const char* gh, int h, int m, int s, int ms = 0)
 qint64 boardSession(TestDatabase& db, TForm1& form)
 {
     qint64 pid = 0;
-    form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    form.session().database().request([&db](Connection& c) { return db.sessionProcess(c); },
+        [&pid](const Reply<qint64>& reply) {
+            if (reply.ok())
+                pid = reply.value();
+        });
     return settle(form) ? pid : 0;
 }
 

@@ -210,7 +210,11 @@ bool writeLink(const QString& init)
 qint64 boardSession(TestDatabase& db, TForm1& form)
 {
     qint64 pid = 0;
-    form.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    form.session().database().request([&db](Connection& c) { return db.sessionProcess(c); },
+        [&pid](const Reply<qint64>& reply) {
+            if (reply.ok())
+                pid = reply.value();
+        });
     return settle(form) ? pid : 0;
 }
 
@@ -439,7 +443,11 @@ private:
 qint64 boardProcess(TestDatabase& db, TForm1& board)
 {
     qint64 pid = 0;
-    board.session().database().post([&db, &pid](Connection& c) { pid = db.sessionProcess(c); }, {});
+    board.session().database().request([&db](Connection& c) { return db.sessionProcess(c); },
+        [&pid](const Reply<qint64>& reply) {
+            if (reply.ok())
+                pid = reply.value();
+        });
     return settle(board) ? pid : 0;
 }
 
@@ -679,7 +687,12 @@ private slots:
             QVERIFY(runTally(form)); // finds its session gone
             QCOMPARE(labelText(form, "Label4"), staleMarker(form, QStringLiteral("连接中断")));
         } else {
-            form.session().database().post([](Connection& c) { c.close(); }, {});
+            form.session().database().request(
+                [](Connection& c) {
+                    c.close();
+                    return true;
+                },
+                [](const Reply<bool>&) {});
             QVERIFY(settle(form));
         }
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));

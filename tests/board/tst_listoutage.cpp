@@ -119,8 +119,12 @@ private slots:
         std::unique_ptr<PausedProcess> paused;
         if (outage == Outage::Silent) {
             qint64 session = 0;
-            s.board.session().database().post(
-                [&db, &session](Connection& c) { session = db.sessionProcess(c); }, {});
+            s.board.session().database().request(
+                [&db](Connection& c) { return db.sessionProcess(c); },
+                [&session](const Reply<qint64>& reply) {
+                    if (reply.ok())
+                        session = reply.value();
+                });
             QVERIFY(settle(s.board));
             QVERIFY(session > 0);
             paused = std::make_unique<PausedProcess>(session, 25000);

@@ -5,6 +5,7 @@
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "data/RowSet.h"
+#include "logic/db/DatabaseReply.h"
 #include "logic/session/CatalogueLoad.h"
 #include "logic/session/StartupMeeting.h"
 #include "logic/start/StartupOptions.h"
@@ -342,8 +343,11 @@ private slots:
         QVERIFY(DuplicateRegister::add(db));
         Connection connection(QStringLiteral("todayCheck"));
         CatalogueLoad::Result catalogue;
-        CatalogueLoad::run(connection, catalogue);
-        QVERIFY2(catalogue.ok, qPrintable(catalogue.error));
+        try {
+            catalogue = CatalogueLoad::run(connection);
+        } catch (const JobFailed& e) {
+            QFAIL(qPrintable(e.failure.text));
+        }
         QCOMPARE(catalogue.items, DuplicateRegister::items());
         RowSet set;
         set.take(catalogue.catalogue);

@@ -8,9 +8,13 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using Failure = Connection::Failure;
+Q_DECLARE_METATYPE(Failure)
 
 namespace {
 
@@ -146,6 +150,106 @@ private slots:
         QCOMPARE(BoardSession::keptItem(items, text, shown), kept);
     }
 
+    // The health's words for each kind of failure: before the database was first reached and
+    // after, with the time of a good tally before it or none; a good tally clears them.
+    void healthMarker_data()
+    {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<bool>("goodTally");
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("cannotConnect");
+        QTest::newRow("never connected")
+            << Failure::Connection << false << false << QStringLiteral("无法连接数据库") << true;
+        QTest::newRow("connection lost")
+            << Failure::Connection << true << true << QStringLiteral("连接中断") << false;
+        QTest::newRow("connection lost before any tally")
+            << Failure::Connection << true << false << QStringLiteral("连接中断") << false;
+        QTest::newRow("refused read")
+            << Failure::Statement << true << true << QStringLiteral("数据读取失败") << false;
+        QTest::newRow("refused catalogue at start")
+            << Failure::Statement << false << false << QStringLiteral("数据读取失败") << false;
+        QTest::newRow("past its time limit")
+            << Failure::Timeout << true << true << QStringLiteral("数据库应答超时") << false;
+    }
+    void healthMarker()
+    {
+        QFETCH(Failure, failure);
+        QFETCH(bool, reached);
+        QFETCH(bool, goodTally);
+        QFETCH(QString, marker);
+        QFETCH(bool, cannotConnect);
+        BoardState state;
+        state.SignInStart = QDateTime(Day, QTime(8, 30));
+        state.SignInEnd = QDateTime(Day, QTime(11, 0));
+        BoardDatabase database;
+        ConnectionHealth health(database, state);
+        QSignalSpy changed(&health, &ConnectionHealth::changed);
+        if (reached)
+            health.reached();
+        if (goodTally)
+            health.markFresh();
+        QVERIFY(!health.stale());
+        QCOMPARE(health.faultMarker(), QString());
+        QCOMPARE(health.statusText(QDateTime(Day, QTime(9, 0))), QStringLiteral("正在签到..."));
+
+        health.markStale(failure);
+        QVERIFY(health.stale());
+        QCOMPARE(health.failure(), failure);
+        QCOMPARE(health.cannotConnect(), cannotConnect);
+        const QString shown = goodTally
+            ? marker + QLatin1Char(' ') + health.lastGoodTally().toString(QStringLiteral("HH:mm"))
+            : marker;
+        QCOMPARE(health.faultMarker(), shown);
+        QCOMPARE(health.statusText(QDateTime(Day, QTime(9, 0))), shown);
+        QVERIFY(health.statusWarns());
+        QCOMPARE(changed.size(), goodTally ? 2 : 1);
+
+        // The first read of the catalogue clears a fault marked before it, without a tally
+        // time; a good tally clears any, with its time.
+        health.reached();
+        if (!reached) {
+            QVERIFY(!health.stale());
+            QCOMPARE(health.lastGoodTally().isValid(), goodTally);
+            health.markStale(failure);
+            QVERIFY(!health.cannotConnect());
+        }
+        health.markFresh();
+        QVERIFY(!health.stale());
+        QCOMPARE(health.failure(), Failure::None);
+        QCOMPARE(health.faultMarker(), QString());
+        QVERIFY(!health.statusWarns());
+        QVERIFY(health.lastGoodTally().isValid());
+        health.setNoDevices(true);
+        QVERIFY(health.statusWarns());
+        QCOMPARE(
+            health.statusText(QDateTime(Day, QTime(9, 0))), QStringLiteral("本会议没有签到设备"));
+    }
+
+    // The desk writes nothing for someone the last tally counted as arrived: told at once,
+    // nothing goes out to the database.
+    void signInDeskArrived()
+    {
+        BoardState state;
+        RowTable arrived(QStringLiteral("ads_result2"));
+        arrived.createInMemory(AttendanceTally::arrivedFields());
+        arrived.appendValues({ QStringLiteral("张三"), QStringLiteral("001"),
+            QStringLiteral("办公室"), QStringLiteral("2026-05-20 08:40:00") });
+        state.ads_result2.take(arrived);
+        BoardDatabase database;
+        SignInDesk desk(database, state);
+        QSignalSpy finished(&desk, &SignInDesk::finished);
+        desk.request(QStringLiteral("001"), QStringLiteral("张三"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(2).value<ManualSignIn::Outcome>(),
+            ManualSignIn::Outcome::AlreadyArrived);
+        QCOMPARE(finished.at(0).at(3).toString(),
+            ManualSignIn::alreadyArrivedText(QStringLiteral("张三")));
+        QVERIFY(database.idle());
+        QVERIFY(!desk.manualSignIn().unsettled(QStringLiteral("001")));
+        QVERIFY(desk.marked().isEmpty());
+    }
+
     void catalogue_data() { TestDatabase::addBackendRows("catalogue"); }
     void catalogue()
     {
@@ -205,6 +309,97 @@ private slots:
         QVERIFY(items.isEmpty());
         // Selecting before the catalogue is read is refused at once.
         QVERIFY_THROWS_EXCEPTION(StationError, session.select(QStringLiteral("17;")));
+    }
+
+    // A register without a column an item is made of: the catalogue's read fails as a refused
+    // read ("数据读取失败"), the log names the column, the read is tried every 10 s, and once
+    // the column is back the catalogue shows.
+    void catalogueWithoutColumn_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": without HYMC") << QStringLiteral("HYMC");
+            QTest::newRow(tag + ": without RQ") << QStringLiteral("RQ");
+        }
+    }
+    void catalogueWithoutColumn()
+    {
+        QFETCH(QString, column);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(db.dropColumn(QStringLiteral("T_KQ_HYDJ"), column));
+        BoardSession session;
+        QSignalSpy items(&session, &BoardSession::catalogueArrived);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        const QRegularExpression logged(QStringLiteral("^work on .* failed: .*%1").arg(column),
+            QRegularExpression::CaseInsensitiveOption);
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        session.start();
+        QVERIFY(settle(session));
+        QVERIFY(!session.catalogueLoaded());
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Statement);
+        QCOMPARE(session.faultMarker(), QStringLiteral("数据读取失败"));
+        QCOMPARE(session.statusText(), QStringLiteral("数据读取失败"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().startsWith(QStringLiteral("无法读取会议列表：")),
+            qPrintable(errors.at(0).at(0).toString()));
+        QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
+        QVERIFY(retry && retry->isActive());
+        QCOMPARE(retry->interval(), 10000);
+
+        // Still without it: the retry fails the same way and reports nothing new.
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(!session.catalogueLoaded());
+        QCOMPARE(session.faultMarker(), QStringLiteral("数据读取失败"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(items.isEmpty());
+        QVERIFY(retry->isActive());
+
+        // The column back, with its values: the next retry shows the catalogue.
+        const bool date = column == QLatin1String("RQ");
+        const QString type = !date                              ? QStringLiteral("varchar(200)")
+            : db.backend() == TestDatabase::Backend::PostgreSQL ? QStringLiteral("timestamp")
+                                                                : QStringLiteral("datetime");
+        QVERIFY(db.addColumn(QStringLiteral("T_KQ_HYDJ"), column, type));
+        const QString update
+            = QStringLiteral("update T_KQ_HYDJ set %1 = ? where HYBH = ?").arg(column);
+        QVERIFY(db.exec(update,
+            { date ? QVariant(QDateTime(Day, QTime())) : QVariant(QStringLiteral("年度总结大会")),
+                17 }));
+        QVERIFY(db.exec(update,
+            { date ? QVariant(QDateTime(Day, QTime())) : QVariant(QStringLiteral("教学工作会议")),
+                12 }));
+        if (db.backend() == TestDatabase::Backend::SQLite) {
+            // Qt's SQLite driver sizes a statement's first row before SQLite prepares it again
+            // for a schema another connection changed, and loses that row's added column: the
+            // worker's connection reads the new schema first, as the board's next tally would.
+            session.database().request(
+                [](Connection& c) {
+                    return ExecuteSql(c, QStringLiteral("select 1 from T_KQ_HYDJ"));
+                },
+                [](const Reply<bool>&) {});
+            QVERIFY(settle(session));
+        }
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(settle(session));
+        QVERIFY(session.catalogueLoaded());
+        QCOMPARE(items.size(), 1);
+        const QStringList shown = items.at(0).at(0).toStringList();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(
+            shown.at(0).startsWith(QStringLiteral("17; 年度总结大会; ")), qPrintable(shown.at(0)));
+        QVERIFY2(
+            shown.at(1).startsWith(QStringLiteral("12; 教学工作会议; ")), qPrintable(shown.at(1)));
+        QVERIFY(!retry->isActive());
+        QVERIFY(!session.stale());
+        QCOMPARE(session.faultMarker(), QString());
+        QCOMPARE(errors.size(), 1);
+        session.select(QStringLiteral("17;"));
+        QVERIFY(settle(session));
+        QCOMPARE(session.state().MeetingNo, 17);
     }
 
     void selection_data() { TestDatabase::addBackendRows("selection"); }
@@ -397,6 +592,47 @@ private slots:
         QCOMPARE(session.state().MeetingNo, 12);
     }
 
+    // A set the tally reads without its person fields: the tally fails as a refused read
+    // whose reason, naming the set, is in the log; the lists stay as they were.
+    void tallyWithoutPersonFields_data()
+    {
+        QTest::addColumn<QString>("set");
+        for (const QByteArray& tag : TestDatabase::backendTags()) {
+            QTest::newRow(tag + ": leave") << QStringLiteral("ads_result4");
+            QTest::newRow(tag + ": expected") << QStringLiteral("ads_source");
+        }
+    }
+    void tallyWithoutPersonFields()
+    {
+        QFETCH(QString, set);
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession session;
+        QVERIFY(open(session, 17));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        const QStringList absentBefore = numbers(session.state().ads_result3);
+        RowSet& changed = set == QLatin1String("ads_source") ? session.state().ads_source
+                                                             : session.state().ads_result4;
+        RowTable numbersOnly(set);
+        numbersOnly.createInMemory({ { QStringLiteral("GH"), 20 } });
+        numbersOnly.appendValues({ QStringLiteral("003") });
+        changed.take(numbersOnly);
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^work on .* failed: 数据集“%1”缺少 Name、GH 或 "
+                                              "BMMC 字段$")
+                                   .arg(set)));
+        session.tally();
+        QVERIFY(settle(session));
+        QVERIFY(tallies.isEmpty());
+        QVERIFY(session.stale());
+        QCOMPARE(session.failure(), Connection::Failure::Statement);
+        QVERIFY2(session.faultMarker().startsWith(QStringLiteral("数据读取失败 ")),
+            qPrintable(session.faultMarker()));
+        QCOMPARE(numbers(session.state().ads_result2), QStringList());
+        QCOMPARE(numbers(session.state().ads_result3), absentBefore);
+    }
+
     void manualSignIn_data()
     {
         QTest::addColumn<bool>("rejected");
@@ -553,14 +789,14 @@ private slots:
         QSignalSpy finished(&session, &BoardSession::manualSignInFinished);
         QSignalSpy tallies(&session, &BoardSession::tallySettled);
         auto holdUp = [&session] {
-            session.database().post(
+            session.database().request(
                 [](Connection& c) {
                     RowTable r(QStringLiteral("slow"));
-                    OpenSql(c, r,
+                    return OpenSql(c, r,
                         QStringLiteral("with recursive r(n) as (select 1 union all select n + 1 "
                                        "from r where n < 20000000) select count(*) from r"));
                 },
-                {});
+                [](const Reply<bool>&) {});
         };
 
         holdUp();

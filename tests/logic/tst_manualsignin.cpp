@@ -104,11 +104,9 @@ private slots:
         QFETCH(Verdict, verdict);
         QFETCH(Cause, cause);
         ManualSignIn::Attempt attempt;
-        attempt.mark = QDateTime::currentDateTime();
         attempt.insertSent = insertSent;
         attempt.inserted = inserted;
-        attempt.failure = failure;
-        attempt.error = error;
+        attempt.failure = { failure, error };
         QCOMPARE(ManualSignIn::judge(attempt), verdict);
         if (!inserted)
             QCOMPARE(ManualSignIn::causeOf(error, failure), cause);
@@ -120,54 +118,71 @@ private slots:
         QVERIFY(text.size() > error.size() + 8);
     }
 
-    // A given-up write reports its own end, however late: it ran, or it never started; other
-    // given-up work stays silent.
+    // A given-up write reports its own end, however late: its value when it ran, never ran
+    // when it never started; a given-up request stays silent after its one reply.
     void lateReport()
     {
         STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
         BoardDatabase database;
         database.setDeadline(1000);
+        using State = Reply<bool>::State;
+        // Each reply's state, whether it was the late one, and the value when it had one.
         struct Report
         {
-            QList<bool> then;
+            QList<State> states;
             QList<bool> late;
+            QList<bool> values;
+            void add(const Reply<bool>& reply)
+            {
+                states << reply.state();
+                late << reply.late();
+                if (reply.ok())
+                    values << reply.value();
+            }
         };
         Report slow, behind, plain;
-        auto slowDone = std::make_shared<bool>(false);
         auto behindRan = std::make_shared<bool>(false);
-        database.postReportingLate(
-            [slowDone](Connection& c) {
+        database.write(
+            [](Connection& c) {
                 RowSet r(QStringLiteral("slow"));
-                *slowDone = OpenSql(c, r, Slow);
+                return OpenSql(c, r, Slow);
             },
-            [&slow](bool completed) { slow.then << completed; },
-            [&slow](bool ran) { slow.late << ran; });
-        database.postReportingLate([behindRan](Connection&) { *behindRan = true; },
-            [&behind](bool completed) { behind.then << completed; },
-            [&behind](bool ran) { behind.late << ran; });
-        database.post([](Connection&) {}, [&plain](bool completed) { plain.then << completed; });
-        QTRY_COMPARE_WITH_TIMEOUT(slow.then, QList<bool> { false }, 10000);
-        QCOMPARE(behind.then, QList<bool> { false });
-        QCOMPARE(plain.then, QList<bool> { false });
-        QVERIFY(slow.late.isEmpty());
+            [&slow](const Reply<bool>& reply) { slow.add(reply); });
+        database.write(
+            [behindRan](Connection&) {
+                *behindRan = true;
+                return true;
+            },
+            [&behind](const Reply<bool>& reply) { behind.add(reply); });
+        database.request([](Connection&) { return true; },
+            [&plain](const Reply<bool>& reply) { plain.add(reply); });
+        QTRY_COMPARE_WITH_TIMEOUT(slow.states, QList<State> { State::GivenUp }, 10000);
+        QCOMPARE(behind.states, QList<State> { State::GivenUp });
+        QCOMPARE(plain.states, QList<State> { State::GivenUp });
+        QCOMPARE(slow.late, QList<bool> { false });
         // The stuck worker ends the slow job and drops what waited behind it.
         QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
-        QTRY_COMPARE_WITH_TIMEOUT(slow.late, QList<bool> { true }, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(behind.late, QList<bool> { false }, 5000);
-        QVERIFY(*slowDone);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            slow.states, (QList<State> { State::GivenUp, State::Value }), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            behind.states, (QList<State> { State::GivenUp, State::NeverRan }), 5000);
+        QCOMPARE(slow.late, (QList<bool> { false, true }));
+        QCOMPARE(behind.late, (QList<bool> { false, true }));
+        QCOMPARE(slow.values, QList<bool> { true }); // the slow statement ran to its end
+        QVERIFY(behind.values.isEmpty());
         QVERIFY(!*behindRan);
-        QCOMPARE(plain.then, QList<bool> { false });
+        QCOMPARE(plain.states, QList<State> { State::GivenUp });
 
-        // Done in time: then(true), and no late report.
+        // Done in time: its value, and no late reply.
         Report quick;
-        database.postReportingLate([](Connection& c) { ExecuteSql(c, QStringLiteral("select 1")); },
-            [&quick](bool completed) { quick.then << completed; },
-            [&quick](bool ran) { quick.late << ran; });
-        QTRY_COMPARE_WITH_TIMEOUT(quick.then, QList<bool> { true }, 10000);
+        database.write([](Connection& c) { return ExecuteSql(c, QStringLiteral("select 1")); },
+            [&quick](const Reply<bool>& reply) { quick.add(reply); });
+        QTRY_COMPARE_WITH_TIMEOUT(quick.states, QList<State> { State::Value }, 10000);
         QTest::qWait(200);
-        QVERIFY(quick.late.isEmpty());
-        QCOMPARE(slow.late.size(), 1);
-        QCOMPARE(behind.late.size(), 1);
+        QCOMPARE(quick.states.size(), 1);
+        QCOMPARE(quick.values, QList<bool> { true });
+        QCOMPARE(slow.states.size(), 2);
+        QCOMPARE(behind.states.size(), 2);
     }
 
     // The words of each outcome name the person; none of those for an unknown outcome says

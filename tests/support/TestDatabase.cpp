@@ -17,6 +17,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #endif
@@ -363,6 +365,41 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values)
         return {};
     }
     return q.value(0);
+}
+
+bool TestDatabase::dropColumn(const QString& table, const QString& column)
+{
+    if (m_backend == Backend::SQLite) {
+        QSqlQuery q(admin());
+        if (!run(q,
+                QStringLiteral("select name, sql from sqlite_master where type = 'trigger' "
+                               "and sql like ?"),
+                { QLatin1Char('%') + column + QLatin1Char('%') }))
+            return false;
+        QStringList names;
+        while (q.next()) {
+            names << q.value(0).toString();
+            m_droppedTriggers << q.value(1).toString();
+        }
+        q.finish();
+        for (const QString& name : names) {
+            if (!exec(QStringLiteral("drop trigger ") + name))
+                return false;
+        }
+    }
+    return exec(QStringLiteral("alter table %1 drop column %2").arg(table, column));
+}
+
+bool TestDatabase::addColumn(const QString& table, const QString& column, const QString& type)
+{
+    if (!exec(QStringLiteral("alter table %1 add %2 %3").arg(table, column, type)))
+        return false;
+    const QStringList triggers = std::exchange(m_droppedTriggers, {});
+    for (const QString& trigger : triggers) {
+        if (!exec(trigger))
+            return false;
+    }
+    return true;
 }
 
 int TestDatabase::count(const QString& table, const QString& where, const QVariantList& values)

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantList>
@@ -73,6 +74,12 @@ public:
     bool addAttendee(int hybh, const QString& gh, bool away = false);
     bool addSwipe(const QString& gh, const QDateTime& when, int address);
 
+    // Takes a column out of a table, as an installation's register may lack it, and puts one
+    // back (its values null). SQLite refuses to drop a column a trigger's statement names:
+    // there those triggers go first and are made again by addColumn.
+    bool dropColumn(const QString& table, const QString& column);
+    bool addColumn(const QString& table, const QString& column, const QString& type);
+
     // Opens the admin connection again (after a server restart), on this fixture's database.
     bool reconnect();
 
@@ -105,6 +112,8 @@ private:
     QString m_adminName;
     QString m_initString;
     QString m_catalog;
+    // The statements of the triggers dropColumn dropped on SQLite.
+    QStringList m_droppedTriggers;
 };
 
 // Sets up a fixture for a backend, skipping when its server was not given (unless the run
