@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 constexpr int ButtonBarHeight = 61;
@@ -153,7 +154,7 @@ void TForm2::showList(RowSetModel* source, BoardList list)
     setWindowTitle(shown.caption.toString());
     if (isVisible()) {
         raise();
-        activateWindow();
+        takeKeyboard();
     } else {
         show();
         ScreenFit::keepOnScreen(this); // once shown, the frame's size is known
@@ -312,6 +313,21 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Once the window system has the window: before it is mapped an activation is only noted.
+    QTimer::singleShot(0, this, &TForm2::takeKeyboard);
+}
+
+void TForm2::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    EdSearch->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event)

@@ -108,10 +108,16 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window takes the keyboard each time it is shown.
+    void showEvent(QShowEvent* event) override;
     // Escape closes the window (it hides, as closing does) unless a child used the key.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The keyboard to the search field: the window asks the window system for the input focus
+    // (without a window manager Qt sets it on the window itself), so keys stop going to the
+    // board's meeting selector.
+    void takeKeyboard();
     void layoutChildren();
     void showRowsTime();
     void showRowCount();
