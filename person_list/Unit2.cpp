@@ -60,7 +60,16 @@ TForm2::TForm2(QWidget* parent)
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
 
     m_search = new ListSearch(
-        DBGrid1, [this] { return shownModel(); }, m_buttonBar);
+        DBGrid1, [this] { return shownModel(); }, m_buttonBar, this);
+    m_search->setElsewhere([this](const QString& text) { return elsewhere(text); });
+    connect(m_search, &ListSearch::whereLineChanged, this, &TForm2::layoutChildren);
+    connect(m_search, &ListSearch::elsewhereClicked, this,
+        [this](const PersonSearch::Whereabouts& where) {
+            const BoardList list = where.place == PersonSearch::Place::Arrived ? BoardList::Arrived
+                : where.place == PersonSearch::Place::Away                     ? BoardList::Away
+                                                           : BoardList::Expected;
+            emit listWanted(list, where.gh);
+        });
     EdSearch = m_search->field();
     LbSearchHits = m_search->hits();
 
@@ -140,6 +149,7 @@ void TForm2::showList(RowSetModel* source, BoardList list)
         m_departmentDialog->hide();
     EdSearch->clear();
     m_source = source;
+    m_list = list;
     m_holding = shown.held && source;
     // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
     DBGrid1->setModel(nullptr);
@@ -164,6 +174,33 @@ void TForm2::showList(RowSetModel* source, BoardList list)
     StatusLine->setSignInShown(shown.manualSignIn);
     showSignInEnabled();
     BtnDepartments->setVisible(shown.departments);
+}
+
+void TForm2::setEmployeeLookup(ListSearch::EmployeeLookup lookup)
+{
+    m_search->setEmployeeLookup(std::move(lookup));
+}
+
+PersonSearch::Whereabouts TForm2::elsewhere(const QString& text) const
+{
+    using P = PersonSearch::Place;
+    if (!m_views)
+        return {};
+    // Arrived and away say most; the expected list holds everyone the meeting registered.
+    const std::pair<BoardList, P> order[] = { { BoardList::Arrived, P::Arrived },
+        { BoardList::Away, P::Away }, { BoardList::Expected, P::Expected } };
+    for (const auto& [list, place] : order) {
+        if (list == m_list)
+            continue;
+        const RowSetModel* view = m_views(list);
+        const RowSet* set = view ? view->rowSet() : nullptr;
+        if (!set || !set->isOpen())
+            continue;
+        const PersonSearch::Whereabouts where = PersonSearch::findIn(*set, text, place);
+        if (where.place != P::Unknown)
+            return where;
+    }
+    return {};
 }
 
 void TForm2::setDepartments(const QList<DepartmentTally::Department>& departments)
@@ -344,6 +381,11 @@ void TForm2::layoutChildren()
     DBGrid1->setGeometry(0, 0, width(), bar - chart);
     m_arrivalTimes->chart()->setGeometry(0, bar - chart, width(), chart);
     m_buttonBar->setGeometry(0, bar, width(), ButtonBarHeight);
+    // Over the grid's foot, just above the buttons.
+    QLabel* where = m_search->whereLine();
+    const int line = where->sizeHint().height();
+    where->setGeometry(0, bar - line, width(), line);
+    where->raise();
     StatusLine->setGeometry(0, height() - status, width(), status);
 }
 
