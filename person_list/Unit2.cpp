@@ -5,6 +5,7 @@
 #include "data/RowSetModel.h"
 #include "data/StationError.h"
 #include "logic/people/ListCopy.h"
+#include "logic/tally/ArrivalTimes.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"
@@ -196,9 +197,12 @@ PersonSearch::Whereabouts TForm2::elsewhere(const QString& text) const
         const RowSet* set = view ? view->rowSet() : nullptr;
         if (!set || !set->isOpen())
             continue;
-        const PersonSearch::Whereabouts where = PersonSearch::findIn(*set, text, place);
-        if (where.place != P::Unknown)
-            return where;
+        PersonSearch::Whereabouts where = PersonSearch::findIn(*set, text, place);
+        if (where.place == P::Unknown)
+            continue;
+        if (const int time = set->fieldIndex(ArrivalTimes::field()); time >= 0)
+            where.arrivedAt = ArrivalTimes::fromValue(set->value(where.row, time));
+        return where;
     }
     return {};
 }

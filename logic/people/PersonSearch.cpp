@@ -3,7 +3,6 @@
 
 #include "data/DB_Common.h"
 #include "data/RowSet.h"
-#include "logic/tally/ArrivalTimes.h"
 
 #include <algorithm>
 
@@ -91,9 +90,7 @@ PersonSearch::Whereabouts PersonSearch::findIn(const RowSet& set, const QString&
     where.place = place;
     where.gh = set.text(row, set.fieldIndex(QStringLiteral("GH"))).trimmed();
     where.name = set.text(row, set.fieldIndex(QStringLiteral("Name"))).trimmed();
-    const int time = set.fieldIndex(ArrivalTimes::field());
-    if (time >= 0)
-        where.arrivedAt = ArrivalTimes::fromValue(set.table().value(row, time));
+    where.row = row;
     return where;
 }
 

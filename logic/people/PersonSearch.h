@@ -44,9 +44,11 @@ public:
         Place place = Place::Unknown;
         QString gh;
         QString name;
-        QDateTime arrivedAt; // the first swipe, for Place::Arrived
+        QDateTime arrivedAt; // the first swipe, for Place::Arrived, filled by the caller
+        int row = -1; // the matching row of the set findIn read
     };
     // The first row of the set that matches text, as whereabouts at place; Unknown when none.
+    // The arrival's time is the caller's to read from that row (the tally's field).
     static Whereabouts findIn(const RowSet& set, const QString& text, Place place);
     // The employees (T_GLZX_YGWH) whose number or name is the text, at most a few, through the
     // station's statement helpers; empty when there are none or the statement failed.

@@ -82,6 +82,9 @@ private slots:
 
         // As the list window asks: the other lists in this order, then the employees.
         PersonSearch::Whereabouts where = PersonSearch::findIn(arrived, text, P::Arrived);
+        if (where.place == P::Arrived)
+            where.arrivedAt = ArrivalTimes::fromValue(
+                arrived.value(where.row, arrived.fieldIndex(ArrivalTimes::field())));
         if (where.place == P::Unknown)
             where = PersonSearch::findIn(away, text, P::Away);
         if (where.place == P::Unknown)
