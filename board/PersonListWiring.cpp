@@ -3,7 +3,10 @@
 
 #include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
+#include "logic/people/PersonSearch.h"
 #include "person_list/Unit2.h"
+
+#include <QLineEdit>
 
 void PersonListWiring::attach(TForm1& board, TForm2& list)
 {
@@ -30,6 +33,21 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         [&list, &state](int, const MeetingHeader& header) {
             list.setMeeting(header.nameLine1 + header.nameLine2, header.date);
             list.setMeetingTimes(state.MeetingStart, state.SignInStart, state.SignInEnd);
+        });
+    // A search that finds nobody in the shown list looks in the others, then among the
+    // employees through the board's worker, so the window never waits for the server.
+    list.setBoardLists([&state](BoardList l) { return &BoardLists::view(state, l); });
+    list.setEmployeeLookup([&session](const QString& text, ListSearch::Answer answer) {
+        session.database().request(
+            [text](Connection& c) { return PersonSearch::employees(c, text); },
+            [answer](const Reply<QList<PersonSearch::Whereabouts>>& reply) {
+                answer(reply.ok() ? reply.value() : QList<PersonSearch::Whereabouts>());
+            });
+    });
+    QObject::connect(
+        &list, &TForm2::listWanted, &list, [&list, &state](BoardList shown, const QString& gh) {
+            list.showList(&BoardLists::view(state, shown), shown);
+            list.EdSearch->setText(gh);
         });
     new ListWindowWatch(board, list);
 }

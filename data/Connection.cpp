@@ -77,7 +77,8 @@ bool Connection::isOpen() const
 
 void Connection::setLastError(const QString& text)
 {
-    m_lastError = SecretText::mask(DataLink::scrub(text, m_password));
+    m_lastError = SecretText::mask(DataLink::scrub(ConnectionFault::driverWords(text), m_password));
+    m_fault = ConnectionFault::Kind::Other;
 }
 
 bool Connection::open()
@@ -102,6 +103,7 @@ bool Connection::open()
     }
     m_password = target.password;
     m_driver = target.driver;
+    m_link = ConnectionFault::linkOf(target.driver, target.connectionString);
 
     // The freetds.conf section of a link whose server certificate FreeTDS checks.
     if (!FreeTdsConfig::use(target.freeTdsConf, &error)) {
@@ -132,8 +134,13 @@ bool Connection::open()
     if (!db.open()) {
         // FreeTDS says only that it could not connect, also when it refused the certificate.
         const QString hint = target.openFailureHint();
-        setLastError(QStringLiteral("无法连接数据库：%1").arg(db.lastError().text())
+        const QSqlError refused = db.lastError();
+        setLastError(ConnectionFault::openText(refused, m_link)
             + (hint.isEmpty() ? QString() : QStringLiteral("。") + hint));
+        m_fault = ConnectionFault::openKind(refused);
+        // A refused login may be mended in ado.udl while the board retries.
+        if (m_fault == ConnectionFault::Kind::LoginRefused)
+            DataLinkPin::drop(path);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         qCWarning(lcStationDatabase, "connection %s (%s) cannot open: %s", qUtf8Printable(m_name),
@@ -141,10 +148,18 @@ bool Connection::open()
         return false;
     }
     DataLinkPin::pin(path, target);
+    m_fault = ConnectionFault::Kind::Other;
     if (m_interrupt)
         m_interrupt->take(db);
     m_failure = Failure::None;
     return true;
+}
+
+void Connection::setLastFailure(Failure failure)
+{
+    m_failure = failure;
+    if (failure == Failure::None)
+        m_fault = ConnectionFault::Kind::Other;
 }
 
 void Connection::setInterrupt(StatementInterrupt* interrupt)
@@ -195,14 +210,22 @@ void Connection::checkAlive(const QSqlError& error)
     const bool timedOut = isTimeout(error);
     if (probe()) {
         m_failure = timedOut ? Failure::Timeout : Failure::Statement;
+        // A database without the station's tables: most likely the link names another one.
+        if (!timedOut
+            && ConnectionFault::statementKind(error) == ConnectionFault::Kind::TablesMissing) {
+            setLastError(ConnectionFault::statementText(error, m_link));
+            m_fault = ConnectionFault::Kind::TablesMissing;
+        }
         logFailure();
         return;
     }
     // The probe closed the connection. After a timeout the driver may have given up on a
     // connection the server still serves: a fresh one tells whether the server answers.
     const QString reason = m_lastError;
+    const ConnectionFault::Kind fault = m_fault;
     const bool answers = timedOut && open() && probe();
     m_lastError = reason;
+    m_fault = fault;
     m_failure = answers ? Failure::Timeout : Failure::Connection;
     logFailure();
 }

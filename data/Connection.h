@@ -1,6 +1,8 @@
 // The station's one database connection, described by ado.udl in the current directory.
 #pragma once
 
+#include "data/ConnectionFault.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -20,7 +22,8 @@ public:
 
     // The file is looked up in the process's current directory when the connection opens, until
     // a connection through it has opened once; from then on the process keeps that link
-    // (DataLinkPin), so an edited ado.udl takes effect at the next start.
+    // (DataLinkPin), so an edited ado.udl takes effect at the next start. A login the server
+    // refuses lets go of the link, so a mended file is read at the next try.
     static constexpr const char* ConnectionString = "FILE NAME=.\\ado.udl";
 
     explicit Connection(const QString& name = QStringLiteral("Rs1"));
@@ -56,7 +59,8 @@ public:
     static bool isTimeout(const QSqlError& error);
 
     Failure lastFailure() const { return m_failure; }
-    void setLastFailure(Failure failure) { m_failure = failure; }
+    // None also clears the fault a statement before left.
+    void setLastFailure(Failure failure);
 
     // Marks the start and end of every statement and of opening, for a watcher on another
     // thread; null for none.
@@ -83,9 +87,13 @@ public:
     static QString odbcConnectionString(const QString& mapped);
 
     // The text of the last failure, with any password (also one written as pwd=... or
-    // password=... anywhere in the text) masked.
+    // password=... anywhere in the text) masked and without the text Qt's driver adds
+    // ("QODBC: ..."). A refused login, a server not reached and a missing table say so in
+    // Chinese first, the driver's words after (ConnectionFault); whoever retries adds when.
     QString lastError() const { return m_lastError; }
     void setLastError(const QString& text);
+    // Which of those the last failure was; Other for any other and after a success.
+    ConnectionFault::Kind lastFault() const { return m_fault; }
 
 private:
     // The log line of a failed statement: what it was counted as, and why.
@@ -96,6 +104,8 @@ private:
     QString m_password;
     QString m_lastError;
     Failure m_failure = Failure::None;
+    ConnectionFault::Kind m_fault = ConnectionFault::Kind::Other;
+    ConnectionFault::Link m_link;
     StatementWatch* m_watch = nullptr;
     StatementInterrupt* m_interrupt = nullptr;
     int m_queryTimeout = 0;

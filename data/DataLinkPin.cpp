@@ -52,3 +52,9 @@ bool DataLinkPin::isPinned(const QString& path)
     const QMutexLocker locker(&pinLock());
     return pins().contains(keyOf(path));
 }
+
+void DataLinkPin::drop(const QString& path)
+{
+    const QMutexLocker locker(&pinLock());
+    pins().remove(keyOf(path));
+}

@@ -20,4 +20,7 @@ public:
     static void pin(const QString& path, const DataLinkTarget& target);
     // Whether a connection through the file at path has opened in this process.
     static bool isPinned(const QString& path);
+    // Lets go of the file's link after the server refused its login: the next connection reads
+    // the file again, so a mended user name or password is taken up without a restart.
+    static void drop(const QString& path);
 };

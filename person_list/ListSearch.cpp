@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-ListSearch::ListSearch(RowSetGrid* grid, std::function<RowSetModel*()> shown, QWidget* bar)
+ListSearch::ListSearch(
+    RowSetGrid* grid, std::function<RowSetModel*()> shown, QWidget* bar, QWidget* window)
     : QObject(bar)
     , m_grid(grid)
     , m_shown(std::move(shown))
@@ -33,6 +34,19 @@ ListSearch::ListSearch(RowSetGrid* grid, std::function<RowSetModel*()> shown, QW
     m_hits->setFont(StationFont::font(StationFont::Face::Song, 12));
     m_hits->setGeometry(12, 38, 118, 18);
     m_hits->setText(QStringLiteral("回车找下一个"));
+    // In the status line's type, one line; a click shows the list that holds the person.
+    m_where = new QLabel(window);
+    m_where->setObjectName(QStringLiteral("LbSearchWhere"));
+    m_where->setFont(StationFont::font(StationFont::Face::Song, 14));
+    m_where->setAutoFillBackground(true);
+    m_where->setTextFormat(Qt::RichText);
+    m_where->hide();
+    connect(m_where, &QLabel::linkActivated, this, [this] {
+        if (m_shownWhere.place == PersonSearch::Place::Arrived
+            || m_shownWhere.place == PersonSearch::Place::Away
+            || m_shownWhere.place == PersonSearch::Place::Expected)
+            emit elsewhereClicked(m_shownWhere);
+    });
     connect(m_field, &QLineEdit::textChanged, this, &ListSearch::first);
     connect(m_field, &QLineEdit::returnPressed, this, &ListSearch::next);
 }
@@ -54,7 +68,9 @@ void ListSearch::next()
 void ListSearch::moveToMatch(int fromRow)
 {
     const QString text = m_field->text();
+    ++m_asked;
     if (text.trimmed().isEmpty()) {
+        showWhere({}, QString());
         setMissed(false);
         m_hits->setText(QStringLiteral("回车找下一个"));
         return;
@@ -81,8 +97,10 @@ void ListSearch::moveToMatch(int fromRow)
             selection->clearSelection();
         }
         m_grid->verticalHeader()->viewport()->update();
+        tellWhere(text);
         return;
     }
+    showWhere({}, QString());
     shown->setCurrentRow(m_grid->setRow(hit.position));
     // The set may already be on that row while the grid shows none selected after a miss.
     if (m_grid->currentIndex().row() != hit.position) {
@@ -102,5 +120,41 @@ void ListSearch::setMissed(bool missed)
         m_field->setPalette(tinted);
     } else {
         m_field->setPalette(QPalette());
+    }
+}
+
+void ListSearch::tellWhere(const QString& text)
+{
+    PersonSearch::Whereabouts where = m_elsewhere ? m_elsewhere(text) : PersonSearch::Whereabouts();
+    if (where.place != PersonSearch::Place::Unknown || !m_lookup) {
+        showWhere(where, text);
+        return;
+    }
+    // Nobody in the meeting's lists: the employees are asked, and until they answer the line
+    // says nobody was found.
+    showWhere(where, text);
+    const quint64 asked = m_asked;
+    m_lookup(text, [this, asked, text](const QList<PersonSearch::Whereabouts>& employees) {
+        if (asked != m_asked || employees.isEmpty())
+            return;
+        showWhere(employees.first(), text);
+    });
+}
+
+void ListSearch::showWhere(const PersonSearch::Whereabouts& where, const QString& text)
+{
+    m_shownWhere = where;
+    const bool shown = !text.trimmed().isEmpty();
+    if (shown) {
+        const QString line = PersonSearch::whereText(where, text).toHtmlEscaped();
+        const bool clickable = where.place == PersonSearch::Place::Arrived
+            || where.place == PersonSearch::Place::Away
+            || where.place == PersonSearch::Place::Expected;
+        m_where->setText(clickable ? QStringLiteral("<a href=\"list\">%1</a>").arg(line) : line);
+        m_where->setToolTip(clickable ? QStringLiteral("点击显示该名单中的此人") : QString());
+    }
+    if (m_where->isVisibleTo(m_where->parentWidget()) != shown) {
+        m_where->setVisible(shown);
+        emit whereLineChanged();
     }
 }

@@ -5,6 +5,7 @@
 #include "data/RowSetModel.h"
 #include "data/StationError.h"
 #include "logic/people/ListCopy.h"
+#include "logic/tally/ArrivalTimes.h"
 #include "person_list/ArrivalColumns.h"
 #include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 constexpr int ButtonBarHeight = 61;
@@ -59,7 +61,16 @@ TForm2::TForm2(QWidget* parent)
     m_buttonBar->setColors(QColor(0xE5, 0xEA, 0xF7), QColor(0xB1, 0xC4, 0xE6));
 
     m_search = new ListSearch(
-        DBGrid1, [this] { return shownModel(); }, m_buttonBar);
+        DBGrid1, [this] { return shownModel(); }, m_buttonBar, this);
+    m_search->setElsewhere([this](const QString& text) { return elsewhere(text); });
+    connect(m_search, &ListSearch::whereLineChanged, this, &TForm2::layoutChildren);
+    connect(m_search, &ListSearch::elsewhereClicked, this,
+        [this](const PersonSearch::Whereabouts& where) {
+            const BoardList list = where.place == PersonSearch::Place::Arrived ? BoardList::Arrived
+                : where.place == PersonSearch::Place::Away                     ? BoardList::Away
+                                                           : BoardList::Expected;
+            emit listWanted(list, where.gh);
+        });
     EdSearch = m_search->field();
     LbSearchHits = m_search->hits();
 
@@ -139,6 +150,7 @@ void TForm2::showList(RowSetModel* source, BoardList list)
         m_departmentDialog->hide();
     EdSearch->clear();
     m_source = source;
+    m_list = list;
     m_holding = shown.held && source;
     // Bound afresh, also to the same view: the grid opens on the current row of what it shows.
     DBGrid1->setModel(nullptr);
@@ -153,7 +165,7 @@ void TForm2::showList(RowSetModel* source, BoardList list)
     setWindowTitle(shown.caption.toString());
     if (isVisible()) {
         raise();
-        activateWindow();
+        takeKeyboard();
     } else {
         show();
         ScreenFit::keepOnScreen(this); // once shown, the frame's size is known
@@ -163,6 +175,36 @@ void TForm2::showList(RowSetModel* source, BoardList list)
     StatusLine->setSignInShown(shown.manualSignIn);
     showSignInEnabled();
     BtnDepartments->setVisible(shown.departments);
+}
+
+void TForm2::setEmployeeLookup(ListSearch::EmployeeLookup lookup)
+{
+    m_search->setEmployeeLookup(std::move(lookup));
+}
+
+PersonSearch::Whereabouts TForm2::elsewhere(const QString& text) const
+{
+    using P = PersonSearch::Place;
+    if (!m_views)
+        return {};
+    // Arrived and away say most; the expected list holds everyone the meeting registered.
+    const std::pair<BoardList, P> order[] = { { BoardList::Arrived, P::Arrived },
+        { BoardList::Away, P::Away }, { BoardList::Expected, P::Expected } };
+    for (const auto& [list, place] : order) {
+        if (list == m_list)
+            continue;
+        const RowSetModel* view = m_views(list);
+        const RowSet* set = view ? view->rowSet() : nullptr;
+        if (!set || !set->isOpen())
+            continue;
+        PersonSearch::Whereabouts where = PersonSearch::findIn(*set, text, place);
+        if (where.place == P::Unknown)
+            continue;
+        if (const int time = set->fieldIndex(ArrivalTimes::field()); time >= 0)
+            where.arrivedAt = ArrivalTimes::fromValue(set->value(where.row, time));
+        return where;
+    }
+    return {};
 }
 
 void TForm2::setDepartments(const QList<DepartmentTally::Department>& departments)
@@ -314,6 +356,21 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void TForm2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Once the window system has the window: before it is mapped an activation is only noted.
+    QTimer::singleShot(0, this, &TForm2::takeKeyboard);
+}
+
+void TForm2::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    EdSearch->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TForm2::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -328,6 +385,11 @@ void TForm2::layoutChildren()
     DBGrid1->setGeometry(0, 0, width(), bar - chart);
     m_arrivalTimes->chart()->setGeometry(0, bar - chart, width(), chart);
     m_buttonBar->setGeometry(0, bar, width(), ButtonBarHeight);
+    // Over the grid's foot, just above the buttons.
+    QLabel* where = m_search->whereLine();
+    const int line = where->sizeHint().height();
+    where->setGeometry(0, bar - line, width(), line);
+    where->raise();
     StatusLine->setGeometry(0, height() - status, width(), status);
 }
 

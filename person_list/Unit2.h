@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <functional>
+
 class ArrivalTimesView;
 class DepartmentDialog;
 class GradientPanel;
@@ -76,6 +78,12 @@ public:
     // True while the field holds text that matches nobody; nothing is selected then.
     bool searchMissed() const;
     static QString searchHint() { return ListSearch::hint(); }
+    // The board's view of each list, where a search that misses in the shown list looks next.
+    void setBoardLists(std::function<RowSetModel*(BoardList)> views) { m_views = std::move(views); }
+    // The employee look-up of a search that finds nobody in the meeting's lists.
+    void setEmployeeLookup(ListSearch::EmployeeLookup lookup);
+    // The line that says where a person missing from the list is.
+    QLabel* searchWhere() const { return m_search->whereLine(); }
     static QColor noMatchColor() { return ListSearch::noMatchColor(); }
 
     RowSetGrid* DBGrid1 = nullptr;
@@ -105,13 +113,21 @@ public:
 signals:
     // The operator confirmed a manual sign-in of this employee number; the board writes it.
     void manualSignInRequested(const QString& gh, const QString& name);
+    // A click on the search's line: the list that holds the person, shown on them.
+    void listWanted(BoardList list, const QString& gh);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window takes the keyboard each time it is shown.
+    void showEvent(QShowEvent* event) override;
     // Escape closes the window (it hides, as closing does) unless a child used the key.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The keyboard to the search field: the window asks the window system for the input focus
+    // (without a window manager Qt sets it on the window itself), so keys stop going to the
+    // board's meeting selector.
+    void takeKeyboard();
     void layoutChildren();
     void showRowsTime();
     void showRowCount();
@@ -122,7 +138,12 @@ private:
     // first swipe times, widening the window for those columns where the screen allows.
     void bindShownRows();
 
+    // Where the person searched for is among the other lists of the meeting.
+    PersonSearch::Whereabouts elsewhere(const QString& text) const;
+
     RowSetModel* m_source = nullptr;
+    BoardList m_list = BoardList::Expected;
+    std::function<RowSetModel*(BoardList)> m_views;
     ListCopy* m_copy = nullptr;
     ListSearch* m_search = nullptr;
     bool m_holding = false;

@@ -1,6 +1,7 @@
 // The person list's search: finds a person by the start of the employee number or part of the name.
 #include "logic/people/PersonSearch.h"
 
+#include "data/DB_Common.h"
 #include "data/RowSet.h"
 
 #include <algorithm>
@@ -78,4 +79,61 @@ QString PersonSearch::hitText(const Hit& hit)
     if (hit.count == 0)
         return QStringLiteral("没有找到");
     return QStringLiteral("第 %1/%2 个").arg(hit.ordinal).arg(hit.count);
+}
+
+PersonSearch::Whereabouts PersonSearch::findIn(const RowSet& set, const QString& text, Place place)
+{
+    Whereabouts where;
+    const int row = find(set, text, 0);
+    if (row < 0)
+        return where;
+    where.place = place;
+    where.gh = set.text(row, set.fieldIndex(QStringLiteral("GH"))).trimmed();
+    where.name = set.text(row, set.fieldIndex(QStringLiteral("Name"))).trimmed();
+    where.row = row;
+    return where;
+}
+
+QList<PersonSearch::Whereabouts> PersonSearch::employees(
+    Connection& connection, const QString& text)
+{
+    QList<Whereabouts> found;
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return found;
+    RowSet set(QStringLiteral("cds_yg"));
+    if (!OpenSql(connection, set,
+            QStringLiteral("select GH, XM from T_GLZX_YGWH where GH = ? or XM = ? order by GH"),
+            { wanted, wanted }))
+        return found;
+    const int gh = set.fieldIndex(QStringLiteral("GH"));
+    const int name = set.fieldIndex(QStringLiteral("XM"));
+    for (int row = 0; row < set.recordCount() && found.size() < 5; ++row) {
+        Whereabouts where;
+        where.place = Place::Unregistered;
+        where.gh = set.text(row, gh).trimmed();
+        where.name = set.text(row, name).trimmed();
+        found << where;
+    }
+    return found;
+}
+
+QString PersonSearch::whereText(const Whereabouts& where, const QString& text)
+{
+    switch (where.place) {
+    case Place::Arrived:
+        return where.arrivedAt.isValid()
+            ? QStringLiteral("%1 已于 %2 签到")
+                  .arg(where.name, where.arrivedAt.toString(QStringLiteral("HH:mm")))
+            : QStringLiteral("%1 已签到").arg(where.name);
+    case Place::Away:
+        return QStringLiteral("%1 公出请假").arg(where.name);
+    case Place::Expected:
+        return QStringLiteral("%1 在应到名单中").arg(where.name);
+    case Place::Unregistered:
+        return QStringLiteral("%1（%2）不在本会议名单中").arg(where.name, where.gh);
+    case Place::Unknown:
+        break;
+    }
+    return QStringLiteral("找不到“%1”").arg(text.trimmed());
 }
