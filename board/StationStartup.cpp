@@ -8,7 +8,6 @@
 #include "board/ScreenKeeper.h"
 #include "board/StationApplication.h"
 #include "board/Unit1.h"
-#include "data/Connection.h"
 #include "logic/session/StartupMeeting.h"
 #include "logic/start/StartupOptions.h"
 #include "person_list/Unit2.h"
@@ -50,7 +49,12 @@ std::optional<int> StationStartup::answerOnConsole(const QStringList& arguments)
 
 int StationStartup::run(StationApplication& app)
 {
-    const StartupOptions options = StartupOptions::parse(app.arguments());
+    return run(app.arguments());
+}
+
+int StationStartup::run(const QStringList& arguments)
+{
+    const StartupOptions options = StartupOptions::parse(arguments);
     if (options.action != StartupOptions::Action::Run)
         return finish(options.text, options.exitCode());
 
@@ -62,31 +66,17 @@ int StationStartup::run(StationApplication& app)
     if (screenIndex < 0 && !options.screen.isEmpty())
         return finish(StartupOptions::unknownScreenText(infos, options.screen), 2);
 
-    // A meeting the register is known not to hold ends the start, and so does a number that
-    // several meetings carry: which of them is meant only the operator knows. When the register
-    // cannot be read yet, the board reads it later and reports a missing meeting then.
-    if (options.meeting) {
-        Connection check(QStringLiteral("startupCheck"));
-        int rows = 0;
-        switch (StartupMeeting::lookUp(check, *options.meeting, &rows)) {
-        case StartupMeeting::Lookup::Unknown:
-            return finish(QStringLiteral("会议编号“%1”不在会议列表中").arg(*options.meeting), 2);
-        case StartupMeeting::Lookup::Duplicate:
-            return finish(QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
-                              .arg(*options.meeting)
-                              .arg(rows),
-                2);
-        case StartupMeeting::Lookup::Known:
-        case StartupMeeting::Lookup::Unreadable:
-            break;
-        }
-    }
-
     TForm1 form1;
     TForm2 form2(&form1);
     PersonListWiring::attach(form1, form2);
+    // The register is read on the board's worker, never here: the window opens at once and says
+    // it waits for the database. A number the register does not hold, or holds more than once,
+    // ends the program when the register answers: which meeting is meant only the operator
+    // knows.
+    QObject::connect(&form1.session(), &BoardSession::startupMeetingRefused, &form1,
+        [](const QString& text) { QCoreApplication::exit(finish(text, 2)); });
     if (options.meeting)
-        form1.setStartupMeeting(StartupMeeting::number(*options.meeting));
+        form1.setStartupMeeting(StartupMeeting::required(*options.meeting));
     else if (options.today)
         form1.setStartupMeeting(StartupMeeting::today());
 
@@ -104,5 +94,5 @@ int StationStartup::run(StationApplication& app)
     form1.showFullScreen();
     // Without a Chinese font every text would show as boxes: say so once the board is up.
     QTimer::singleShot(0, &form1, [&form1] { StationFont::reportIfMissing(&form1); });
-    return app.exec();
+    return QApplication::exec();
 }

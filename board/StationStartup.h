@@ -16,7 +16,10 @@ public:
     // Windows start from a shortcut): then run() answers with a box instead.
     static std::optional<int> answerOnConsole(const QStringList& arguments);
 
-    // Reads the command line; prints help, version or a refusal (exit 0 or 2, no window), or
-    // opens the board on its screen and runs until it closes.
+    // Reads the command line (the application's arguments unless given); prints help, version
+    // or a refusal (exit 0 or 2, no window), or opens the board on its screen and runs until it
+    // closes, or until a meeting the command line names turns out not to be in the register
+    // once (exit 2).
     static int run(StationApplication& app);
+    static int run(const QStringList& arguments);
 };

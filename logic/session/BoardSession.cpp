@@ -9,6 +9,8 @@ BoardSession::BoardSession(QObject* parent)
     connect(&m_catalogue, &CatalogueFeed::arrived, this, &BoardSession::catalogueArrived);
     connect(&m_catalogue, &CatalogueFeed::startupMeetingFound, this,
         &BoardSession::startupMeetingFound);
+    connect(&m_catalogue, &CatalogueFeed::startupMeetingRefused, this,
+        &BoardSession::startupMeetingRefused);
     connect(&m_catalogue, &CatalogueFeed::errorReported, this, &BoardSession::errorReported);
     connect(&m_catalogue, &CatalogueFeed::settled, this, &BoardSession::selectionSettled);
     connect(&m_choice, &MeetingChoice::selected, this, &BoardSession::meetingSelected);

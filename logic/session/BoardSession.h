@@ -106,10 +106,15 @@ public:
     QDateTime lastGoodTally() const { return m_health.lastGoodTally(); }
     bool noDevices() const { return m_health.noDevices(); }
     QString faultMarker() const { return m_health.faultMarker(); }
+    // Until the catalogue's first read answers (and while nothing has failed yet) the board
+    // says it waits for its database; then the health's words.
     QString statusText(const QDateTime& now = QDateTime::currentDateTime()) const
     {
+        if (!m_catalogue.loaded() && !m_health.stale())
+            return waitingText();
         return m_health.statusText(now);
     }
+    static QString waitingText() { return QStringLiteral("正在等待数据库应答…"); }
     bool statusWarns() const { return m_health.statusWarns(); }
     Counts counts() const { return m_schedule.counts(); }
 
@@ -119,6 +124,9 @@ signals:
     void catalogueArrived(const QStringList& items, bool keepSelection);
     // The startup meeting is at this row of the catalogue (and of its items).
     void startupMeetingFound(int row);
+    // A required startup meeting (StartupMeeting::required) is missing from the register or
+    // shared by several of its rows: the text that ends the program.
+    void startupMeetingRefused(const QString& text);
     // A text for the error report: the catalogue could not be read (once until it loads),
     // catalogue rows were left out, several meetings carry one number (once, at the first
     // load), a selection failed, the startup meeting is unknown.

@@ -83,6 +83,17 @@ void CatalogueFeed::take(CatalogueLoad::Result& result, bool firstLoad)
     if (firstRead)
         m_health.reached();
     emit arrived(m_items, keep);
+    // A command line's meeting that the register does not name once ends the program: before
+    // any report, whose box would hold the end up.
+    if (m_startupMeeting.isRequired()) {
+        const QString refusal
+            = m_startupMeeting.refusal(m_state.cds_hy.table(), result.skippedNumbers);
+        if (!refusal.isEmpty()) {
+            m_startupMeeting = StartupMeeting();
+            emit startupMeetingRefused(refusal);
+            return;
+        }
+    }
     reportSkippedRows(result);
     // The attendee and leave lists are keyed by the number: meetings that share one share
     // them. Said once, when the register is first read.

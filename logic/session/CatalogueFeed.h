@@ -61,6 +61,8 @@ signals:
     void arrived(const QStringList& items, bool keepSelection);
     // The startup meeting is at this row of the catalogue (and of its items).
     void startupMeetingFound(int row);
+    // A required startup meeting is not in the register once: the text that ends the program.
+    void startupMeetingRefused(const QString& text);
     // The catalogue could not be read (once until it loads), catalogue rows were left out,
     // several meetings carry one number (once, at the first load), the startup meeting is
     // unknown.

@@ -2,10 +2,8 @@
 // meeting of the moment.
 #include "logic/session/StartupMeeting.h"
 
-#include "data/DB_Common.h"
 #include "data/RowSet.h"
 #include "data/StationError.h"
-#include "logic/db/BoardQueries.h"
 #include "logic/session/CatalogueRows.h"
 #include "logic/session/MeetingSelection.h"
 
@@ -14,6 +12,13 @@ StartupMeeting StartupMeeting::number(int hybh)
     StartupMeeting m;
     m.m_kind = Kind::Number;
     m.m_number = hybh;
+    return m;
+}
+
+StartupMeeting StartupMeeting::required(int hybh)
+{
+    StartupMeeting m = number(hybh);
+    m.m_required = true;
     return m;
 }
 
@@ -65,15 +70,18 @@ int StartupMeeting::find(RowSet& catalogue, const QDateTime& now) const
     return running >= 0 ? running : next;
 }
 
-StartupMeeting::Lookup StartupMeeting::lookUp(Connection& connection, int hybh, int* rows)
+QString StartupMeeting::refusal(const RowTable& catalogue, const QStringList& skippedNumbers) const
 {
-    RowSet catalogue(QStringLiteral("startupCatalogue"));
-    if (!OpenSql(connection, catalogue, BoardQueries::catalogue()))
-        return Lookup::Unreadable;
-    const int found = CatalogueRows::rowsOfNumber(catalogue.table(), hybh);
-    if (rows)
-        *rows = found;
+    if (!m_required)
+        return QString();
+    int found = CatalogueRows::rowsOfNumber(catalogue, m_number);
+    for (const QString& skipped : skippedNumbers)
+        found += skipped.trimmed() == QString::number(m_number) ? 1 : 0;
+    if (found == 0)
+        return QStringLiteral("会议编号“%1”不在会议列表中").arg(m_number);
     if (found > 1)
-        return Lookup::Duplicate;
-    return found == 1 ? Lookup::Known : Lookup::Unknown;
+        return QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
+            .arg(m_number)
+            .arg(found);
+    return QString();
 }

@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 
-class Connection;
+#include <QStringList>
+
 class RowSet;
+class RowTable;
 
 class StartupMeeting
 {
@@ -16,10 +18,19 @@ public:
     StartupMeeting() = default;
     static StartupMeeting number(int hybh);
     static StartupMeeting today();
+    // The command line's --meeting: a number the register does not hold, or holds more than
+    // once, ends the program (refusal) instead of being reported on the board.
+    static StartupMeeting required(int hybh);
 
     Kind kind() const { return m_kind; }
     int meetingNumber() const { return m_number; }
     bool isNone() const { return m_kind == Kind::None; }
+    bool isRequired() const { return m_required; }
+
+    // For a required number: the text that ends the program, when the register's readable rows
+    // (catalogue) and its unreadable ones (skippedNumbers) do not hold it exactly once; empty
+    // when they do.
+    QString refusal(const RowTable& catalogue, const QStringList& skippedNumbers) const;
 
     // The catalogue row (from 0, in the catalogue's order, which is the selector's) to select,
     // or -1. For Number: the first row with the number. For Today: of every row, also rows
@@ -28,13 +39,8 @@ public:
     // none. Rows whose times cannot be read are passed over. Moves the catalogue's current row.
     int find(RowSet& catalogue, const QDateTime& now) const;
 
-    // Whether the register holds a meeting, asked on a connection of its own before the board
-    // opens: Duplicate when several rows carry the number (rows, when given, says how many);
-    // Unreadable when the register cannot be read now (the board reads it later).
-    enum class Lookup { Known, Unknown, Duplicate, Unreadable };
-    static Lookup lookUp(Connection& connection, int hybh, int* rows = nullptr);
-
 private:
     Kind m_kind = Kind::None;
     int m_number = 0;
+    bool m_required = false;
 };

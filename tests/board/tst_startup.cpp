@@ -2,6 +2,7 @@
 // selected at start without a click, the hidden mouse pointer and the display kept on.
 #include "board/PointerHider.h"
 #include "board/ScreenKeeper.h"
+#include "board/StationStartup.h"
 #include "board/Unit1.h"
 #include "data/Connection.h"
 #include "data/RowSet.h"
@@ -12,6 +13,7 @@
 #include "tests/support/BoardDriver.h"
 #include "tests/support/DuplicateRegister.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/ErrorReport.h"
@@ -22,12 +24,15 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #ifdef Q_OS_WIN
@@ -302,23 +307,32 @@ private slots:
         QFETCH(int, rows);
         STATION_SETUP_DB(db);
         QVERIFY(DuplicateRegister::add(db));
-        Connection check(QStringLiteral("startupCheck"));
-        int found = 0;
-        QCOMPARE(int(StartupMeeting::lookUp(check, meeting, &found)),
-            int(StartupMeeting::Lookup::Duplicate));
-        QCOMPARE(found, rows);
-        QCOMPARE(
-            int(StartupMeeting::lookUp(check, 61, &found)), int(StartupMeeting::Lookup::Known));
-        QCOMPARE(found, 1);
+        const QString refusal
+            = QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
+                  .arg(meeting)
+                  .arg(rows);
+        // In the board: the shared number is refused once the register is read, and nothing
+        // is selected; a number of one row beside it is selected.
+        for (const int number : { meeting, 61 }) {
+            TForm1 form;
+            QSignalSpy refused(&form.session(), &BoardSession::startupMeetingRefused);
+            form.setStartupMeeting(StartupMeeting::required(number));
+            form.show();
+            QVERIFY(settle(form));
+            if (number == meeting) {
+                QCOMPARE(refused.size(), 1);
+                QCOMPARE(refused.first().first().toString(), refusal);
+                QCOMPARE(form.session().state().MeetingNo, 0);
+            } else {
+                QCOMPARE(refused.size(), 0);
+                QCOMPARE(form.session().state().MeetingNo, 61);
+            }
+        }
 
         const Run run = runBoard({ "--meeting", QString::number(meeting) }, db.directory());
         QVERIFY2(run.finished, "the program did not end by itself");
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains(
-                     QStringLiteral("会议编号“%1”在会议登记表中出现 %2 次，请在列表中选择会议")
-                         .arg(meeting)
-                         .arg(rows)),
-            qPrintable(run.err));
+        QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
     }
 
     // --today weighs every row, also rows that share a number, and picks a row, not a number.
@@ -422,14 +436,12 @@ private slots:
             QStringLiteral("--meeting"), QString::number(meeting) });
         QCOMPARE(int(options.action), int(StartupOptions::Action::Run));
         QVERIFY(options.meeting.has_value());
-        Connection check(QStringLiteral("startupCheck"));
-        QCOMPARE(int(StartupMeeting::lookUp(check, *options.meeting)),
-            int(StartupMeeting::Lookup::Known));
-
         TForm1 form;
-        form.setStartupMeeting(StartupMeeting::number(*options.meeting));
+        QSignalSpy refused(&form.session(), &BoardSession::startupMeetingRefused);
+        form.setStartupMeeting(StartupMeeting::required(*options.meeting));
         form.show();
         QVERIFY(settle(form));
+        QCOMPARE(refused.size(), 0);
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(form.session().state().MeetingNo, meeting);
         QCOMPARE(child<ShadedLabel>(form, "LB_HYMC")->text(),
@@ -438,6 +450,77 @@ private slots:
         QVERIFY(child<QComboBox>(form, "CBName")->isHidden());
         QCOMPARE(form.session().state().cds_hy.fieldText(QStringLiteral("HYBH")),
             QString::number(meeting));
+    }
+
+    // The register is read on the board's worker: a register held by a lock holds up neither
+    // the window nor the clock. The board says it waits, then marks the time-out, and shows the
+    // meeting at the first read after the lock has gone.
+    void lockedRegisterHoldsNoStart_data()
+    {
+        TestDatabase::addBackendRows("locked T_KQ_HYDJ");
+    }
+    void lockedRegisterHoldsNoStart()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addRegister(db, Register::Startup));
+        TableLock lock(db, QStringLiteral("T_KQ_HYDJ"));
+        QVERIFY(lock.take());
+
+        struct Seen
+        {
+            bool shown = false;
+            QString waiting;
+            QString marker;
+            bool released = false;
+            qint64 meetingAfter = -1; // ms from the lock's end to the meeting on the board
+        } seen;
+        const auto board = [] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* form = qobject_cast<TForm1*>(w))
+                    return form;
+            }
+            return static_cast<TForm1*>(nullptr);
+        };
+        QTimer::singleShot(1500, [&] {
+            TForm1* form = board();
+            seen.shown = form && form->isVisible();
+            if (form)
+                seen.waiting = child<ShadedLabel>(*form, "Label4")->text();
+        });
+        QElapsedTimer sinceRelease;
+        QTimer poll;
+        poll.setInterval(200);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TForm1* form = board();
+            if (!form || !seen.released)
+                return;
+            if (form->session().state().MeetingNo == 17) {
+                seen.meetingAfter = sinceRelease.elapsed();
+                QCoreApplication::exit(0);
+            } else if (sinceRelease.elapsed() > 30000) {
+                QCoreApplication::exit(1);
+            }
+        });
+        // Past the board's deadline: the read is given up, the marker says so, and the lock ends.
+        QTimer::singleShot(7500, [&] {
+            if (TForm1* form = board())
+                seen.marker = form->session().faultMarker();
+            seen.released = lock.release();
+            sinceRelease.start();
+            poll.start();
+        });
+        QTimer::singleShot(60000, [] { QCoreApplication::exit(3); });
+
+        const int code = StationStartup::run(
+            { QStringLiteral("signin-board"), QStringLiteral("--meeting"), QStringLiteral("17") });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.waiting, BoardSession::waitingText());
+        QVERIFY2(seen.marker.startsWith(QStringLiteral("数据库应答超时")), qPrintable(seen.marker));
+        QVERIFY(seen.released);
+        QCOMPARE(code, 0);
+        // The catalogue is read again every 10 s until it loads.
+        QVERIFY2(seen.meetingAfter >= 0 && seen.meetingAfter < 12000,
+            qPrintable(QString::number(seen.meetingAfter)));
     }
 
     void meetingSelectedWithoutClick_data()
