@@ -54,9 +54,11 @@ void CatalogueFeed::failed(const DatabaseFailure& failure, bool firstLoad)
                 : failure.kind);
     if (!m_errorShown) {
         m_errorShown = true;
-        emit errorReported(failure.text.isEmpty()
-                ? QStringLiteral("无法读取会议列表")
-                : QStringLiteral("无法读取会议列表：") + failure.text);
+        // The board reads it again by itself: the operator is told so and need not restart it.
+        emit errorReported(
+            (failure.text.isEmpty() ? QStringLiteral("无法读取会议列表")
+                                    : QStringLiteral("无法读取会议列表：") + failure.text)
+            + retryNote());
     }
 }
 

@@ -49,6 +49,8 @@ public:
         const QStringList& items, const QString& text, const QString& shownText, int shownRow = -1);
     // The meeting to select by itself, once, when the catalogue is read (the command line's).
     void setStartupMeeting(const StartupMeeting& meeting) { m_startupMeeting = meeting; }
+    // Ends the report of a catalogue that could not be read: the board tries again by itself.
+    static QString retryNote() { return QStringLiteral("。程序每 10 秒自动重试"); }
 
     // A selection put its meeting on the board: the catalogue row it chose, and its item then,
     // found again by that item should the catalogue have been read meanwhile (else the first

@@ -297,6 +297,11 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.at(0).at(0).toString().startsWith(QStringLiteral("无法读取会议列表：")),
             qPrintable(errors.at(0).at(0).toString()));
+        // The missing table is named in the customer's words, and the retry is promised.
+        QVERIFY2(errors.at(0).at(0).toString().contains(QStringLiteral("没有会议登记表 T_KQ_HYDJ")),
+            qPrintable(errors.at(0).at(0).toString()));
+        QVERIFY2(errors.at(0).at(0).toString().endsWith(QStringLiteral("程序每 10 秒自动重试")),
+            qPrintable(errors.at(0).at(0).toString()));
         QVERIFY(!session.catalogueLoaded());
         QTimer* retry = session.findChild<QTimer*>(QStringLiteral("catalogueRetry"));
         QVERIFY(retry && retry->isActive());
@@ -838,7 +843,8 @@ private slots:
         QVERIFY(settle(session));
         QCOMPARE(errors.size(), 2);
         QCOMPARE(errors.at(1).at(0).toString(),
-            QStringLiteral("无法读取会议列表：数据库服务器在 1 秒内没有应答"));
+            QStringLiteral(
+                "无法读取会议列表：数据库服务器在 1 秒内没有应答。程序每 10 秒自动重试"));
         QVERIFY(session.findChild<QTimer*>(QStringLiteral("catalogueRetry"))->isActive());
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
     }
