@@ -159,18 +159,22 @@ bool ColumnListBox::applyTypeFit()
         return false;
     // One metrics object per size tried.
     QHash<int, QFontMetrics> metrics;
-    const ListTypeFit::Result fit = m_fit->fit(contentsRect().size(), m_lines->stringList(),
-        !m_extraLines.isEmpty(), [this, &metrics](const QString& line, int px) {
-            if (px == font().pixelSize())
-                return lineWidth(line);
-            auto found = metrics.find(px);
-            if (found == metrics.end()) {
-                QFont f = font();
-                f.setPixelSize(px);
-                found = metrics.insert(px, QFontMetrics(f));
-            }
-            return measuredWidth(*found, px, line);
-        });
+    // The fit knows the share a line with a second field is held to.
+    ListTypeFit::Range range = m_fit->range();
+    range.lineShare = m_fieldShare;
+    const ListTypeFit::Result fit
+        = ListTypeFit(range).fit(contentsRect().size(), m_lines->stringList(),
+            !m_extraLines.isEmpty(), [this, &metrics](const QString& line, int px) {
+                if (px == font().pixelSize())
+                    return lineWidth(line);
+                auto found = metrics.find(px);
+                if (found == metrics.end()) {
+                    QFont f = font();
+                    f.setPixelSize(px);
+                    found = metrics.insert(px, QFontMetrics(f));
+                }
+                return measuredWidth(*found, px, line);
+            });
     m_delegate->setItemHeight(fit.lineHeight);
     if (font().pixelSize() == fit.pixelSize)
         return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 ListTypeFit::ListTypeFit(const Range& range)
@@ -74,12 +75,17 @@ ListTypeFit::Result ListTypeFit::fit(
         return result;
 
     // Type widens every line nearly in proportion: larger sizes are tried on the widths at the
-    // smallest scaled up (and a pixel more for hinting), and the size chosen on its own widths.
+    // smallest scaled up (and a pixel more for hinting), held to the lines' share, and the size
+    // chosen on its own widths.
     auto estimated = [&](int px) {
+        const int gap = px / 4;
+        const int share = m_range.lineShare > 0
+            ? int((area.width() + gap) * m_range.lineShare) - gap
+            : std::numeric_limits<int>::max();
         QList<int> widths;
         widths.reserve(exact.size());
         for (const int w : exact)
-            widths.append(int(std::ceil(double(w) * px / smallest)) + 1);
+            widths.append(std::min(share, int(std::ceil(double(w) * px / smallest)) + 1));
         return widths;
     };
     auto largestWithin = [&](int least, int pages) -> std::optional<Result> {

@@ -24,6 +24,9 @@ public:
         // The least type at which the whole list on a single page goes before larger type
         // over more pages; 0: never.
         int onePage = 0;
+        // Lines the measure holds to this share of the area's width (with the gap of their
+        // type, so that columns of that share fit side by side); 0: none.
+        double lineShare = 0;
     };
 
     struct Result
