@@ -8,6 +8,7 @@
 #include "logic/tally/AttendanceTally.h"
 #include "tests/support/FindChild.h"
 #include "widgets/ColumnListBox.h"
+#include "widgets/PageCue.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -133,6 +134,8 @@ private slots:
     void longDepartmentIsCut_data();
     void longDepartmentIsCut();
     void demoLikeTwoThousand();
+    void leaveListByTheSameRule_data();
+    void leaveListByTheSameRule();
 };
 
 void TestAbsenteePages::onePageWhenItFits_data()
@@ -313,6 +316,47 @@ void TestAbsenteePages::demoLikeTwoThousand()
     qInfo("2000 absentees at 1920x1080: %d pages", list->pageCount());
 
     QVERIFY2(list->pageCount() * 3 <= 53 * 2, qPrintable(QString::number(list->pageCount())));
+}
+
+void TestAbsenteePages::leaveListByTheSameRule_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("away");
+    QTest::newRow("6 at 1016x741") << QSize(1016, 741) << 6;
+    QTest::newRow("6 at 1920x1080") << QSize(1920, 1080) << 6;
+    QTest::newRow("60 at 1016x741") << QSize(1016, 741) << 60;
+    QTest::newRow("60 at 1920x1080") << QSize(1920, 1080) << 60;
+}
+
+// The leave list's type follows the absentee list's rule: larger for a few, one page where it
+// fits there at one and a half times the design type; while it pages, its cue is in its own
+// type, under its lines, inside the leave block.
+void TestAbsenteePages::leaveListByTheSameRule()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, away);
+    Board board(size);
+    BoardSession::Tally tally;
+    for (int i = 0; i < away; ++i)
+        tally.leaveLines << name(i) + QStringLiteral("/文学院");
+    board.area.showTally(tally);
+    auto* leave = child<ColumnListBox>(board.area, "LB_GC");
+    QVERIFY(leave->fitsType());
+    const int design = board.layout.pixels(16);
+    QVERIFY(leave->font().pixelSize() >= design);
+    QVERIFY(leave->font().pixelSize() <= 2 * design);
+    if (leave->pageCount() == 1) {
+        QVERIFY(leave->font().pixelSize() * 2 >= design * 3);
+        QVERIFY(!leave->pageCue()->isVisible());
+        QCOMPARE(leave->pageLines(), tally.leaveLines);
+    } else {
+        QVERIFY(leave->pageCue()->isVisible());
+        QCOMPARE(leave->pageCue()->font().pixelSize(), leave->font().pixelSize());
+        QVERIFY(leave->rect().contains(leave->pageCue()->geometry()));
+        QCOMPARE(leave->pageCue()->text(), leave->markText());
+    }
+    qInfo("%d away at %s: %d px, %d pages", away, sizeTag(size).constData(),
+        leave->font().pixelSize(), leave->pageCount());
 }
 
 QTEST_MAIN(TestAbsenteePages)
