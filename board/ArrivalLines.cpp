@@ -1,5 +1,5 @@
 // The board's arrival figures: the line of the latest arrivals in the blank strip under the
-// header (LB_ZXQD), and the late count beside the arrival rate at the end of the counts row
+// header (LB_ZXQD), and the late count after the arrival rate on the line above the counts
 // (LB_CDRS).
 #include "board/ArrivalLines.h"
 
@@ -18,9 +18,9 @@ namespace {
 
 // The header's and the rate's blue.
 const QColor Blue(0x00, 0x40, 0x80);
-// Type of the line in the 24-pixel strip, and of the rate, at the design size.
+// Type of the line in the 24-pixel strip, and of the rate and the late count: the counts'.
 constexpr int LineType = 18;
-constexpr int RateType = 20;
+constexpr int RateType = 27;
 
 int advance(const QFont& font, const QString& text)
 {
@@ -57,23 +57,21 @@ void ArrivalLines::fitLine()
         m_latest, LB_ZXQD->width(), [&font](const QString& text) { return advance(font, text); }));
 }
 
-void ArrivalLines::placeRate(const BoardLayout& layout, int floor)
+void ArrivalLines::placeRate(const BoardLayout& layout)
 {
     QFont font = m_proportion->font();
-    const QRect area = layout.rect(BoardLayout::Element::Rate);
-    // Two lines may take the row from under the bar down.
-    const int below = layout.rect(BoardLayout::Element::ProportionBar).bottom() + 1;
-    const QRect band(area.left(), below, area.width(),
-        layout.rect(BoardLayout::Element::CountsRow).height() - below);
     auto width = [&font](const QString& text, int pixelSize) {
         QFont sized = font;
         sized.setPixelSize(pixelSize);
         return advance(sized, text);
     };
-    const RateLine::Places places = RateLine::place(area, band, floor, layout.pixels(RateType),
+    // On a line of their own above the counts, in the counts' type.
+    const RateLine::Places places = RateLine::place(layout.rect(BoardLayout::Element::RateLine),
+        layout.rect(BoardLayout::Element::ProportionBar), layout.pixels(RateType),
         m_proportion->rateText(), LB_CDRS->text(), width);
     font.setPixelSize(places.pixelSize);
     m_proportion->setFont(font);
+    m_proportion->setBarRect(places.bar);
     m_proportion->setRateArea(places.rate, places.rate.left());
     QFont lateFont = LB_CDRS->font();
     lateFont.setPixelSize(places.pixelSize);

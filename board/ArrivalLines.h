@@ -1,5 +1,5 @@
 // The board's arrival figures: the line of the latest arrivals in the blank strip under the
-// header (LB_ZXQD), and the late count beside the arrival rate at the end of the counts row
+// header (LB_ZXQD), and the late count after the arrival rate on the line above the counts
 // (LB_CDRS).
 #pragma once
 
@@ -26,9 +26,9 @@ public:
     void show(const BoardSession::Tally& tally);
     // Places the line and fits it again to its width and type.
     void place(const BoardLayout& layout);
-    // The rate and the late count on the line of the counts, after the rate's text, the last
-    // count's text (floor: where its text ends) or the layout changed.
-    void placeRate(const BoardLayout& layout, int floor);
+    // The bar, the rate and the late count on the line above the counts, after the rate's
+    // text, the late count or the layout changed.
+    void placeRate(const BoardLayout& layout);
     // Grey while the board is stale, in their own blue otherwise.
     void setDimmed(bool dimmed);
 

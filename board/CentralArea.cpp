@@ -14,6 +14,7 @@
 #include "widgets/StationFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 using E = BoardLayout::Element;
 using DesignType::hei;
@@ -23,10 +24,14 @@ namespace {
 // The lists' type and line height at the design size.
 constexpr int ListPixels = 16;
 constexpr int ListLineHeight = 22;
-// The absentee list grows its type up to this many times the design size while its lines fit
-// in this many pages.
+// The lists grow their type up to this many times the design size while their lines fit in
+// this many pages; from one and a half times the design size on, a list that fits on a single
+// page stays on one.
 constexpr int ListGrowth = 2;
 constexpr int ListMostPages = 3;
+constexpr double OnePageGrowth = 1.5;
+// An absentee's department takes at most this share of the list's width on the board.
+constexpr double DepartmentShare = 0.25;
 
 } // namespace
 
@@ -41,6 +46,8 @@ CentralArea::CentralArea(QWidget* parent)
     m_absentCaption->setObjectName(QStringLiteral("absentCaption"));
     m_absentColumn->setObjectName(QStringLiteral("absentColumn"));
     LB_WD->setPlaceholderText(QStringLiteral("请在上方选择会议"));
+    // Departments are cut on the board only; the person lists and the export keep them whole.
+    LB_WD->setSecondFieldShare(DepartmentShare);
     m_pace = new DepartmentPace(LB_WD, m_absentBlock);
 
     m_leaveBlock = new GradientPanel(this);
@@ -70,13 +77,8 @@ void CentralArea::buildBlock(QWidget* block, GradientPanel*& column, ShadedLabel
     count->setAlignment(Qt::AlignCenter);
     list = new ColumnListBox(block);
     list->setObjectName(QString::fromLatin1(listName));
-    const QFont type = StationFont::font(StationFont::Face::YaHei, ListPixels, true);
-    // The absentee list's type is fitted to its lines (place()); the leave list's scales as
-    // the board's other type.
-    if (&list == &LB_WD)
-        list->setFont(type);
-    else
-        DesignType::setFont(list, type);
+    // Both lists' type is fitted to their lines (place()).
+    list->setFont(StationFont::font(StationFont::Face::YaHei, ListPixels, true));
     list->setItemHeight(ListLineHeight);
     list->setAccessibleName(listTitle);
 }
@@ -91,15 +93,16 @@ void CentralArea::place(const BoardLayout& layout)
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
 
-    // The leave block holds three lines: its list keeps the scaled design type.
-    LB_GC->setItemHeight(layout.pixels(ListLineHeight));
-    LB_GC->setMarkFont(StationFont::font(StationFont::Face::YaHei, layout.pixels(12), true));
+    // Both lists by one rule, from the scaled design type up: the leave list's page cue is
+    // then in its own type, as the absentee list's is.
     ListTypeFit::Range range;
     range.smallest = layout.pixels(ListPixels);
     range.largest = range.smallest * ListGrowth;
     range.lineHeight = layout.pixels(ListLineHeight);
     range.maxPages = ListMostPages;
+    range.onePage = int(std::ceil(range.smallest * OnePageGrowth));
     LB_WD->setTypeFit(range);
+    LB_GC->setTypeFit(range);
     m_pace->place(layout);
 }
 

@@ -21,9 +21,9 @@ public:
     explicit CentralArea(QWidget* parent = nullptr);
 
     // Places the blocks and their elements in the area for the board's layout (the area itself
-    // is placed by the board) and sets the lists' type: the leave list's follows the scale, the
-    // absentee list's grows from its scaled design size up to twice that while its lines fit
-    // in three pages.
+    // is placed by the board) and sets the lists' type: each grows from its scaled design size
+    // up to twice that while its lines fit in three pages, and keeps them on a single page from
+    // one and a half times that size on when they fit there.
     void place(const BoardLayout& layout);
 
     // The tally's absentees with the departments' pages (and the pace chart in their free

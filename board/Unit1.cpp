@@ -24,8 +24,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include <cmath>
-
 using E = BoardLayout::Element;
 using DesignType::hei;
 
@@ -85,7 +83,7 @@ void TForm1::buildCountsRow()
     // Under the counts, so they stay on top.
     m_proportion = new ProportionStrip(m_countsRow);
     m_proportion->setObjectName(QStringLiteral("proportion"));
-    DesignType::setFont(m_proportion, hei(20));
+    DesignType::setFont(m_proportion, hei(27)); // the rate's, the counts' type
     LB_YDRS = DesignType::label(
         m_countsRow, QStringLiteral("应到人数："), hei(27), Qt::black, "LB_YDRS");
     LB_SDRS = DesignType::label(
@@ -151,7 +149,6 @@ void TForm1::applyLayout()
         { LB_SJ, E::Clock } };
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
-    m_proportion->setBarRect(layout.rect(E::ProportionBar));
     m_central->place(layout);
 
     // Type, line heights and the logo follow the scale.
@@ -166,13 +163,10 @@ void TForm1::applyLayout()
 
 void TForm1::showProportion()
 {
-    // The rate starts after the text of the last count, a quarter em away.
-    const int floor = LB_GCRS->x() + int(std::ceil(LB_GCRS->textRect().right()))
-        + LB_GCRS->font().pixelSize() / 4;
     const BoardSession::Counts c = m_session->counts();
     m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
-    // The late count shares the line of the rate.
-    m_arrivals->placeRate(BoardLayout(size()), floor);
+    // The rate and the late count end the bar's line; the bar takes what they leave.
+    m_arrivals->placeRate(BoardLayout(size()));
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

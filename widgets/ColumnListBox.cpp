@@ -159,18 +159,22 @@ bool ColumnListBox::applyTypeFit()
         return false;
     // One metrics object per size tried.
     QHash<int, QFontMetrics> metrics;
-    const ListTypeFit::Result fit = m_fit->fit(contentsRect().size(), m_lines->stringList(),
-        !m_extraLines.isEmpty(), [this, &metrics](const QString& line, int px) {
-            if (px == font().pixelSize())
-                return lineWidth(line);
-            auto found = metrics.find(px);
-            if (found == metrics.end()) {
-                QFont f = font();
-                f.setPixelSize(px);
-                found = metrics.insert(px, QFontMetrics(f));
-            }
-            return found->horizontalAdvance(withoutTrailingBlanks(line).toString());
-        });
+    // The fit knows the share a line with a second field is held to.
+    ListTypeFit::Range range = m_fit->range();
+    range.lineShare = m_fieldShare;
+    const ListTypeFit::Result fit
+        = ListTypeFit(range).fit(contentsRect().size(), m_lines->stringList(),
+            !m_extraLines.isEmpty(), [this, &metrics](const QString& line, int px) {
+                if (px == font().pixelSize())
+                    return lineWidth(line);
+                auto found = metrics.find(px);
+                if (found == metrics.end()) {
+                    QFont f = font();
+                    f.setPixelSize(px);
+                    found = metrics.insert(px, QFontMetrics(f));
+                }
+                return measuredWidth(*found, px, line);
+            });
     m_delegate->setItemHeight(fit.lineHeight);
     if (font().pixelSize() == fit.pixelSize)
         return false;
@@ -275,6 +279,9 @@ void ColumnListBox::setPlaceholderText(const QString& text)
 void ColumnListBox::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
+    // A second field's share follows the width.
+    if (m_fieldShare > 0 && event->size().width() != event->oldSize().width())
+        m_widths.clear();
     if (m_fit)
         linesChanged(); // the type follows the room
     else
@@ -321,9 +328,48 @@ int ColumnListBox::lineWidth(const QString& line)
     const auto cached = m_widths.constFind(line);
     if (cached != m_widths.constEnd())
         return *cached;
-    const int width = fontMetrics().horizontalAdvance(withoutTrailingBlanks(line).toString());
+    const int width = measuredWidth(fontMetrics(), font().pixelSize(), line);
     m_widths.insert(line, width);
     return width;
+}
+
+int ColumnListBox::measuredWidth(
+    const QFontMetrics& metrics, int pixelSize, const QString& line) const
+{
+    const QString text = withoutTrailingBlanks(line).toString();
+    const int width = metrics.horizontalAdvance(text);
+    if (m_fieldShare <= 0)
+        return width;
+    // The second field starts after the first run of two or more blanks that follows text.
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at) == QLatin1Char(' '))
+        ++at;
+    qsizetype second = -1;
+    for (qsizetype i = at; i + 1 < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char(' ') && text.at(i + 1) == QLatin1Char(' ')) {
+            second = i;
+            while (second < text.size() && text.at(second) == QLatin1Char(' '))
+                ++second;
+            break;
+        }
+    }
+    if (second < 0 || second >= text.size())
+        return width;
+    // Columns of the share's width and their gaps (a quarter em, as the paging's) fill the
+    // list's width; the text before the field is never cut.
+    const int gap = pixelSize / 4;
+    const int share = int((contentsRect().width() + gap) * m_fieldShare) - gap;
+    return std::min(width, std::max(metrics.horizontalAdvance(text.left(second)), share));
+}
+
+void ColumnListBox::setSecondFieldShare(double share)
+{
+    share = std::max(0.0, share);
+    if (share == m_fieldShare)
+        return;
+    m_fieldShare = share;
+    m_widths.clear();
+    linesChanged();
 }
 
 void ColumnListBox::measureExtraLines()
@@ -356,8 +402,12 @@ void ColumnListBox::linesChanged()
     if (m_widths.size() > 4 * all.size() + 1024)
         m_widths.clear();
     int widest = 1;
-    for (const QString& line : all)
-        widest = std::max(widest, lineWidth(line));
+    m_lineWidths.clear();
+    m_lineWidths.reserve(all.size());
+    for (const QString& line : all) {
+        m_lineWidths.append(lineWidth(line));
+        widest = std::max(widest, m_lineWidths.constLast());
+    }
     m_widest = widest;
     updatePaging();
 }
@@ -365,8 +415,12 @@ void ColumnListBox::linesChanged()
 void ColumnListBox::updatePaging()
 {
     if (m_fit) {
+        // Before the lines are measured (lines added one by one reach here first), as many
+        // widths as lines, of the widest so far.
+        QList<int> widths = m_lineWidths;
+        widths.resize(m_lines->rowCount(), m_widest);
         ListTypeFit::shape(
-            m_paging, contentsRect().size(), font().pixelSize(), itemHeight(), m_widest);
+            m_paging, contentsRect().size(), font().pixelSize(), itemHeight(), widths);
     } else {
         m_paging.setCueHeight(0);
     }
@@ -385,7 +439,8 @@ void ColumnListBox::updatePaging()
         m_paging.setGap(QFontInfo(font()).pixelSize() / 4);
         m_paging.setLineWidth(m_widest);
     }
-    m_paging.setLineCount(m_lines->rowCount());
+    if (!m_fit)
+        m_paging.setLineCount(m_lines->rowCount());
     m_paging.setExtraLines(
         int(m_extraLines.size()), m_extraStops.isEmpty() ? 1 : m_extraStops.constLast());
 

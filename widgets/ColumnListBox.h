@@ -65,6 +65,9 @@ public:
     // The size follows the lines and the list's size, never the page shown.
     void setTypeFit(const ListTypeFit::Range& range);
     bool fitsType() const { return m_fit.has_value(); }
+    // With a type fit the pages are fitted to their lines (ListPaging::setLineWidths): each
+    // page's columns as wide as its widest line plus the gap, the lines spread evenly over the
+    // pages.
     // The page cue (hidden while there is a single page or no type fit).
     const PageCue* pageCue() const { return m_cue; }
     // How many lines each column of the page shown holds, from the first column.
@@ -92,6 +95,14 @@ public:
     int pageInterval() const;
     bool isTurning() const;
 
+    // A line with a second field (what follows its first run of two or more blanks after text,
+    // an absentee's department) takes at most this share of the list's width, so that columns
+    // of that share fit side by side: a longer one is measured to that share and its field cut
+    // with "…" at its column's edge (the text before the field never), so one long line cannot
+    // narrow every column. 0 (the default): lines are only cut at the list's width.
+    void setSecondFieldShare(double share);
+    double secondFieldShare() const { return m_fieldShare; }
+
     // A text shown where the first line would be while the list is empty; empty for none.
     void setPlaceholderText(const QString& text);
     QString placeholderText() const { return m_placeholder; }
@@ -112,6 +123,8 @@ private:
     void updatePaging();
     void showPage();
     int lineWidth(const QString& line);
+    // A line's width in the type of the metrics, its second field held to its share.
+    int measuredWidth(const QFontMetrics& metrics, int pixelSize, const QString& line) const;
     void measureExtraLines();
     QFont markFont() const;
 
@@ -122,6 +135,8 @@ private:
     ListPaging m_paging;
     QHash<QString, int> m_widths;
     int m_widest = 1;
+    QList<int> m_lineWidths; // of every line, in order, at the list's type
+    double m_fieldShare = 0;
     QString m_heading;
     QStringList m_extraLines;
     QList<int> m_extraStops; // where the extra lines' fields end

@@ -11,6 +11,12 @@
 // The list's own lines come first; lines of a second kind (extra lines) may follow on pages of
 // their own, each of those pages headed by a heading one line high, their columns as wide as
 // the widest extra line. Every page is counted by the page mark.
+//
+// Given the width of each line (setLineWidths), the pages are fitted to their lines: filled
+// in list order, each page's columns as wide as the widest line on that page plus the gap, the
+// lines spread evenly over as few pages as hold them (and the extra lines over theirs), so no
+// page is left with a few lines after full ones. That way goes with a cue row (setCueHeight):
+// no corner is kept free for a mark.
 class ListPaging
 {
 public:
@@ -19,6 +25,11 @@ public:
     void setArea(const QSize& area);
     void setLineHeight(int height);
     void setLineWidth(int widest);
+    // The width of every line, in list order; sets the line count too and fits the pages to
+    // their lines (see above). setLineWidth(), and setLineCount() with another count, go back
+    // to columns of one width.
+    void setLineWidths(const QList<int>& widths);
+    bool fitsPages() const { return m_fitted; }
     void setGap(int gap);
     // The size the page mark takes in the bottom-right corner while there is more than one
     // page; the lines leave it free.
@@ -40,14 +51,15 @@ public:
     void setExtraLines(int count, int widest);
     int extraLineCount() const { return m_extra; }
 
-    // Of the page shown: lines per column, columns per page, the distance from one column to
-    // the next (the area's width shared evenly, so spare width widens the gaps) and the column
-    // width itself.
+    // Of the page shown: lines per column, columns per page and the distance from one column to
+    // the next (the area's width shared evenly, so spare width widens the gaps; with fitted
+    // pages the widest line of the page plus the gap, at most the area's width).
     int rows() const;
     int columns() const;
     int pitch() const;
     // Lines of a full page of its kind: every cell (under the heading on an extra page), less
-    // the corner the page mark takes when paging.
+    // the corner the page mark takes when paging. With fitted pages, the cells of the page
+    // shown.
     int capacity() const;
     int pageCount() const;
     // Pages of the list's own lines: none when it has none but there are extra lines, else
@@ -87,7 +99,7 @@ private:
         int capacity = 1;
     };
     Shape shape(bool extra) const;
-    Shape shown() const { return shape(onExtraPage()); }
+    Shape shown() const;
     int allRows() const;
     // Rows over the area's height, less the cue row while paging.
     int pageRows(bool paging) const;
@@ -97,6 +109,25 @@ private:
     int cornerRows(int sectionRows) const;
     int pagesOf(int lines, const Shape& s) const;
     void clampPage();
+
+    // A page of fitted pages: its first line (among the extra lines on an extra page), its
+    // lines, columns and pitch.
+    struct Page
+    {
+        bool extra = false;
+        int first = 0;
+        int count = 0;
+        int columns = 1;
+        int pitch = 1;
+    };
+    void fitPages();
+    // The most lines from `first` on that one page of `rows` rows holds, its columns as wide as
+    // the widest of them.
+    int mostOnPage(int first, int rows) const;
+    // Lines shared out evenly over the fewest pages that hold them.
+    void spreadPages(bool extra, int lines, int rows);
+    Page pageOf(bool extra, int first, int count, int rows) const;
+    const Page& fittedPage() const { return m_pages.at(m_page); }
 
     QSize m_area;
     int m_lineHeight = 1;
@@ -109,4 +140,7 @@ private:
     int m_page = 0;
     int m_cue = 0;
     bool m_spread = false;
+    bool m_fitted = false;
+    QList<int> m_widths;
+    QList<Page> m_pages; // with fitted pages: every page, the list's first
 };

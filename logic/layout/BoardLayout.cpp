@@ -7,7 +7,12 @@
 namespace {
 
 constexpr int BandsHeight = BoardLayout::HeaderHeight + BoardLayout::BlankHeight
-    + BoardLayout::CountsHeight + BoardLayout::StatusHeight + BoardLayout::LeaveBlockHeight;
+    + BoardLayout::RateLineHeight + BoardLayout::CountsHeight + BoardLayout::StatusHeight
+    + BoardLayout::LeaveBlockHeight;
+
+// The header's right column: place, date, start and sign-in window.
+constexpr int RightColumnTop = 60;
+constexpr int RightColumnPitch = 32;
 
 } // namespace
 
@@ -47,10 +52,11 @@ QRect BoardLayout::rect(Element e) const
     const int w = m_size.width();
     const int header = y(HeaderHeight);
     const int blank = y(BlankHeight);
+    const int rateLine = y(RateLineHeight);
     const int counts = y(CountsHeight);
     const int status = y(StatusHeight);
     const int leave = y(LeaveBlockHeight);
-    const int centralHeight = m_size.height() - header - blank - counts - status;
+    const int centralHeight = m_size.height() - header - blank - rateLine - counts - status;
     const int absentHeight = centralHeight - leave;
     const int listLeft = x(160 + 30);
     const int rule = std::max(1, y(1));
@@ -66,7 +72,7 @@ QRect BoardLayout::rect(Element e) const
     case Element::CentralArea:
         return QRect(0, header + blank, w, centralHeight);
     case Element::CountsRow:
-        return QRect(0, header + blank + centralHeight, w, counts);
+        return QRect(0, header + blank + centralHeight, w, rateLine + counts);
     case Element::StatusBar:
         return QRect(0, m_size.height() - status, w, status);
 
@@ -85,15 +91,16 @@ QRect BoardLayout::rect(Element e) const
         return spread(176, 152, 553, 33);
     case Element::Selector:
         return spread(176, 120, 545, 35);
+    // The right column's four lines on one pitch, under the title's line and clear of the
+    // header's edge.
     case Element::Place:
-        return spread(768, 64, 240, 24);
+        return spread(768, RightColumnTop, 240, 24);
     case Element::Date:
-        return spread(768, 104, 240, 24);
+        return spread(768, RightColumnTop + RightColumnPitch, 240, 24);
     case Element::Time:
-        return spread(768, 144, 240, 24);
+        return spread(768, RightColumnTop + 2 * RightColumnPitch, 240, 24);
     case Element::SignInTimes:
-        // Under the start time, as its second line, in the header's last 25 pixels.
-        return spread(768, 168, 240, 24);
+        return spread(768, RightColumnTop + 3 * RightColumnPitch, 240, 24);
 
     case Element::AbsentBlock:
         return QRect(0, 0, w, absentHeight);
@@ -117,25 +124,27 @@ QRect BoardLayout::rect(Element e) const
     case Element::LeaveList:
         return QRect(listLeft, y(2), w - listLeft, leave - y(4));
 
+    // The counts in their band under the rate's line: where they are without that line.
     case Element::ExpectedCount:
-        return spread(24, 10, 257, 33);
+        return spread(24, 10, 257, 33).translated(0, rateLine);
     case Element::ArrivedCount:
-        return spread(266, 10, 257, 33);
+        return spread(266, 10, 257, 33).translated(0, rateLine);
     case Element::MissingCount:
-        return spread(509, 10, 257, 33);
+        return spread(509, 10, 257, 33).translated(0, rateLine);
     case Element::AwayCount:
-        return spread(752, 10, 257, 33);
+        return spread(752, 10, 257, 33).translated(0, rateLine);
     case Element::Proportion:
         // The strip lies under the counts over the whole row; its elements are in row
         // coordinates too.
         return QRect(0, 0, w, counts);
     case Element::ProportionBar:
-        // In the margin above the counts, from the first count to the end of the last; as tall
-        // as the margin allows, for the counts written on it.
-        return spread(24, 1, 985, 12);
-    case Element::Rate:
-        // Right-aligned on the line of the counts, after the last one's text.
-        return spread(752, 10, 257, 33);
+        // The bar's band on the rate's line, from the first count's left to the end of the
+        // last; the rate and the late count take its right end (RateLine), as tall as their
+        // type, centred on their line.
+        return spread(24, 7, 985, 22);
+    case Element::RateLine:
+        // Above the counts, in their type, over the width of the counts.
+        return spread(24, 1, 985, 33);
 
     case Element::Status:
         return spread(24, 20, 236, 33);

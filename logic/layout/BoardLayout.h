@@ -42,7 +42,7 @@ public:
         AwayCount,
         Proportion,
         ProportionBar,
-        Rate,
+        RateLine, // the line of the bar, the arrival rate and the late count, above the counts
         Status,
         Rule1,
         Mode,
@@ -53,6 +53,9 @@ public:
     static constexpr QSize DesignSize { 1016, 741 };
     static constexpr int HeaderHeight = 193;
     static constexpr int BlankHeight = 24;
+    // The counts row: the line of the proportion bar, the rate and the late count on top, then
+    // the four counts' band.
+    static constexpr int RateLineHeight = 36;
     static constexpr int CountsHeight = 48;
     static constexpr int StatusHeight = 61;
     static constexpr int LeaveBlockHeight = 79;

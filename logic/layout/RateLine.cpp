@@ -1,34 +1,23 @@
-// Where the arrival rate and the late count go at the end of the counts row: side by side when
-// both fit there, else the rate above the late count in smaller type.
+// Where the arrival rate and the late count go on the line above the counts: at its right end,
+// in the counts' type and wholly drawn, the proportion bar taking what is left of the line.
 #include "logic/layout/RateLine.h"
 
 #include <algorithm>
 
-RateLine::Places RateLine::place(const QRect& area, const QRect& stackArea, int floor,
-    int pixelSize, const QString& rate, const QString& late,
-    const std::function<int(const QString&, int)>& width)
+RateLine::Places RateLine::place(const QRect& line, const QRect& bar, int pixelSize,
+    const QString& rate, const QString& late, const std::function<int(const QString&, int)>& width)
 {
-    const int left = std::max(area.left(), floor);
-    const int room = std::max(0, area.right() + 1 - left);
-    const int full = std::max(1, pixelSize);
-    const int stackedSize = std::clamp(stackArea.height() / 2, 1, full);
-    // One line, at the largest type from the full size down to the stacked lines' that fits.
-    for (int px = full; px >= stackedSize; --px) {
-        const int gap = late.isEmpty() ? 0 : px / 2;
-        const int lateWidth = width(late, px);
-        if (width(rate, px) + gap + lateWidth > room)
-            continue;
-        Places p;
-        p.pixelSize = px;
-        p.late = QRect(area.right() + 1 - lateWidth, area.top(), lateWidth, area.height());
-        p.rate = QRect(left, area.top(), std::max(0, p.late.left() - gap - left), area.height());
-        return p;
-    }
     Places p;
-    p.stacked = true;
-    p.pixelSize = stackedSize;
-    const int upper = stackArea.height() / 2;
-    p.rate = QRect(left, stackArea.top(), room, upper);
-    p.late = QRect(left, stackArea.top() + upper, room, stackArea.height() - upper);
+    p.pixelSize = std::max(1, pixelSize);
+    const int em = p.pixelSize;
+    const int right = line.right() + 1;
+    const int lateWidth = late.isEmpty() ? 0 : width(late, p.pixelSize);
+    p.late = QRect(right - lateWidth, line.top(), lateWidth, line.height());
+    const int gap = late.isEmpty() ? 0 : em * 3 / 2;
+    const int rateWidth = width(rate, p.pixelSize);
+    p.rate = QRect(p.late.left() - gap - rateWidth, line.top(), rateWidth, line.height());
+    const int barRight = std::max(bar.left(), p.rate.left() - em / 2);
+    p.bar
+        = QRect(bar.left(), bar.top(), std::min(bar.width(), barRight - bar.left()), bar.height());
     return p;
 }

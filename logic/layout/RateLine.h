@@ -1,5 +1,5 @@
-// Where the arrival rate and the late count go at the end of the counts row: side by side when
-// both fit there, else the rate above the late count in smaller type.
+// Where the arrival rate and the late count go on the line above the counts: at its right end,
+// in the counts' type and wholly drawn, the proportion bar taking what is left of the line.
 #pragma once
 
 #include <QRect>
@@ -11,20 +11,18 @@ namespace RateLine {
 
 struct Places
 {
-    QRect rate; // the rate is drawn right-aligned in it
-    QRect late; // the late count, right-aligned
+    QRect bar; // the proportion bar, shortened to end half an em before the rate
+    QRect rate; // the rate is drawn right-aligned in it, as wide as its text
+    QRect late; // the late count, as wide as its text
     int pixelSize = 0; // the type of both
-    bool stacked = false; // two lines
 };
 
-// area: the line of the counts the two share, right-aligned; stackArea: the band two lines may
-// take (from under the strip's bar to the row's bottom), of the same width; nothing starts left
-// of floor. pixelSize: their full type. width(text, pixelSize) measures a text as drawn. They go
-// side by side at the largest type, from the full size down to the stacked lines' (half the
-// band's height, at most the full size), at which both fit: the late count ends at the area's
-// right, the rate half an em before it. Where neither fits they are stacked, each in half the
-// band at the stacked lines' type: the rate above, the late count below, right-aligned.
-Places place(const QRect& area, const QRect& stackArea, int floor, int pixelSize,
-    const QString& rate, const QString& late, const std::function<int(const QString&, int)>& width);
+// line: the rate's line (its height is theirs); bar: the bar's band on it, from its left edge.
+// pixelSize: the type of both texts, the counts' own; width(text, pixelSize) measures a text as
+// drawn. The late count ends at the line's right, the rate one and a half em before it (the two
+// numbers far enough apart not to read as one figure), and the bar ends half an em before the
+// rate. Neither text is cut or set smaller: the bar gives up the room they need, down to none.
+Places place(const QRect& line, const QRect& bar, int pixelSize, const QString& rate,
+    const QString& late, const std::function<int(const QString&, int)>& width);
 
 } // namespace RateLine

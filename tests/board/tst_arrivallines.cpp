@@ -68,6 +68,19 @@ bool fits(ShadedLabel* label)
     return QFontMetricsF(label->font()).horizontalAdvance(label->text()) <= label->width();
 }
 
+// The text drawn whole in its area: its advance within the area's width, its ink within the
+// area's height.
+bool wholly(const ShadedTextRenderer& text, const QRect& area)
+{
+    const QRectF drawn = text.textRect(area);
+    const QFontMetricsF metrics(text.fittedFont(area));
+    const QRectF ink = metrics.tightBoundingRect(text.text());
+    const qreal baseline = text.baseline(area).y();
+    return drawn.left() >= area.left() - 0.5 && drawn.right() <= area.right() + 1.5
+        && baseline + ink.top() >= area.top() - 0.5
+        && baseline + ink.bottom() <= area.bottom() + 1.5;
+}
+
 } // namespace
 
 class TestArrivalLines : public QObject
@@ -133,15 +146,21 @@ private slots:
         QCOMPARE(late(form)->text(), QStringLiteral("迟到 0"));
     }
 
-    // The line lies in the blank strip under the header; the late count shares the rate's line
-    // with neither overlapping the other nor the last count, in type not much smaller than the
-    // rate's own, at the design size and on a wide screen.
+    // The line lies in the blank strip under the header. The rate and the late count have a
+    // line of their own above the counts, in the counts' type, wholly drawn (neither cut nor
+    // set smaller), apart from each other and clear of the counts and of the bar, at each of
+    // the board's sizes.
     void places_data()
     {
         QTest::addColumn<QSize>("size");
+        const QList<QSize> sizes
+            = { { 800, 600 }, { 1016, 741 }, { 1366, 768 }, { 1920, 1080 }, { 3840, 2160 } };
         for (const QByteArray& tag : TestDatabase::backendTags()) {
-            QTest::newRow((tag + ": 1016x741").constData()) << QSize(1016, 741);
-            QTest::newRow((tag + ": 1920x1080").constData()) << QSize(1920, 1080);
+            for (const QSize& size : sizes) {
+                const QByteArray name = tag + ": " + QByteArray::number(size.width()) + "x"
+                    + QByteArray::number(size.height());
+                QTest::newRow(name.constData()) << size;
+            }
         }
     }
     void places()
@@ -164,30 +183,52 @@ private slots:
 
         auto* strip2 = child<ProportionStrip>(form, "proportion");
         const QRect rate = strip2->rateRect();
-        const QRect count = late(form)->geometry();
-        QVERIFY2(!rate.intersects(count),
-            qPrintable(QStringLiteral("%1,%2 %3x%4 / %5,%6 %7x%8")
-                           .arg(rate.x())
-                           .arg(rate.y())
-                           .arg(rate.width())
-                           .arg(rate.height())
-                           .arg(count.x())
-                           .arg(count.y())
-                           .arg(count.width())
-                           .arg(count.height())));
-        QVERIFY(fits(late(form)));
+        ShadedLabel* lateLabel = late(form);
+        const QRect count = lateLabel->geometry();
+        const QString where = QStringLiteral("rate %1,%2 %3x%4, late %5,%6 %7x%8")
+                                  .arg(rate.x())
+                                  .arg(rate.y())
+                                  .arg(rate.width())
+                                  .arg(rate.height())
+                                  .arg(count.x())
+                                  .arg(count.y())
+                                  .arg(count.width())
+                                  .arg(count.height());
+        QVERIFY2(!rate.intersects(count), qPrintable(where));
+        // At least as tall as the counts' type, and drawn at that size, whole, in its place.
         auto* away = child<ShadedLabel>(form, "LB_GCRS");
-        const int awayEnd = away->x() + int(away->textRect().right());
-        QVERIFY(rate.left() > awayEnd);
-        QVERIFY(count.left() > awayEnd);
-        QVERIFY(QRect(QPoint(0, 0), layout.rect(E::CountsRow).size()).contains(count));
-        // Neither shrinks below 4/5 of the rate's full type.
-        const int full = layout.pixels(20);
+        const int countsType = away->font().pixelSize();
+        QCOMPARE(countsType, layout.pixels(27));
         const ShadedTextRenderer rateText(
             strip2->rateText(), strip2->font(), Qt::AlignRight | Qt::AlignVCenter, {}, {});
-        QVERIFY2(rateText.fittedFont(rate).pixelSize() * 5 >= full * 4,
-            qPrintable(QString::number(rateText.fittedFont(rate).pixelSize())));
-        QVERIFY(late(form)->font().pixelSize() * 5 >= full * 4);
+        QVERIFY2(rateText.fittedFont(rate).pixelSize() >= countsType, qPrintable(where));
+        QVERIFY2(wholly(rateText, rate), qPrintable(where));
+        const ShadedTextRenderer lateText(
+            lateLabel->text(), lateLabel->font(), lateLabel->alignment(), {}, {});
+        const QRect lateArea(QPoint(0, 0), count.size());
+        QVERIFY2(lateText.fittedFont(lateArea).pixelSize() >= countsType, qPrintable(where));
+        QVERIFY2(wholly(lateText, lateArea), qPrintable(where));
+        QVERIFY(fits(lateLabel));
+        // Each with its label, more than an em apart.
+        QVERIFY(strip2->rateText().startsWith(QStringLiteral("到会率 ")));
+        QVERIFY(lateLabel->text().startsWith(QStringLiteral("迟到 ")));
+        QVERIFY2(count.left() - rate.right() > countsType, qPrintable(where));
+        // Above the counts, on the counts row, and the bar ends before the rate.
+        const QRect row(QPoint(0, 0), layout.rect(E::CountsRow).size());
+        // The counts keep their places.
+        const std::pair<const char*, E> counts[]
+            = { { "LB_YDRS", E::ExpectedCount }, { "LB_SDRS", E::ArrivedCount },
+                  { "LB_WDRS", E::MissingCount }, { "LB_GCRS", E::AwayCount } };
+        for (const auto& [name, element] : counts) {
+            const QRect countRect = child<ShadedLabel>(form, name)->geometry();
+            QCOMPARE(countRect, layout.rect(element));
+            QVERIFY2(!countRect.intersects(rate) && !countRect.intersects(count), name);
+        }
+        QVERIFY(rate.bottom() < away->y() && count.bottom() < away->y());
+        QVERIFY(row.contains(rate) && row.contains(count));
+        const QList<QRect> parts = strip2->partRects();
+        for (const QRect& part : parts)
+            QVERIFY2(part.isEmpty() || part.right() < rate.left(), qPrintable(where));
     }
 };
 

@@ -2,6 +2,7 @@
 // Server-protocol (TDS) server: the bars and the peak from the first swipes the tally read,
 // shown on a departments page with room, hidden on the absentees' pages and on a full page,
 // following the next tally and fading while the board is stale.
+#include "board/DepartmentPace.h"
 #include "board/Unit1.h"
 #include "logic/layout/BoardLayout.h"
 #include "tests/support/BoardDriver.h"
@@ -92,7 +93,8 @@ void TestBoardPace::chartOnDepartmentsPage()
     QCOMPARE(chart->data().first, QDateTime(Day, QTime(8, 30)));
     QCOMPARE(chart->data().markText, QStringLiteral("开始 09:00"));
 
-    // Hidden on the absentees' pages, shown on the departments page, below its lines.
+    // Hidden on the absentees' pages, shown on the departments page, under its heading and
+    // clear of its lines (below them or beside their column, as wide as they need).
     int departmentPages = 0;
     for (int p = 0; p < list->pageCount(); ++p) {
         list->setPage(p);
@@ -106,7 +108,15 @@ void TestBoardPace::chartOnDepartmentsPage()
         const QRect inList(
             list->mapFrom(chart->parentWidget(), chart->geometry().topLeft()), chart->size());
         QVERIFY(list->rect().contains(inList));
-        QVERIFY(inList.top() >= list->viewport()->y() + list->itemHeight());
+        QVERIFY(inList.top() >= list->viewport()->y());
+        const QAbstractItemModel* model = list->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QRect line = list->visualRect(model->index(i, 0))
+                                   .translated(list->viewport()->pos())
+                                   .intersected(list->viewport()->geometry());
+            if (!model->index(i, 0).data().toString().isEmpty())
+                QVERIFY2(!line.intersects(inList), qPrintable(list->pageLines().join('|')));
+        }
         QVERIFY(chart->width() >= list->width() / 2);
     }
     QCOMPARE(departmentPages, 1);
@@ -151,7 +161,11 @@ void TestBoardPace::fullPageHasNoChart()
             QVERIFY(!chart->isVisible());
             continue;
         }
-        if (ListPages::pageIsFull(*list)) {
+        // A page whose lines leave no room for the chart has none.
+        auto* pace = board.findChild<DepartmentPace*>();
+        QVERIFY(pace);
+        if (DepartmentPace::room(pace->shownPage(), pace->leastSize(), list->itemHeight() / 2)
+                .isEmpty()) {
             ++fullPages;
             QVERIFY2(!chart->isVisible(), qPrintable(QStringLiteral("full page %1").arg(p)));
         }

@@ -40,8 +40,9 @@ private slots:
         QTest::addColumn<QRect>("expected");
         // Regions, in window coordinates.
         QTest::newRow("header") << "header" << QRect(0, 0, 1016, 193);
-        QTest::newRow("central") << "central" << QRect(0, 217, 1016, 415);
-        QTest::newRow("counts") << "countsRow" << QRect(0, 632, 1016, 48);
+        QTest::newRow("central") << "central" << QRect(0, 217, 1016, 379);
+        // The counts row: the rate's 36-pixel line above the counts' 48.
+        QTest::newRow("counts") << "countsRow" << QRect(0, 596, 1016, 84);
         QTest::newRow("status") << "statusBar" << QRect(0, 680, 1016, 61);
         // Header elements, relative to the header.
         QTest::newRow("Image3") << "Image3" << QRect(72, 8, 81, 81);
@@ -50,26 +51,26 @@ private slots:
         QTest::newRow("LB_HYMC") << "LB_HYMC" << QRect(176, 120, 553, 33);
         QTest::newRow("LB_HYMC2") << "LB_HYMC2" << QRect(176, 152, 553, 33);
         QTest::newRow("CBName") << "CBName" << QRect(176, 120, 545, 35);
-        QTest::newRow("LB_HYDD") << "LB_HYDD" << QRect(768, 64, 240, 24);
-        QTest::newRow("LB_HYRQ") << "LB_HYRQ" << QRect(768, 104, 240, 24);
-        QTest::newRow("LB_HYSJ") << "LB_HYSJ" << QRect(768, 144, 240, 24);
-        QTest::newRow("LB_QDSJ") << "LB_QDSJ" << QRect(768, 168, 240, 24);
+        QTest::newRow("LB_HYDD") << "LB_HYDD" << QRect(768, 60, 240, 24);
+        QTest::newRow("LB_HYRQ") << "LB_HYRQ" << QRect(768, 92, 240, 24);
+        QTest::newRow("LB_HYSJ") << "LB_HYSJ" << QRect(768, 124, 240, 24);
+        QTest::newRow("LB_QDSJ") << "LB_QDSJ" << QRect(768, 156, 240, 24);
         // Central area: the absentee block above, the 79-pixel leave block below.
-        QTest::newRow("absent block") << "absentBlock" << QRect(0, 0, 1016, 336);
-        QTest::newRow("absent column") << "absentColumn" << QRect(0, 0, 160, 336);
+        QTest::newRow("absent block") << "absentBlock" << QRect(0, 0, 1016, 300);
+        QTest::newRow("absent column") << "absentColumn" << QRect(0, 0, 160, 300);
         QTest::newRow("absent caption") << "absentCaption" << QRect(16, 96, 144, 33);
         QTest::newRow("LB_WDCount") << "LB_WDCount" << QRect(16, 136, 130, 33);
-        QTest::newRow("LB_WD") << "LB_WD" << QRect(190, 0, 826, 320);
-        QTest::newRow("leave block") << "leaveBlock" << QRect(0, 336, 1016, 79);
+        QTest::newRow("LB_WD") << "LB_WD" << QRect(190, 0, 826, 284);
+        QTest::newRow("leave block") << "leaveBlock" << QRect(0, 300, 1016, 79);
         QTest::newRow("leave column") << "leaveColumn" << QRect(0, 0, 160, 79);
         QTest::newRow("leave caption") << "leaveCaption" << QRect(16, 4, 144, 33);
         QTest::newRow("LB_GCCount") << "LB_GCCount" << QRect(16, 36, 130, 33);
         QTest::newRow("LB_GC") << "LB_GC" << QRect(190, 2, 826, 75);
         // Counts row and status bar.
-        QTest::newRow("LB_YDRS") << "LB_YDRS" << QRect(24, 10, 257, 33);
-        QTest::newRow("LB_SDRS") << "LB_SDRS" << QRect(266, 10, 257, 33);
-        QTest::newRow("LB_WDRS") << "LB_WDRS" << QRect(509, 10, 257, 33);
-        QTest::newRow("LB_GCRS") << "LB_GCRS" << QRect(752, 10, 257, 33);
+        QTest::newRow("LB_YDRS") << "LB_YDRS" << QRect(24, 46, 257, 33);
+        QTest::newRow("LB_SDRS") << "LB_SDRS" << QRect(266, 46, 257, 33);
+        QTest::newRow("LB_WDRS") << "LB_WDRS" << QRect(509, 46, 257, 33);
+        QTest::newRow("LB_GCRS") << "LB_GCRS" << QRect(752, 46, 257, 33);
         QTest::newRow("Label4") << "Label4" << QRect(24, 20, 236, 33);
         QTest::newRow("rule 1") << "rule1" << QRect(260, 0, 1, 61);
         QTest::newRow("Label5") << "Label5" << QRect(288, 20, 312, 33);
@@ -145,24 +146,24 @@ private slots:
         // 1920 × 1080: widths follow 1920 / 1016, type and heights 1080 / 741 = 1.457.
         const QSize full(1920, 1080);
         QTest::newRow("1920: header") << full << "header" << QRect(0, 0, 1920, 281) << 0;
-        QTest::newRow("1920: central") << full << "central" << QRect(0, 316, 1920, 605) << 0;
-        QTest::newRow("1920: counts") << full << "countsRow" << QRect(0, 921, 1920, 70) << 0;
+        QTest::newRow("1920: central") << full << "central" << QRect(0, 316, 1920, 553) << 0;
+        QTest::newRow("1920: counts") << full << "countsRow" << QRect(0, 869, 1920, 122) << 0;
         QTest::newRow("1920: status") << full << "statusBar" << QRect(0, 991, 1920, 89) << 0;
         QTest::newRow("1920: logo") << full << "Image3" << QRect(136, 12, 118, 118) << 0;
         QTest::newRow("1920: title") << full << "AALabel4" << QRect(333, 23, 1362, 60) << 51;
-        QTest::newRow("1920: place") << full << "LB_HYDD" << QRect(1451, 93, 454, 35) << 29;
-        QTest::newRow("1920: expected") << full << "LB_YDRS" << QRect(45, 15, 486, 48) << 39;
-        QTest::newRow("1920: away") << full << "LB_GCRS" << QRect(1421, 15, 486, 48) << 39;
-        QTest::newRow("1920: absent list") << full << "LB_WD" << QRect(359, 0, 1561, 467) << 23;
-        QTest::newRow("1920: leave block") << full << "leaveBlock" << QRect(0, 490, 1920, 115) << 0;
+        QTest::newRow("1920: place") << full << "LB_HYDD" << QRect(1451, 87, 454, 35) << 29;
+        QTest::newRow("1920: expected") << full << "LB_YDRS" << QRect(45, 67, 486, 48) << 39;
+        QTest::newRow("1920: away") << full << "LB_GCRS" << QRect(1421, 67, 486, 48) << 39;
+        QTest::newRow("1920: absent list") << full << "LB_WD" << QRect(359, 0, 1561, 415) << 23;
+        QTest::newRow("1920: leave block") << full << "leaveBlock" << QRect(0, 438, 1920, 115) << 0;
         // 800 × 600: both follow 800 / 1016 = 0.787.
         const QSize small(800, 600);
         QTest::newRow("800: header") << small << "header" << QRect(0, 0, 800, 152) << 0;
-        QTest::newRow("800: counts") << small << "countsRow" << QRect(0, 514, 800, 38) << 0;
+        QTest::newRow("800: counts") << small << "countsRow" << QRect(0, 486, 800, 66) << 0;
         QTest::newRow("800: logo") << small << "Image3" << QRect(57, 6, 64, 64) << 0;
-        QTest::newRow("800: place") << small << "LB_HYDD" << QRect(605, 50, 189, 19) << 16;
-        QTest::newRow("800: expected") << small << "LB_YDRS" << QRect(19, 8, 202, 26) << 21;
-        QTest::newRow("800: absent list") << small << "LB_WD" << QRect(150, 0, 650, 268) << 13;
+        QTest::newRow("800: place") << small << "LB_HYDD" << QRect(605, 47, 189, 19) << 16;
+        QTest::newRow("800: expected") << small << "LB_YDRS" << QRect(19, 36, 202, 26) << 21;
+        QTest::newRow("800: absent list") << small << "LB_WD" << QRect(150, 0, 650, 240) << 13;
         QTest::newRow("800: clock") << small << "LB_SJ" << QRect(498, 16, 296, 26) << 21;
     }
     void scaledGeometry()
@@ -183,6 +184,50 @@ private slots:
         QCOMPARE(w->geometry(), BoardLayout(BoardLayout::DesignSize).rect(elementOf(element)));
     }
 
+    // The header's right column (place, date, start, sign-in window) on one pitch, every line
+    // in its type wholly inside the header and clear of the strip under it.
+    void headerRightColumn_data()
+    {
+        QTest::addColumn<QSize>("size");
+        for (const QSize& size : { QSize(800, 600), QSize(1016, 741), QSize(1366, 768),
+                 QSize(1920, 1080), QSize(3840, 2160) })
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())))
+                << size;
+    }
+    void headerRightColumn()
+    {
+        QFETCH(QSize, size);
+        TForm1 form;
+        form.resize(size);
+        form.show();
+        const BoardLayout layout(size);
+        QWidget* header = child<QWidget>(form, "header");
+        QList<QRect> lines;
+        for (const char* name : { "LB_HYDD", "LB_HYRQ", "LB_HYSJ", "LB_QDSJ" }) {
+            auto* label = child<ShadedLabel>(form, name);
+            QCOMPARE(label->parentWidget(), header);
+            // Their type stays the header's 20 at the design size.
+            QCOMPARE(label->font().pixelSize(), layout.pixels(20));
+            QVERIFY2(QRect(QPoint(0, 0), header->size()).contains(label->geometry()), name);
+            // The line of type fits its label's height.
+            QVERIFY2(QFontMetrics(label->font()).ascent() <= label->height(), name);
+            lines << label->geometry();
+        }
+        for (qsizetype i = 2; i < lines.size(); ++i) {
+            const int pitch = lines.at(i).top() - lines.at(i - 1).top();
+            const int first = lines.at(1).top() - lines.at(0).top();
+            QVERIFY2(std::abs(pitch - first) <= 2, qPrintable(QString::number(pitch)));
+            // No two lines overlap.
+            QVERIFY(lines.at(i).top() > lines.at(i - 1).bottom());
+        }
+        // Clear of the strip: a gap under the last line of at least a quarter of its height.
+        QVERIFY(
+            header->height() - 1 - lines.constLast().bottom() >= lines.constLast().height() / 4);
+        // And under the title's line.
+        QVERIFY(lines.constFirst().top() >= child<ShadedLabel>(form, "AALabel4")->geometry().top()
+                + child<ShadedLabel>(form, "AALabel4")->font().pixelSize());
+    }
+
     void listLinesScale()
     {
         TForm1 form;
@@ -190,11 +235,11 @@ private slots:
         form.show();
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->itemHeight(), 32);
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->itemHeight(), 32);
-        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->rowsPerColumn(), 467 / 32);
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->rowsPerColumn(), 415 / 32);
         form.resize(BoardLayout::DesignSize);
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->itemHeight(), 22);
         QCOMPARE(child<ColumnListBox>(form, "LB_WD")->font().pixelSize(), 16);
-        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->rowsPerColumn(), 14);
+        QCOMPARE(child<ColumnListBox>(form, "LB_WD")->rowsPerColumn(), 284 / 22);
     }
 
     void absenteesPageInFiveColumns()

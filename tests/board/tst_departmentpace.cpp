@@ -142,12 +142,12 @@ void TestDepartmentPace::chartOnDepartmentsPage_data()
     QTest::addColumn<int>("absent");
     QTest::addColumn<bool>("shown");
     // Sixty absentees keep the list's type near its design size: four departments leave most
-    // of their page. For the last eight the type doubles, and the same four lines fill two
-    // rows of the page's five, leaving too little height for the chart.
+    // of their page. For the last eight the type doubles, and the same four lines take one
+    // column as wide as they are: the chart goes beside it.
     QTest::newRow("design size, 60 absent") << BoardLayout::DesignSize << 60 << true;
     QTest::newRow("1920 x 1080, 60 absent") << QSize(1920, 1080) << 60 << true;
-    QTest::newRow("design size, 8 absent") << BoardLayout::DesignSize << 8 << false;
-    QTest::newRow("1920 x 1080, 8 absent") << QSize(1920, 1080) << 8 << false;
+    QTest::newRow("design size, 8 absent") << BoardLayout::DesignSize << 8 << true;
+    QTest::newRow("1920 x 1080, 8 absent") << QSize(1920, 1080) << 8 << true;
 }
 
 void TestDepartmentPace::chartOnDepartmentsPage()
@@ -237,7 +237,10 @@ void TestDepartmentPace::fullPageHasNoChart()
         QCoreApplication::processEvents();
         if (!list->onExtraPage())
             continue;
-        if (ListPages::pageIsFull(*list)) {
+        // A page whose lines leave no room for the chart has none.
+        auto* pace = area.findChild<DepartmentPace*>();
+        if (DepartmentPace::room(pace->shownPage(), pace->leastSize(), list->itemHeight() / 2)
+                .isEmpty()) {
             ++fullPages;
             QVERIFY2(!chart->isVisible(), qPrintable(QStringLiteral("full page %1").arg(p)));
         }

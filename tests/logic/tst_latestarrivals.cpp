@@ -250,53 +250,52 @@ private slots:
 
     void rateLine_data()
     {
-        // width(text, px): px a character. "到会率 41%" is 7 characters, "迟到 3" 4.
-        QTest::addColumn<int>("floor");
+        // width(text, px): px a character. "到会率 41%" is 7 characters, "迟到 3" 4. The line
+        // x 24..1008, y 1..33; the bar's band x 24..1008, y 7..28.
         QTest::addColumn<QString>("late");
         QTest::addColumn<int>("pixelSize");
-        QTest::addColumn<bool>("stacked");
         QTest::addColumn<QRect>("rate");
         QTest::addColumn<QRect>("lateRect");
-        // area: x 700..999, y 10..42; the stacked band y 13..47 (35 high: type 17).
-        QTest::newRow("side by side at full type")
-            << 700 << QStringLiteral("迟到 3") << 20 << false << QRect(700, 10, 210, 33)
-            << QRect(920, 10, 80, 33);
-        // 7 * 20 + 10 + 80 = 230 fits a room of exactly 230.
-        QTest::newRow("fits exactly") << 770 << QStringLiteral("迟到 3") << 20 << false
-                                      << QRect(770, 10, 140, 33) << QRect(920, 10, 80, 33);
-        // At 20 px 230 > 229; at 19, 133 + 9 + 76 = 218.
-        QTest::newRow("one pixel short: a size smaller")
-            << 771 << QStringLiteral("迟到 3") << 19 << false << QRect(771, 10, 144, 33)
-            << QRect(924, 10, 76, 33);
-        // Not even at the stacked type, 17 px: 119 + 8 + 102 > 120.
-        QTest::newRow("no room on one line: stacked")
-            << 880 << QStringLiteral("迟到 123") << 17 << true << QRect(880, 13, 120, 17)
-            << QRect(880, 30, 120, 18);
-        QTest::newRow("no late count yet")
-            << 700 << QString() << 20 << false << QRect(700, 10, 300, 33) << QRect(1000, 10, 0, 33);
+        QTest::addColumn<QRect>("bar");
+        // Late 4 * 27 = 108 from 901; the rate 189 wide, 40 (1.5 em) before it; the bar ends
+        // 13 (half an em) before the rate.
+        QTest::newRow("design type") << QStringLiteral("迟到 3") << 27 << QRect(672, 1, 189, 33)
+                                     << QRect(901, 1, 108, 33) << QRect(24, 7, 635, 22);
+        // A longer late count moves the rate left, its type stays.
+        QTest::newRow("long late count")
+            << QStringLiteral("迟到 12345") << 27 << QRect(564, 1, 189, 33)
+            << QRect(793, 1, 216, 33) << QRect(24, 7, 527, 22);
+        QTest::newRow("no late count yet") << QString() << 27 << QRect(820, 1, 189, 33)
+                                           << QRect(1009, 1, 0, 33) << QRect(24, 7, 783, 22);
+        // Type so large that the texts need the whole line: the bar goes, the texts stay whole.
+        QTest::newRow("no room for the bar")
+            << QStringLiteral("迟到 3") << 80 << QRect(9, 1, 560, 33) << QRect(689, 1, 320, 33)
+            << QRect(24, 7, 0, 22);
     }
     void rateLine()
     {
-        QFETCH(int, floor);
         QFETCH(QString, late);
         QFETCH(int, pixelSize);
-        QFETCH(bool, stacked);
         QFETCH(QRect, rate);
         QFETCH(QRect, lateRect);
-        const QRect area(700, 10, 300, 33);
-        const QRect band(700, 13, 300, 35);
+        QFETCH(QRect, bar);
+        const QRect line(24, 1, 985, 33);
+        const QRect band(24, 7, 985, 22);
         auto width = [](const QString& text, int px) { return int(text.size()) * px; };
-        const RateLine::Places p
-            = RateLine::place(area, band, floor, 20, QStringLiteral("到会率 41%"), late, width);
-        QCOMPARE(p.stacked, stacked);
+        const QString rateText = QStringLiteral("到会率 41%");
+        const RateLine::Places p = RateLine::place(line, band, pixelSize, rateText, late, width);
         QCOMPARE(p.pixelSize, pixelSize);
         QCOMPARE(p.rate, rate);
         QCOMPARE(p.late, lateRect);
-        if (!stacked) {
-            // Both fit their places at that type, the rate left of the late count.
-            QVERIFY(width(QStringLiteral("到会率 41%"), p.pixelSize) <= p.rate.width());
-            QVERIFY(p.rate.right() < p.late.left());
-        }
+        QCOMPARE(p.bar, bar);
+        // Both texts wholly in their places at the full type, apart by more than an em, and
+        // the bar clear of the rate.
+        QCOMPARE(p.rate.width(), width(rateText, pixelSize));
+        QCOMPARE(p.late.width(), width(late, pixelSize));
+        QCOMPARE(p.late.right(), line.right());
+        if (!late.isEmpty())
+            QVERIFY(p.late.left() - p.rate.right() > pixelSize);
+        QVERIFY(p.bar.isEmpty() || p.bar.right() < p.rate.left());
     }
 };
 

@@ -1,6 +1,7 @@
 // Tests of ListPaging: columns as wide as the widest line, pages that show each line once and
 // leave the page mark's corner free, the page kept when the lines change, and the extra pages
-// under their heading after the list's own.
+// under their heading after the list's own; pages fitted to their lines split evenly, their
+// columns as wide as each page's own widest line.
 #include "widgets/ListPaging.h"
 
 #include <QSet>
@@ -23,6 +24,9 @@ private slots:
     void turnsThroughTheExtraPages();
     void lastPageSpreads_data();
     void lastPageSpreads();
+    void fittedPagesSplitEvenly_data();
+    void fittedPagesSplitEvenly();
+    void fittedColumnsFollowTheirPage();
 };
 
 void TestListPaging::pagesShowEveryLineOnce_data()
@@ -388,6 +392,129 @@ void TestListPaging::lastPageSpreads()
     paging.setSpreadLastPage(false);
     paging.setPage(paging.pageCount() - 1);
     QCOMPARE(paging.columnLines().constFirst(), std::min(paging.linesOnPage(), paging.rows()));
+}
+
+void TestListPaging::fittedPagesSplitEvenly_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("extras");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<int>("width"); // of every line
+    QTest::addColumn<int>("listPages");
+    QTest::addColumn<int>("extraPages");
+    // 22-pixel lines with a cue row of 22: 14 rows on one page, 13 while paging; gap 4.
+    QTest::newRow("fits one page") << 70 << 0 << QSize(826, 320) << 160 << 1 << 0;
+    QTest::newRow("one more than a page: 36 + 35") << 71 << 0 << QSize(826, 320) << 160 << 2 << 0;
+    // Two columns of 9 rows, 8 while paging: 20 do not fit 18, go 10 + 10 (not 16 + 4).
+    QTest::newRow("20 in 16 a page: 10 + 10") << 20 << 0 << QSize(400, 198) << 190 << 2 << 0;
+    QTest::newRow("22 in 16 a page: 11 + 11") << 22 << 0 << QSize(400, 198) << 190 << 2 << 0;
+    // One column of 4 rows, 3 while paging: 3 + 2 + 2, not 3 + 3 + 1.
+    QTest::newRow("7 in 3 a page") << 7 << 0 << QSize(400, 88) << 300 << 3 << 0;
+    // 17 rows of 9 columns a page: 153, so 14 pages of 142 or 143.
+    QTest::newRow("2000 at 1920") << 2000 << 0 << QSize(1561, 415) << 159 << 14 << 0;
+    QTest::newRow("with extra pages") << 154 << 40 << QSize(826, 320) << 160 << 3 << 2;
+    QTest::newRow("extras alone") << 0 << 41 << QSize(826, 320) << 160 << 0 << 2;
+    QTest::newRow("a line wider than the area") << 30 << 0 << QSize(300, 220) << 500 << 4 << 0;
+    QTest::newRow("one row") << 25 << 0 << QSize(400, 44) << 50 << 4 << 0;
+}
+
+// Each line once, in order; the pages of a kind hold counts that differ by at most one
+// column's lines (here lines of one width: by one); a page has the columns its lines need.
+void TestListPaging::fittedPagesSplitEvenly()
+{
+    QFETCH(int, lines);
+    QFETCH(int, extras);
+    QFETCH(QSize, area);
+    QFETCH(int, width);
+    QFETCH(int, listPages);
+    QFETCH(int, extraPages);
+    ListPaging paging;
+    paging.setArea(area);
+    paging.setLineHeight(22);
+    paging.setGap(4);
+    paging.setCueHeight(22);
+    paging.setSpreadLastPage(true);
+    paging.setLineWidths(QList<int>(lines, width));
+    paging.setExtraLines(extras, 300);
+    QVERIFY(paging.fitsPages());
+    QCOMPARE(paging.lineCount(), lines);
+    QCOMPARE(paging.listPageCount(), listPages);
+    QCOMPARE(paging.pageCount(), listPages + extraPages);
+    QList<int> counts[2];
+    int next[2] = { 0, 0 };
+    for (int p = 0; p < paging.pageCount(); ++p) {
+        paging.setPage(p);
+        const bool extra = paging.onExtraPage();
+        QCOMPARE(extra, p >= listPages);
+        QCOMPARE(paging.firstLine(), next[extra]);
+        next[extra] += paging.linesOnPage();
+        counts[extra] << paging.linesOnPage();
+        QVERIFY(paging.linesOnPage() >= 1);
+        const QList<int> columns = paging.columnLines();
+        QCOMPARE(int(columns.size()), paging.columns());
+        int sum = 0;
+        for (const int n : columns) {
+            QVERIFY(n >= 1 && n <= paging.rows());
+            sum += n;
+        }
+        QCOMPARE(sum, paging.linesOnPage());
+        // The columns are the page's widest line and the gap apart, and fit the area.
+        QCOMPARE(paging.pitch(), std::min(area.width(), (extra ? 300 : width) + 4));
+        QVERIFY(paging.columns() == 1 || paging.columns() * paging.pitch() - 4 <= area.width());
+        // Lines go down each column, then on to the next.
+        QCOMPARE(paging.position(0),
+            QPoint(0, extra && paging.rows() > 0 && area.height() > 44 ? 22 : 0));
+    }
+    QCOMPARE(next[0], lines);
+    QCOMPARE(next[1], extras);
+    for (const QList<int>& kind : counts) {
+        if (kind.isEmpty())
+            continue;
+        const auto [least, most] = std::minmax_element(kind.cbegin(), kind.cend());
+        QVERIFY2(*most - *least <= 1,
+            qPrintable(QStringLiteral("%1 to %2 a page").arg(*least).arg(*most)));
+    }
+}
+
+// Pages in list order, each page's columns as wide as its own widest line: a page of wide lines
+// has fewer columns, the others keep theirs; the pages of wide lines hold fewer lines, and the
+// lines are shared out so that no page is left with a few after full ones.
+void TestListPaging::fittedColumnsFollowTheirPage()
+{
+    QList<int> widths(300, 100);
+    for (int i = 200; i < 300; ++i)
+        widths[i] = 390;
+    ListPaging paging;
+    paging.setArea(QSize(1600, 242)); // 11 rows, 10 while paging
+    paging.setLineHeight(22);
+    paging.setGap(10);
+    paging.setCueHeight(22);
+    paging.setLineWidths(widths);
+    QCOMPARE(paging.rows(), 10);
+    int first = 0;
+    QList<int> counts;
+    for (int p = 0; p < paging.pageCount(); ++p) {
+        paging.setPage(p);
+        int widest = 0;
+        for (int i = paging.firstLine(); i < paging.firstLine() + paging.linesOnPage(); ++i)
+            widest = std::max(widest, widths.at(i));
+        QCOMPARE(paging.firstLine(), first);
+        first += paging.linesOnPage();
+        QCOMPARE(paging.pitch(), widest + 10);
+        // 14 columns of 100, 4 of 390.
+        QVERIFY(paging.columns() <= (widest == 100 ? 14 : 4));
+        counts << paging.linesOnPage();
+    }
+    QCOMPARE(first, 300);
+    // Greedy, 140 narrow lines, 60 (the wide ones' column would overrun), 40, 40, 20: five
+    // pages. Shared out, no page takes more than 90 (at 89 a sixth would be needed): the narrow
+    // lines' pages 90 each, the wide ones' 40 each, none left with 20.
+    QCOMPARE(paging.pageCount(), 5);
+    QCOMPARE(counts, (QList<int> { 90, 90, 40, 40, 40 }));
+    // Back to one width: columns over the area's width shared evenly.
+    paging.setLineWidth(100);
+    QVERIFY(!paging.fitsPages());
+    QCOMPARE(paging.pitch(), 1600 / paging.columns());
 }
 
 QTEST_APPLESS_MAIN(TestListPaging)

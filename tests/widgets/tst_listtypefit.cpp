@@ -29,19 +29,19 @@ QStringList lines(int count, int characters)
 
 const QSize Area(826, 320); // the absentee list at the design size
 
-// The list's own pages at a pixel size, set up as a paged list of that type is.
+// The list's own pages at a pixel size, set up as a paged list of that type is: pages fitted to
+// their lines.
 int pagesAt(const ListTypeFit& fit, const QStringList& all, bool extra, int px)
 {
-    int widest = 1;
+    QList<int> widths;
     for (const QString& line : all)
-        widest = std::max(widest, measure(line, px));
+        widths << measure(line, px);
     ListPaging paging;
     paging.setArea(Area);
     paging.setLineHeight(fit.lineHeightAt(px));
     paging.setGap(px / 4);
-    paging.setLineWidth(widest);
     paging.setCueHeight(fit.lineHeightAt(px));
-    paging.setLineCount(int(all.size()));
+    paging.setLineWidths(widths);
     paging.setExtraLines(extra ? 5 : 0, 100);
     return paging.listPageCount();
 }
@@ -56,6 +56,8 @@ private slots:
     void largestThatFits_data();
     void largestThatFits();
     void lineHeightInProportion();
+    void onePageFirst_data();
+    void onePageFirst();
 };
 
 void TestListTypeFit::largestThatFits_data()
@@ -72,9 +74,10 @@ void TestListTypeFit::largestThatFits_data()
     // At 29 pixels 7 rows of 3 columns, 21 a page; at 30 only 6 rows.
     QTest::newRow("60 lines: exactly three pages") << lines(60, 8) << false << 29 << 3;
     QTest::newRow("200 lines: the design type") << lines(200, 10) << false << 16 << 4;
-    // A line of 80 characters is wider than the list at any size: one column, the line cut.
+    // A line of 80 characters is wider than the list at any size: its page has one column, the
+    // line cut, and the other page keeps its columns.
     QTest::newRow("a very long line")
-        << (lines(20, 8) << QString(80, QChar(0x9555))) << false << 29 << 3;
+        << (lines(20, 8) << QString(80, QChar(0x9555))) << false << 32 << 2;
     // Extra pages after the lines make the list page (the cue row taken) but are not counted.
     QTest::newRow("21 lines fill one page") << lines(21, 8) << false << 32 << 1;
     QTest::newRow("21 lines, departments after them") << lines(21, 8) << true << 32 << 2;
@@ -122,6 +125,54 @@ void TestListTypeFit::lineHeightInProportion()
     QCOMPARE(fit.lineHeightAt(23), 32);
     QCOMPARE(fit.lineHeightAt(46), 64);
     QCOMPARE(fit.lineHeightAt(30), int(std::lround(32 * 30 / 23.0)));
+}
+
+void TestListTypeFit::onePageFirst_data()
+{
+    QTest::addColumn<QStringList>("all");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("pages");
+    // 16 to 32 pixels, one page preferred from 24 on. 30 lines of 8 characters: at 32 two
+    // pages, on one page from 25 down (at 25, 9 rows of 4 columns hold 36; at 26 only 3).
+    QTest::newRow("30 lines: one page at 25") << lines(30, 8) << 25 << 1;
+    // 60 lines fit one page only at 18, under 24: the largest type within three pages.
+    QTest::newRow("60 lines: three pages as before") << lines(60, 8) << 29 << 3;
+    QTest::newRow("20 lines: one page at twice the type") << lines(20, 8) << 32 << 1;
+}
+
+// The whole list on one page wherever it fits there at the least one-page type or more;
+// otherwise the largest type within three pages.
+void TestListTypeFit::onePageFirst()
+{
+    QFETCH(QStringList, all);
+    QFETCH(int, pixels);
+    QFETCH(int, pages);
+    ListTypeFit::Range range;
+    range.smallest = 16;
+    range.largest = 32;
+    range.lineHeight = 22;
+    range.maxPages = 3;
+    range.onePage = 24;
+    const ListTypeFit::Result result = ListTypeFit(range).fit(Area, all, false, measure);
+    QCOMPARE(result.pixelSize, pixels);
+    QCOMPARE(result.listPages, pages);
+    // As the pages fitted to their lines have it.
+    QList<int> widths;
+    for (const QString& line : all)
+        widths << measure(line, pixels);
+    ListPaging paging;
+    ListTypeFit::shape(paging, Area, pixels, ListTypeFit(range).lineHeightAt(pixels), widths);
+    QCOMPARE(paging.listPageCount(), pages);
+    if (pages == 1) {
+        // One pixel more would need a second page.
+        for (int px = pixels + 1; px <= range.largest; ++px) {
+            QList<int> larger;
+            for (const QString& line : all)
+                larger << measure(line, px);
+            ListTypeFit::shape(paging, Area, px, ListTypeFit(range).lineHeightAt(px), larger);
+            QVERIFY2(paging.listPageCount() > 1, qPrintable(QString::number(px)));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestListTypeFit)
