@@ -44,6 +44,13 @@ void ArrivalLines::show(const BoardSession::Tally& tally)
     LB_CDRS->setText(lateText(tally.late));
 }
 
+void ArrivalLines::showUntallied()
+{
+    m_latest.clear();
+    fitLine();
+    LB_CDRS->setText(QString());
+}
+
 void ArrivalLines::place(const BoardLayout& layout)
 {
     LB_ZXQD->setGeometry(layout.rect(BoardLayout::Element::LatestArrivals));

@@ -24,6 +24,8 @@ public:
     // A tally's figures: the newest arrivals and the late count ("迟到 0" included, so the rate
     // keeps its place). With nobody arrived the strip stays blank.
     void show(const BoardSession::Tally& tally);
+    // Before the meeting's first tally: no arrivals and no late count.
+    void showUntallied();
     // Places the line and fits it again to its width and type.
     void place(const BoardLayout& layout);
     // The bar, the rate and the late count on the line above the counts, after the rate's

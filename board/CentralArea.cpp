@@ -120,6 +120,13 @@ void CentralArea::showTally(const BoardSession::Tally& tally)
     m_pace->setPace(tally.pace, tally.meetingStart);
 }
 
+void CentralArea::showUntallied()
+{
+    showTally(BoardSession::Tally());
+    LB_GCCount->setText(QString());
+    LB_WDCount->setText(QString());
+}
+
 void CentralArea::setPlaceholderText(const QString& text)
 {
     LB_WD->setPlaceholderText(text);

@@ -29,6 +29,8 @@ public:
     // The tally's absentees with the departments' pages (and the pace chart in their free
     // room), the people on leave and both counts.
     void showTally(const BoardSession::Tally& tally);
+    // Before the meeting's first tally: no lines, and no counts beside them.
+    void showUntallied();
     // The text in the absentee list while it is empty; empty for none.
     void setPlaceholderText(const QString& text);
     // The counts and the lists greyed while the board is stale, black otherwise.

@@ -22,10 +22,12 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
     QObject::connect(&board, &TForm1::listRequested, &list, [&list, &state](BoardList shown) {
         list.showList(&BoardLists::view(state, shown), shown);
     });
-    // Another meeting's lists replace this one's in the tally that follows its selection at
-    // once: a held list takes those rows then (as 刷新 does, without the previous meeting's
-    // marks), so the clerk never reads or signs in from the previous meeting's list.
+    // Another meeting's selection empties the tally's lists until its first tally: a held list
+    // takes the emptied rows at once and the new meeting's rows with that tally (as 刷新 does,
+    // without the previous meeting's marks), so the clerk never reads or signs in from the
+    // previous meeting's list.
     QObject::connect(&session, &BoardSession::meetingSelected, &list, [&session, &list] {
+        list.refreshRows();
         QObject::connect(&session, &BoardSession::tallyShown, &list, &TForm2::refreshRows,
             Qt::SingleShotConnection);
     });

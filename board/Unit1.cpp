@@ -164,7 +164,11 @@ void TForm1::applyLayout()
 void TForm1::showProportion()
 {
     const BoardSession::Counts c = m_session->counts();
-    m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
+    // Before the first tally nothing is known of who came: the strip stays empty.
+    if (c.tallied)
+        m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
+    else
+        m_proportion->setCounts(0, 0, 0, 0);
     // The rate and the late count end the bar's line; the bar takes what they leave.
     m_arrivals->placeRate(BoardLayout(size()));
 }
@@ -311,6 +315,16 @@ void TForm1::showMeeting(int meetingNo, const MeetingHeader& header)
         SignInStatus::windowText(m_session->state().SignInStart, m_session->state().SignInEnd));
     m_central->setPlaceholderText(QString());
     LB_YDRS->setText(QStringLiteral("应到人数：") + QString::number(m_session->counts().expected));
+    if (!m_session->counts().tallied) {
+        // Until the meeting's first tally answers, its counts and lists are not known: they show
+        // no number (not 0), whatever the previous meeting showed.
+        LB_SDRS->setText(QStringLiteral("实到人数："));
+        LB_WDRS->setText(QStringLiteral("还未签到："));
+        LB_GCRS->setText(QStringLiteral("公出请假："));
+        m_central->showUntallied();
+        m_arrivals->showUntallied();
+        showProportion();
+    }
     {
         // The selector shows the meeting's own catalogue entry, however it was chosen: the
         // item of the row selected, not only one of its number.

@@ -45,6 +45,12 @@ void SignInStatusLine::setRowCount(int rows)
     resizeEvent(nullptr);
 }
 
+void SignInStatusLine::setNotRead()
+{
+    m_count->setText(notReadText());
+    resizeEvent(nullptr);
+}
+
 QString SignInStatusLine::rowCountShown() const
 {
     return m_count->text();

@@ -18,6 +18,10 @@ public:
     // "共 283 人"; a negative count shows nothing (no list yet).
     void setRowCount(int rows);
     static QString rowCountText(int rows);
+    // The list's names are not read yet (the board's first tally of the meeting has not
+    // answered): the line says so instead of a count.
+    void setNotRead();
+    static QString notReadText() { return QStringLiteral("名单尚未读出，请稍候"); }
     QString rowCountShown() const;
 
     // Whether the sign-ins are shown (the absent list); what they came to is kept either way.

@@ -273,7 +273,13 @@ void TForm2::showSignInEnabled()
 void TForm2::showRowCount()
 {
     const QAbstractItemModel* shown = DBGrid1->model();
-    StatusLine->setRowCount(shown ? shown->rowCount() : -1);
+    // A board list whose set is not read (the arrived and absent lists before the meeting's
+    // first tally) says so rather than counting nobody.
+    const RowSet* set = rowSet();
+    if (m_source && set && !set->isOpen())
+        StatusLine->setNotRead();
+    else
+        StatusLine->setRowCount(shown ? shown->rowCount() : -1);
     showSignInEnabled();
 }
 

@@ -78,10 +78,13 @@ public:
     // Counts up with every meeting applied; a result of older work is dropped.
     quint64 generation() const { return m_choice.generation().value(); }
 
-    // The tally: skipped without devices, while one runs, or while a selection is out.
+    // A full tally, asked for by hand: skipped without devices, while one runs, or while a
+    // selection is out.
     void tally() { m_schedule.tally(); }
-    // Timer1's tick: the clock, then the tally every tenth tick.
+    // Timer1's tick: the clock, then the refresh every tenth tick (TallySchedule::refresh).
     void tick() { m_schedule.tick(); }
+    // The tally's schedule: how the last tally read, and the clock of its full reads.
+    TallySchedule& tallySchedule() { return m_schedule; }
     // Timer1, which runs the ticks: started by a selection, it runs from then on (the person
     // list window holds its own rows instead of stopping it).
     QTimer* refreshTimer() const { return m_schedule.timer(); }

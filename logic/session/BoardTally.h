@@ -16,6 +16,9 @@ struct BoardCounts
     int arrived = 0;
     int absent = 0;
     int away = 0;
+    // False until the first tally of the meeting on the board answered: arrived, absent and
+    // away are not known then (the board shows no number, not 0).
+    bool tallied = false;
 };
 
 struct BoardTally

@@ -37,6 +37,12 @@ void ConnectionHealth::markFresh()
     emit changed();
 }
 
+void ConnectionHealth::meetingChanged()
+{
+    m_lastGoodTally = QDateTime();
+    emit changed();
+}
+
 void ConnectionHealth::reached()
 {
     m_reached = true;

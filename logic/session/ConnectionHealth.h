@@ -52,6 +52,9 @@ public:
     void markStale(Connection::Failure failure);
     // A tally or a selection was shown whole: fresh, as of now.
     void markFresh();
+    // Another meeting is on the board: no tally of it completed yet, so the marker carries no
+    // time until one does. Whether the board is stale stays as it was.
+    void meetingChanged();
     // The catalogue was read for the first time: a fault marked before the first connection
     // goes; the time of the last good tally stays.
     void reached();

@@ -1,5 +1,6 @@
 // The choice of the meeting on the board: a selector text checked against the catalogue, the
-// meeting's sets loaded aside, and applied whole (or refused, the previous meeting kept whole).
+// meeting's sets loaded aside, and applied whole (or refused, the previous meeting kept whole);
+// its first tally follows from the schedule.
 #include "logic/session/MeetingChoice.h"
 
 #include "data/StationError.h"
@@ -97,15 +98,24 @@ void MeetingChoice::apply(const SelectionLoad::Request& request, const MeetingHe
     m_catalogue.show(row, item, request.meetingNo);
     m_signIns.clear();
     {
-        SuspendViews suspended({ &m_state.ads_source, &m_state.ads_result4 });
+        // The tally's sets are the previous meeting's until this one's first tally answers:
+        // they go, so nothing of that meeting is counted, listed or signed in from meanwhile.
+        SuspendViews suspended({ &m_state.ads_source, &m_state.ads_result4, &m_state.ads_Result,
+            &m_state.ads_result2, &m_state.ads_result3 });
         m_state.ADS_Temp.take(result.devices);
         m_state.ads_source.take(result.expected);
         m_state.ads_result4.take(result.leave);
         m_state.ads_source.first();
+        m_state.ads_Result.close();
+        m_state.ads_result2.close();
+        m_state.ads_result3.close();
     }
     m_schedule.meetingChanged();
     m_health.setNoDevices(m_state.DeviceList.trimmed().isEmpty());
+    // No tally of this meeting yet: a fault marked from now on carries no earlier time.
+    m_health.meetingChanged();
     emit selected(request.meetingNo, header);
-    m_schedule.begin(result.tally);
-    m_health.markFresh();
+    // The first tally goes out after the meeting is applied: slow or failing, it leaves the
+    // meeting on the board with its fault marker, and the refresh tries again.
+    m_schedule.begin();
 }

@@ -1,4 +1,5 @@
-// Everything a meeting's selection loads, built aside and handed over only when all of it loaded.
+// The meeting's own sets a selection loads (devices, expected, leave), built aside and handed over
+// only when all of them loaded.
 #include "logic/session/SelectionLoad.h"
 
 #include "data/DB_Common.h"
@@ -56,16 +57,6 @@ SelectionLoad::Result SelectionLoad::run(Connection& connection, const Request& 
         fail(connection, QStringLiteral("无法读取公出请假人员"));
     }
     dropRepeatedKeys(result.leave);
-    // With an empty device list nobody can arrive: the swipers stay an empty set.
-    const QVariantList devices = result.deviceList.trimmed().isEmpty()
-        ? QVariantList()
-        : AttendanceTally::deviceValues(result.deviceList);
-    if (!AttendanceTally::loadSwipers(
-            connection, result.tally.swipers, devices, request.window.start, request.window.end)) {
-        fail(connection, QStringLiteral("无法读取签到记录"));
-    }
-    // A set without the person fields raises a StationError: a refused read, as the others.
-    AttendanceTally::compute(result.expected, result.leave, result.tally);
     result.expected.first();
     result.leave.first();
     return result;

@@ -1,10 +1,11 @@
-// Everything a meeting's selection loads, built aside and handed over only when all of it loaded.
+// The meeting's own sets a selection loads (devices, expected, leave), built aside and handed over
+// only when all of them loaded. Its first tally is the schedule's, sent after it: a tally that is
+// slow or fails leaves the meeting chosen.
 #pragma once
 
 #include "data/Connection.h"
 #include "data/RowTable.h"
 #include "logic/session/MeetingSelection.h"
-#include "logic/tally/AttendanceTally.h"
 
 #include <QString>
 #include <QVariant>
@@ -28,12 +29,10 @@ public:
         RowTable devices { QStringLiteral("ADS_Temp") };
         RowTable expected { QStringLiteral("ads_source") };
         RowTable leave { QStringLiteral("ads_result4") };
-        // The first tally of the meeting: with no devices nobody can have arrived.
-        TallyResult tally;
     };
 
-    // Device rows, device list, expected and leave sets, then the first tally; stops at the
-    // first step that fails with JobFailed, whose text names the step and the driver's reason.
+    // Device rows, device list, expected and leave sets; stops at the first step that fails
+    // with JobFailed, whose text names the step and the driver's reason.
     static Result run(Connection& connection, const Request& request);
 
     // Keeps the first row of each employee number (GH): one person registered twice counts once.

@@ -10,7 +10,10 @@
 #include "logic/session/SignInDesk.h"
 #include "logic/tally/ArrivalTimes.h"
 #include "logic/tally/Lateness.h"
+#include "logic/tally/SwiperMerge.h"
 
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QTimer>
 
 TallySchedule::TallySchedule(BoardDatabase& database, BoardState& state,
@@ -51,7 +54,7 @@ void TallySchedule::tick()
     emit ticked();
     if (++m_state.RefreshTicks > 10) {
         m_state.RefreshTicks = 1;
-        tally();
+        refresh();
     }
 }
 
@@ -67,11 +70,48 @@ void TallySchedule::meetingChanged()
 {
     m_expectedSnapshot.reset();
     m_leaveSnapshot.reset();
+    m_counted.reset();
+    m_latest = QDateTime();
+    m_lastFull = QDateTime();
+    m_tallied = false;
+    m_lastRead = Read::None;
+    m_awayCount = 0;
+}
+
+void TallySchedule::begin()
+{
+    Timer1->start();
+    send(true);
 }
 
 void TallySchedule::tally()
 {
-    if (m_state.DeviceList.isEmpty())
+    send(true);
+}
+
+void TallySchedule::refresh()
+{
+    // A full read when nothing of this meeting is kept (its first tally, or after a failure)
+    // and every five minutes, which counts the swipes stored late with times further back.
+    const QDateTime now = m_clock();
+    const bool due = !m_counted || !m_lastFull.isValid()
+        || m_lastFull.secsTo(now) >= FullReadSeconds || now < m_lastFull;
+    send(due);
+}
+
+QString TallySchedule::slowTallyText(int meetingNo, qint64 milliseconds)
+{
+    return QStringLiteral("the tally of meeting %1 took %2 ms: an index on T_KQ_SJCJ (SBDZ, SKSJ) "
+                          "including GH keeps every refresh cheap (README, \"The index a site "
+                          "should have\")")
+        .arg(meetingNo)
+        .arg(milliseconds);
+}
+
+void TallySchedule::send(bool full)
+{
+    // Without devices nobody can arrive: the one tally that says so needs no server.
+    if (m_state.DeviceList.isEmpty() && m_tallied)
         return;
     // A tally still out, or a selection about to replace the meeting: this one is skipped.
     if (m_lane.out() || m_choice.out())
@@ -84,27 +124,63 @@ void TallySchedule::tally()
     const QString devices = m_state.DeviceList;
     const QDateTime start = m_state.SignInStart;
     const QDateTime end = m_state.SignInEnd;
+    const std::shared_ptr<const RowTable> counted = full ? nullptr : m_counted;
+    const QDateTime since = AttendanceTally::refreshStart(m_latest, start);
+    const QDateTime sentAt = m_clock();
     // A tally's failure says on the marker only what kind it was; the barrier logs its text.
     // Its answer for a meeting no longer on the board is dropped.
     m_database.request(
         [=](Connection& c) {
-            return AttendanceTally::run(c, *expected, *leave, devices, start, end);
+            Answer answer;
+            QElapsedTimer took;
+            took.start();
+            if (counted) {
+                RowTable fresh;
+                answer.result = AttendanceTally::runSince(
+                    c, *expected, *leave, devices, start, end, *counted, since, &fresh);
+                answer.latest = SwiperMerge::latest(fresh);
+                answer.full = false;
+            } else {
+                answer.result = AttendanceTally::run(c, *expected, *leave, devices, start, end);
+                answer.latest = SwiperMerge::latest(answer.result.swipers);
+            }
+            answer.milliseconds = took.elapsed();
+            // The next refresh merges into these swipers; the board's own set may be edited.
+            answer.swipers = std::make_shared<const RowTable>(answer.result.swipers);
+            return answer;
         },
-        [this](Reply<TallyResult> reply) {
+        [this, sentAt](Reply<Answer> reply) {
+            if (reply.ok() && reply.value().full)
+                m_lastFull = sentAt;
             arrived(reply);
             emit settled();
         },
         { &m_lane, &m_choice.generation() });
 }
 
-void TallySchedule::arrived(Reply<TallyResult>& reply)
+void TallySchedule::arrived(Reply<Answer>& reply)
 {
     if (!reply.ok()) {
-        // Lists and counts stay as they were; the marker says they are stale, and why.
+        // Lists and counts stay as they were (unknown before the meeting's first tally); the
+        // marker says they are stale, and why. The next refresh reads everything again: what
+        // was stored meanwhile may lie anywhere in the window.
+        m_counted.reset();
         m_health.markStale(reply.failure().kind);
         return;
     }
-    TallyResult& result = reply.value();
+    Answer& answer = reply.value();
+    if (answer.milliseconds > SlowTallyMilliseconds && !m_slowLogged.contains(m_state.MeetingNo)) {
+        m_slowLogged.insert(m_state.MeetingNo);
+        qWarning().noquote() << slowTallyText(m_state.MeetingNo, answer.milliseconds);
+    }
+    m_counted = std::move(answer.swipers);
+    if (answer.full)
+        m_latest = answer.latest;
+    else if (answer.latest.isValid() && (!m_latest.isValid() || answer.latest > m_latest))
+        m_latest = answer.latest;
+    m_lastRead = answer.full ? Read::Full : Read::Since;
+    m_tallied = true;
+    TallyResult& result = answer.result;
     {
         // Only what the tally rebuilds is touched; the expected set does not change.
         RowSet* const kept[] = { &m_state.ads_result2, &m_state.ads_result3 };
@@ -125,15 +201,6 @@ void TallySchedule::arrived(Reply<TallyResult>& reply)
     // Sign-ins whose rows could not be looked up: the operator checks this list now.
     m_signIns.tallied();
     m_health.markFresh();
-}
-
-void TallySchedule::begin(TallyResult& first)
-{
-    {
-        SuspendViews suspended({ &m_state.ads_result2, &m_state.ads_result3 });
-        take(first);
-    }
-    Timer1->start();
 }
 
 void TallySchedule::take(TallyResult& result)
@@ -173,5 +240,6 @@ BoardCounts TallySchedule::counts() const
     c.arrived = count(m_state.ads_result2);
     c.absent = count(m_state.ads_result3);
     c.away = m_awayCount;
+    c.tallied = m_tallied;
     return c;
 }

@@ -8,6 +8,7 @@
 #include "logic/people/FormatAbsentLine.h"
 #include "logic/people/KeyIndex.h"
 #include "logic/people/PersonName.h"
+#include "logic/tally/SwiperMerge.h"
 
 #include <vector>
 
@@ -106,7 +107,8 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
 }
 
 bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
-    const QVariantList& devices, const QDateTime& start, const QDateTime& end)
+    const QVariantList& devices, const QDateTime& start, const QDateTime& end,
+    std::optional<Shape> shape)
 {
     if (devices.isEmpty()) {
         // No reader can be asked: nobody has swiped at one.
@@ -118,13 +120,20 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
         swipers.close();
         return false;
     }
-    const Shape shape = shapeFor(connection.driverName());
+    const Shape used = shape.value_or(shapeFor(connection.driverName()));
     // The first times stay the driver's text until someone reads one as a date-time: a local
     // date-time for each of thousands of rows would cost more than the statement.
     swipers.setDateTimesAsText(true);
     QVariantList values = devices;
     values << start << end;
-    return OpenSql(connection, swipers, signInQuery(int(devices.size()), shape), values);
+    if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used), values))
+        return false;
+    // The board's own order, which a refresh's merge keeps (the server's collation differs
+    // between engines and is not known here).
+    SwiperMerge::order(swipers);
+    if (!swipers.isEmpty())
+        swipers.first();
+    return true;
 }
 
 void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, TallyResult& result)
@@ -200,5 +209,30 @@ TallyResult AttendanceTally::run(Connection& connection, const RowTable& expecte
         throw JobFailed::from(connection);
     // A set without the person fields raises a StationError, which names the set.
     compute(expected, leave, result);
+    return result;
+}
+
+QDateTime AttendanceTally::refreshStart(
+    const QDateTime& latestCounted, const QDateTime& windowStart)
+{
+    if (!latestCounted.isValid())
+        return windowStart;
+    const QDateTime from = latestCounted.addSecs(-LookBackSeconds);
+    return from > windowStart ? from : windowStart;
+}
+
+TallyResult AttendanceTally::runSince(Connection& connection, const RowTable& expected,
+    const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end,
+    const RowTable& base, const QDateTime& since, RowTable* fresh)
+{
+    RowTable read(QStringLiteral("ads_Result"));
+    const QDateTime from = since > start ? since : start;
+    if (!loadSwipers(connection, read, deviceValues(deviceList), from, end, Shape::Grouped))
+        throw JobFailed::from(connection);
+    TallyResult result;
+    result.swipers = SwiperMerge::merged(base, read);
+    compute(expected, leave, result);
+    if (fresh)
+        *fresh = std::move(read);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 class Connection;
 
 // Everything one tally produces, built aside (on the board's worker) as plain tables so the board
@@ -54,9 +56,10 @@ public:
     // then the window's start and end.
     static QString signInQuery(int deviceCount, Shape shape = Shape::Grouped);
 
-    // Runs the sign-in query into swipers. False when the statement failed.
+    // Runs the sign-in query into swipers, in the board's order (SwiperMerge::order). The shape
+    // is the engine's (shapeFor) unless one is given. False when the statement failed.
     static bool loadSwipers(Connection& connection, RowTable& swipers, const QVariantList& devices,
-        const QDateTime& start, const QDateTime& end);
+        const QDateTime& start, const QDateTime& end, std::optional<Shape> shape = std::nullopt);
 
     // The in-memory part: membership by employee number (GH). Swipers who are expected
     // arrive; away people who have not arrived form the leave lines; the other expected
@@ -68,6 +71,25 @@ public:
     // StationError that names it.
     static TallyResult run(Connection& connection, const RowTable& expected, const RowTable& leave,
         const QString& deviceList, const QDateTime& start, const QDateTime& end);
+
+    // A refresh that reads only the swipes from a moment on: the swipers of the window read from
+    // `since` (never before the window's start) to its end, merged into the swipers counted
+    // before (SwiperMerge::merged), then the computation. It gives what run() gives, except for
+    // a swipe stored since the base was read with a time before `since`. Every engine takes the
+    // grouped shape here: a short stretch of the time index is all the server reads. fresh, when
+    // given, receives the swipers read.
+    static TallyResult runSince(Connection& connection, const RowTable& expected,
+        const RowTable& leave, const QString& deviceList, const QDateTime& start,
+        const QDateTime& end, const RowTable& base, const QDateTime& since,
+        RowTable* fresh = nullptr);
+
+    // How far before the latest first swipe counted a refresh reads again: a swipe stored up to
+    // this much after its own time (a reader's clock behind the server's, a short delay in the
+    // card system) is counted at the next refresh; one stored later waits for the next full read.
+    static constexpr int LookBackSeconds = 120;
+    // Where a refresh after one that counted these swipers starts reading: LookBackSeconds before
+    // the latest first swipe, the window's start when there is none or it is earlier.
+    static QDateTime refreshStart(const QDateTime& latestCounted, const QDateTime& windowStart);
 
     static constexpr int AbsentLineGap = 8;
 };

@@ -5,8 +5,12 @@
 #include "data/RowTable.h"
 #include "data/StationError.h"
 #include "logic/session/BoardSession.h"
+#include "logic/session/StartupMeeting.h"
+#include "logic/tally/ArrivalTimes.h"
+#include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -112,6 +116,35 @@ struct Shown
             && leave == o.leave && generation == o.generation && catalogueRow == o.catalogueRow;
     }
 };
+
+// Everything a tally shows, as text: counts, the arrived with their first times, the absent, the
+// leave lines, the late count, the latest arrivals and the departments.
+QStringList shownTally(const BoardSession& session, const BoardSession::Tally& tally)
+{
+    QStringList out;
+    const BoardCounts c = session.counts();
+    out << QStringLiteral("counts %1 %2 %3 %4")
+               .arg(c.expected)
+               .arg(c.arrived)
+               .arg(c.absent)
+               .arg(c.away);
+    const RowSet& arrived = session.state().ads_result2;
+    const int gh = arrived.fieldIndex(QStringLiteral("GH"));
+    const int time = arrived.fieldIndex(AttendanceTally::SignInTimeField);
+    for (int r = 0; r < arrived.recordCount(); ++r)
+        out << QStringLiteral("arrived ") + arrived.text(r, gh) + QLatin1Char(' ')
+                + ArrivalTimes::fromValue(arrived.table().value(r, time))
+                      .toString(Qt::ISODateWithMs);
+    out << QStringLiteral("absent ") + numbers(session.state().ads_result3).join(QLatin1Char(','));
+    out << tally.absentLines << tally.leaveLines;
+    out << QStringLiteral("late %1").arg(tally.late);
+    for (const LatestArrivals::Entry& e : tally.latest)
+        out << QStringLiteral("latest ") + e.name + QLatin1Char(' ')
+                + e.time.toString(Qt::ISODateWithMs);
+    for (const DepartmentTally::Department& d : tally.departments)
+        out << QStringLiteral("department %1 %2/%3").arg(d.name).arg(d.arrived).arg(d.expected);
+    return out;
+}
 
 } // namespace
 
@@ -555,7 +588,8 @@ private slots:
         QVERIFY(!session.idle());
         session.select(QStringLiteral("12;"));
         QVERIFY(settle(session));
-        QCOMPARE(settled.size(), 1);
+        // The tally of 17 and then the first tally of 12, which follows its selection.
+        QCOMPARE(settled.size(), 2);
         QCOMPARE(session.state().MeetingNo, 12);
         QCOMPARE(session.generation(), quint64(2));
         const BoardSession::Tally shown = lastTally(tallies);
@@ -589,12 +623,14 @@ private slots:
         QCOMPARE(session.state().RefreshTicks, 1);
         QCOMPARE(numbers(session.state().ads_result2), QStringList { "001" });
 
-        // A selection out: the tally is skipped, nothing goes out for it.
+        // A selection out: the tally is skipped, nothing goes out for it; the one that settles
+        // is the new meeting's first tally.
         session.select(QStringLiteral("12;"));
         session.tally();
         QVERIFY(settle(session));
-        QCOMPARE(settled.size(), 1);
+        QCOMPARE(settled.size(), 2);
         QCOMPARE(session.state().MeetingNo, 12);
+        QCOMPARE(session.tallySchedule().lastRead(), TallySchedule::Read::Full);
     }
 
     // A set the tally reads without its person fields: the tally fails as a refused read
@@ -699,6 +735,175 @@ private slots:
         QVERIFY(settle(session));
         QVERIFY(!absent.locate(QStringLiteral("GH"), QStringLiteral("002")));
         QVERIFY(session.manualSignIns().isEmpty());
+    }
+
+    // A morning of swipes: every refresh (which reads only the swipes since shortly before the
+    // latest counted) shows what a full tally of a second session shows at that moment; a swipe
+    // stored late with a time further back (3 hours, or before an arrival's counted first swipe)
+    // is counted by the full read five minutes on, at once after a failure cleared and after a
+    // change of meeting. The clock of the full reads is the test's.
+    void refreshesEqualFullTallies_data() { TestDatabase::addBackendRows("morning"); }
+    void refreshesEqualFullTallies()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        for (const char* gh : { "006", "007", "008" }) {
+            QVERIFY(db.addEmployee(
+                QString::fromLatin1(gh), QStringLiteral("职员") + gh, QStringLiteral("办公室")));
+            QVERIFY(db.addAttendee(17, QString::fromLatin1(gh)));
+        }
+        BoardSession board;
+        BoardSession full;
+        QDateTime clock = noon();
+        board.tallySchedule().setClock([&clock] { return clock; });
+        QSignalSpy boardTallies(&board, &BoardSession::tallyShown);
+        QSignalSpy fullTallies(&full, &BoardSession::tallyShown);
+        QVERIFY(open(board, 17));
+        QVERIFY(open(full, 17));
+        QCOMPARE(board.tallySchedule().lastRead(), TallySchedule::Read::Full);
+        // The refreshes are the test's ticks alone.
+        board.refreshTimer()->stop();
+        full.refreshTimer()->stop();
+        const QDateTime base(Day, QTime(10, 0));
+        // One refresh of the board (Timer1's tenth tick) and a full tally of the other session.
+        auto refresh = [&](TallySchedule::Read read) {
+            for (int tick = 0; tick < 11; ++tick)
+                board.tick();
+            full.tally();
+            if (!settle(board) || !settle(full))
+                return false;
+            if (board.tallySchedule().lastRead() != read) {
+                qWarning("read %d, expected %d", int(board.tallySchedule().lastRead()), int(read));
+                return false;
+            }
+            return true;
+        };
+        auto same = [&] {
+            return shownTally(board, lastTally(boardTallies))
+                == shownTally(full, lastTally(fullTallies));
+        };
+        board.state().RefreshTicks = 0;
+
+        // Arrivals at the meeting's reader, a swipe elsewhere, a second swipe of an arrival.
+        QVERIFY(db.addSwipe(QStringLiteral("001"), base, 3));
+        QVERIFY(db.addSwipe(QStringLiteral("002"), base.addSecs(10), 9));
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        QCOMPARE(
+            shownTally(board, lastTally(boardTallies)), shownTally(full, lastTally(fullTallies)));
+        QCOMPARE(board.counts().arrived, 1);
+        QVERIFY(db.addSwipe(QStringLiteral("006"), base.addSecs(60), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), base.addSecs(70), 3));
+        // Stored a little late: inside the look-back, counted at once.
+        QVERIFY(db.addSwipe(QStringLiteral("007"), base.addSecs(30), 3));
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        QVERIFY(same());
+        QCOMPARE(board.counts().arrived, 3);
+
+        // Stored late with times further back: 008 three hours before, 001 before its counted
+        // first swipe. A refresh may not have them yet; the full read five minutes after the
+        // last one does.
+        QVERIFY(db.addSwipe(QStringLiteral("008"), base.addSecs(-3 * 3600), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), base.addSecs(-600), 3));
+        QVERIFY(db.addSwipe(QStringLiteral("002"), base.addSecs(120), 3));
+        clock = clock.addSecs(60);
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        QCOMPARE(board.counts().arrived, 4);
+        QVERIFY(!numbers(board.state().ads_result2).contains(QStringLiteral("008")));
+        clock = clock.addSecs(TallySchedule::FullReadSeconds);
+        QVERIFY(refresh(TallySchedule::Read::Full));
+        QVERIFY(same());
+        QCOMPARE(board.counts().arrived, 5);
+        clock = clock.addSecs(10);
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        QVERIFY(same());
+
+        // A refresh that fails; a swipe stored late meanwhile is counted by the full read that
+        // follows at once.
+        QVERIFY(db.exec(QStringLiteral("delete from T_KQ_SJCJ where GH = ?"), { "008" }));
+        {
+            TableLock lock(db, QStringLiteral("T_KQ_SJCJ"));
+            QVERIFY(lock.take());
+            board.database().setDeadline(1000);
+            for (int tick = 0; tick < 11; ++tick)
+                board.tick();
+            QVERIFY(settle(board));
+            QVERIFY(board.stale());
+            QVERIFY(lock.release());
+        }
+        QVERIFY(BoardDatabase::waitForStuckWorkers(60000));
+        board.database().setDeadline(5000);
+        QVERIFY(db.addSwipe(QStringLiteral("008"), base.addSecs(-2 * 3600), 3));
+        clock = clock.addSecs(10);
+        QVERIFY(refresh(TallySchedule::Read::Full));
+        QVERIFY(!board.stale());
+        QVERIFY(same());
+        clock = clock.addSecs(10);
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        QVERIFY(same());
+
+        // Another meeting and back: its first tally reads everything, the late swipe with it.
+        QVERIFY(db.exec(QStringLiteral("delete from T_KQ_SJCJ where GH = ?"), { "008" }));
+        QVERIFY(refresh(TallySchedule::Read::Since));
+        board.select(QStringLiteral("12;"));
+        QVERIFY(settle(board));
+        QCOMPARE(board.tallySchedule().lastRead(), TallySchedule::Read::Full);
+        QVERIFY(db.addSwipe(QStringLiteral("008"), base.addSecs(-3 * 3600), 3));
+        board.select(QStringLiteral("17;"));
+        QVERIFY(settle(board));
+        QCOMPARE(board.tallySchedule().lastRead(), TallySchedule::Read::Full);
+        full.tally();
+        QVERIFY(settle(full));
+        QVERIFY(same());
+        QCOMPARE(board.counts().arrived, 5);
+    }
+
+    // Started with a meeting while the swipes are locked for 8 s: the meeting is applied with
+    // its header, the marker says the database is slow to answer within 10 s, nothing is
+    // reported, the counts stay unknown; once the lock goes, the next refresh brings them.
+    void slowFirstTallyKeepsMeeting_data() { TestDatabase::addBackendRows("slow first tally"); }
+    void slowFirstTallyKeepsMeeting()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon(), 3));
+        TableLock lock(db, QStringLiteral("T_KQ_SJCJ"));
+        BoardSession session;
+        QSignalSpy selected(&session, &BoardSession::meetingSelected);
+        QSignalSpy errors(&session, &BoardSession::errorReported);
+        QSignalSpy tallies(&session, &BoardSession::tallyShown);
+        session.setStartupMeeting(StartupMeeting::number(17));
+        connect(&session, &BoardSession::startupMeetingFound, &session,
+            [&session](int row) { session.select(session.catalogueItems().at(row), row); });
+        // SQLite's lock holds every table: it is taken once the meeting's own sets are read.
+        const bool sqlite = db.backend() == TestDatabase::Backend::SQLite;
+        if (sqlite)
+            connect(&session, &BoardSession::meetingSelected, &session, [&lock] { lock.take(); });
+        else
+            QVERIFY(lock.take());
+        QElapsedTimer started;
+        started.start();
+        QTimer::singleShot(8000, &session, [&lock] { lock.release(); });
+        session.start();
+        QTRY_VERIFY_WITH_TIMEOUT(session.faultMarker() == QStringLiteral("数据库应答超时"), 10000);
+        QVERIFY(started.elapsed() < 10000);
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(
+            selected.at(0).at(1).value<MeetingHeader>().nameLine1, QStringLiteral("年度总结大会"));
+        QCOMPARE(session.state().MeetingNo, 17);
+        QVERIFY(!session.counts().tallied);
+        QVERIFY(!session.state().ads_result2.isOpen());
+        QVERIFY(tallies.isEmpty());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
+        QVERIFY(session.refreshTimer()->isActive());
+
+        // The lock goes at 8 s; the refresh after it (every 10 s) counts.
+        QTRY_VERIFY_WITH_TIMEOUT(started.elapsed() > 8000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(session.counts().tallied, 15000);
+        QCOMPARE(session.counts().arrived, 1);
+        QCOMPARE(session.counts().absent, 1);
+        QVERIFY(!session.stale());
+        QVERIFY(errors.isEmpty());
+        session.refreshTimer()->stop();
     }
 
     // The catalogue cannot be read at start: the board is stale from the first moment, with the
