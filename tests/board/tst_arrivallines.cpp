@@ -105,12 +105,13 @@ private slots:
 
         QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
         // Newest first. 钱七, a fraction after the start, is before 李四, exactly at it; on
-        // SQLite the two swiped in the same second, and the tie keeps the set's order (by
-        // department: 后勤处 before 财务处 in code-point order), which is the same.
+        // SQLite the two swiped in the same second, and the tie keeps the arrived set's order
+        // (by department in GBK order, as the export sorts: 财务处 before 后勤处).
         QCOMPARE(line(form)->text(),
-            QStringLiteral(
-                "最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · 钱七 后勤处 00:01 · "
-                "李四 财务处 00:01"));
+            fractions ? QStringLiteral("最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · "
+                                       "钱七 后勤处 00:01 · 李四 财务处 00:01")
+                      : QStringLiteral("最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · "
+                                       "李四 财务处 00:01 · 钱七 后勤处 00:01"));
         QVERIFY(fits(line(form)));
         // Late: 张三 and 王小五, and 钱七 where the server keeps the fraction; 李四, exactly at
         // the start, is on time.
