@@ -1,6 +1,8 @@
 // Exports a list of people to an .xls workbook, grouped by department with subtotals and a total.
 #include "logic/export/WorkbookExport.h"
 
+#include "logic/export/WorkbookSave.h"
+
 #include "data/DateTimeText.h"
 #include "data/Gbk.h"
 #include "data/RowSet.h"
@@ -12,8 +14,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTime>
 
 #include <algorithm>
@@ -23,7 +23,6 @@ namespace {
 
 const QString DepartmentField = QStringLiteral("BMMC");
 const QString ExportSort = QStringLiteral("BMMC;GH");
-const QString FallbackFolderName = QStringLiteral("会议签到导出");
 const QString PageFooter = QStringLiteral("第 &P 页，共 &N 页");
 const QString ExportTimeLabel = QStringLiteral("导出时间：");
 
@@ -93,68 +92,6 @@ private:
     const QString m_sortFields;
 };
 
-// Why no file can be created in the target's folder, or an empty text when nothing that can
-// be seen beforehand stands in the way.
-QString folderObstacle(const QString& fileName)
-{
-    const QFileInfo folder(QFileInfo(fileName).absolutePath());
-    if (!folder.exists())
-        return QStringLiteral("文件夹“%1”不存在")
-            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    if (!folder.isDir())
-        return QStringLiteral("“%1”不是文件夹")
-            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    return QString();
-}
-
-enum class Outcome { Saved, FolderUnusable, DiskFull, Failed };
-
-// Removes what a save of fileName left behind when the program was killed part-way: the
-// temporary files a QSaveFile names after its target ("<name>.XXXXXX").
-void removeLeftovers(const QString& fileName)
-{
-    const QFileInfo target(fileName);
-    QDir folder = target.absoluteDir();
-    const QRegularExpression leftover(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
-    const QStringList names = folder.entryList(
-        { target.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        if (leftover.match(name).hasMatch())
-            folder.remove(name);
-    }
-}
-
-// Saves the workbook as fileName; on a failure *reason says why, without the file's name.
-Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
-{
-    *reason = folderObstacle(fileName);
-    if (!reason->isEmpty())
-        return Outcome::FolderUnusable;
-    removeLeftovers(fileName);
-    if (QFileInfo(fileName).isDir()) {
-        *reason = QStringLiteral("已有同名的文件夹");
-        return Outcome::Failed;
-    }
-    if (book.save(fileName))
-        return Outcome::Saved;
-    switch (book.saveFailure()) {
-    case XlsWorkbook::SaveFailure::CannotCreate:
-        *reason = book.errorString();
-        return Outcome::FolderUnusable;
-    case XlsWorkbook::SaveFailure::DiskFull:
-        // The documents folder may lie on another disk, as for a folder that cannot be written.
-        *reason = QStringLiteral("磁盘已满");
-        return Outcome::DiskFull;
-    case XlsWorkbook::SaveFailure::InUse:
-        *reason = QStringLiteral("文件正被其他程序打开，请关闭后重新导出");
-        return Outcome::Failed;
-    default:
-        *reason = book.errorString();
-        return Outcome::Failed;
-    }
-}
-
 // Writes a cell as its column's kind asks: a time of day or a whole number when its text is
 // one, else (an empty cell, a text edited in the grid) as text.
 void putCell(
@@ -220,34 +157,6 @@ QString WorkbookExport::headerRight(const PageHeader& header)
     if (header.meetingDate.isEmpty() || exported.isEmpty())
         return header.meetingDate + exported;
     return header.meetingDate + QStringLiteral("  ") + exported;
-}
-
-QString WorkbookExport::freeFileName(const QString& fileName)
-{
-    const QFileInfo file(fileName);
-    const QString stem = file.completeBaseName();
-    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    for (int number = 2;; ++number) {
-        const QString candidate
-            = file.dir().filePath(QStringLiteral("%1(%2)%3").arg(stem).arg(number).arg(suffix));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
-QString WorkbookExport::documentsFallbackFolder()
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(FallbackFolderName);
-}
-
-QString WorkbookExport::savedMessage(const Saved& saved)
-{
-    const QString where = !saved.inFallback ? QStringLiteral("导出成功，文件位于程序文件夹下：")
-        : saved.programDiskFull
-        ? QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：")
-        : QStringLiteral("程序文件夹不能写入，文件已改存到文档文件夹下：");
-    return where + QLatin1Char('\n') + QDir::toNativeSeparators(saved.fileName);
 }
 
 QVector<int> WorkbookExport::walkOrder(const RowSet& set)
@@ -484,20 +393,6 @@ void WorkbookExport::fillWorkbook(XlsWorkbook& workbook, const QList<QStringList
     }
 }
 
-QString WorkbookExport::targetFile(const QString& folder, const QString& caption)
-{
-    static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    QString name = caption;
-    for (QChar& c : name) {
-        if (forbidden.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char('_');
-    }
-    QString path = folder;
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
-        path += QLatin1Char('/');
-    return path + name + QStringLiteral(".xls");
-}
-
 bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
     const std::function<void(int rows)>& progress, const Options& options)
@@ -551,25 +446,27 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
             fillWorkbook(book, sheetRows(table, columnFields, caption, progress), caption,
                 options.header, cellKinds(columnFields));
             QString reason;
-            Outcome outcome = save(book, saved.fileName, &reason);
-            if ((outcome == Outcome::FolderUnusable || outcome == Outcome::DiskFull)
+            WorkbookSave::Outcome outcome = WorkbookSave::save(book, saved.fileName, &reason);
+            if ((outcome == WorkbookSave::Outcome::FolderUnusable
+                    || outcome == WorkbookSave::Outcome::DiskFull)
                 && !folders.fallback.isEmpty()) {
                 const QString programFolder
                     = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
                 const QString programReason = reason;
-                saved = { fileIn(folders.fallback), true, outcome == Outcome::DiskFull };
+                saved = { fileIn(folders.fallback), true,
+                    outcome == WorkbookSave::Outcome::DiskFull };
                 QDir().mkpath(folders.fallback);
                 if (QFileInfo::exists(saved.fileName))
                     saved.fileName = freeFileName(saved.fileName);
-                outcome = save(book, saved.fileName, &reason);
-                if (outcome != Outcome::Saved) {
+                outcome = WorkbookSave::save(book, saved.fileName, &reason);
+                if (outcome != WorkbookSave::Outcome::Saved) {
                     reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")
                                   .arg(programFolder, programReason);
                 }
-            } else if (outcome == Outcome::DiskFull) {
+            } else if (outcome == WorkbookSave::Outcome::DiskFull) {
                 reason = QStringLiteral("磁盘已满，请腾出磁盘空间后重新导出");
             }
-            done = outcome == Outcome::Saved;
+            done = outcome == WorkbookSave::Outcome::Saved;
             if (!done) {
                 message = QStringLiteral("无法导出到文件“%1”：%2")
                               .arg(QDir::toNativeSeparators(saved.fileName), reason);
