@@ -123,7 +123,7 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     // date-time for each of thousands of rows would cost more than the statement.
     swipers.setDateTimesAsText(true);
     QVariantList values = devices;
-    values << start << end;
+    values << start << Connection::upTo(end);
     return OpenSql(connection, swipers, signInQuery(int(devices.size()), shape), values);
 }
 
