@@ -1,6 +1,7 @@
-// Benchmarks of the board as the operator sees it: from the tick to the painted board against the
-// tally itself, the user-interface thread's longest stall (an event-loop lag probe) while the
-// server is healthy, slow or silent, and the whole tally on PostgreSQL against the bare read.
+// Benchmarks of the board as the operator sees it: start-up to the painted counts, from the tick to
+// the painted board against the tally itself, the user-interface thread's longest stall (an
+// event-loop lag probe) while the server is healthy, slow or silent, and the whole tally on
+// PostgreSQL against the bare read.
 //
 // Run from the build directory, e.g.
 //   bin/bench_board
@@ -306,6 +307,34 @@ void BM_TickToPaintedBoard(benchmark::State& state)
         }
     }
     state.counters["absent"] = form->session().state().ads_result3.recordCount();
+}
+
+// Start-up to painted counts: the board made and shown, the catalogue read, the meeting
+// selected and its first tally painted, on SQLite with Expected people.
+void BM_StartUpToCounts(benchmark::State& state)
+{
+    BoardDatabaseFile& file = sqliteBoard();
+    if (!file.error.isEmpty()) {
+        state.SkipWithError(qPrintable(file.error));
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        QString error;
+        std::unique_ptr<TForm1> form = openBoard(file.directory, &error);
+        if (!form) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        // The selection tallies; where it has not yet, the first tick does.
+        if (!form->session().state().ads_result3.isOpen() && !tickToPaint(*form)) {
+            state.SkipWithError("the tally failed");
+            break;
+        }
+        form->repaint();
+        state.SetIterationTime(t.elapsed() / 1000.0);
+    }
 }
 
 // The probe: a 10 ms timer that records how late each of its ticks fires.
@@ -654,6 +683,7 @@ BENCHMARK(BM_ListExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMilli
 BENCHMARK(BM_PgTallyRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PgBareWindowRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+BENCHMARK(BM_StartUpToCounts)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallyItself)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TickToPaintedBoard)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_UiStall)

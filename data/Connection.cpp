@@ -5,15 +5,21 @@
 #include "data/DataLinkPin.h"
 #include "data/DateTimeText.h"
 #include "data/FreeTdsConfig.h"
+#include "data/ParameterMarks.h"
 #include "data/SecretText.h"
+#include "data/SqliteDialect.h"
 #include "data/StatementInterrupt.h"
 #include "data/StatementWatch.h"
 #include "data/StationLog.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +155,7 @@ bool Connection::open()
     }
     DataLinkPin::pin(path, target);
     m_fault = ConnectionFault::Kind::Other;
+    m_dateTimeType.clear();
     if (m_interrupt)
         m_interrupt->take(db);
     m_failure = Failure::None;
@@ -257,14 +264,122 @@ void Connection::logFailure() const
         qUtf8Printable(m_name), qUtf8Printable(m_driver), kind, qUtf8Printable(m_lastError));
 }
 
+namespace {
+
+bool isDateTime(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QDateTime
+        || value.metaType() == QMetaType::fromType<DateTimeUpTo>();
+}
+
+} // namespace
+
+QVariant Connection::upTo(const QDateTime& value)
+{
+    return QVariant::fromValue(DateTimeUpTo { value });
+}
+
+bool Connection::isSqlServer() const
+{
+    if (m_driver != QLatin1String("QODBC") || !isOpen())
+        return false;
+    const QSqlDriver* driver = database().driver();
+    return driver && driver->dbmsType() == QSqlDriver::MSSqlServer;
+}
+
+void Connection::readDateTimeType()
+{
+    if (!m_dateTimeType.isEmpty())
+        return;
+    // Also when the column cannot be read (no right to the catalogue, no such table yet): the
+    // station's own databases keep datetime.
+    m_dateTimeType = QStringLiteral("datetime");
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("select DATA_TYPE, DATETIME_PRECISION "
+                                  "from INFORMATION_SCHEMA.COLUMNS "
+                                  "where TABLE_CATALOG = db_name() and TABLE_NAME = ? "
+                                  "and COLUMN_NAME = ?")))
+        return;
+    q.bindValue(0, QString::fromLatin1(DateTimeTable));
+    q.bindValue(1, QString::fromLatin1(DateTimeColumn));
+    const bool read = q.exec() && q.next();
+    if (!read)
+        qCInfo(lcStationDatabase, "connection %s cannot read the type of %s.%s: %s",
+            qUtf8Printable(m_name), DateTimeTable, DateTimeColumn,
+            qUtf8Printable(q.lastError().text()));
+    if (read) {
+        const QString type = q.value(0).toString().trimmed().toLower();
+        bool known = false;
+        const int precision = q.value(1).toInt(&known);
+        if (type == QLatin1String("smalldatetime"))
+            m_dateTimeType = type;
+        else if (type == QLatin1String("datetime2"))
+            m_dateTimeType = known && precision >= 0 && precision <= 7
+                ? QStringLiteral("datetime2(%1)").arg(precision)
+                : type;
+    }
+    q.finish();
+    qCInfo(lcStationDatabase, "connection %s binds date-times as %s", qUtf8Printable(m_name),
+        qUtf8Printable(m_dateTimeType));
+}
+
+QString Connection::statementFor(const QString& statement, const QVariantList& values)
+{
+    if (m_driver == QLatin1String("QSQLITE"))
+        return SqliteDialect::rewrite(statement);
+    if (!std::any_of(values.cbegin(), values.cend(), isDateTime) || !isSqlServer())
+        return statement;
+    readDateTimeType();
+    // Whole numbers from a constant: the server's planner folds the constant and the additions,
+    // and every SQL Server reads "yyyymmdd" alike, whatever its language.
+    const QString cast
+        = QStringLiteral("dateadd(second, ?, dateadd(day, ?, cast('19000101' as %1)))")
+              .arg(m_dateTimeType);
+    QList<QString> marks;
+    marks.reserve(values.size());
+    for (const QVariant& value : values)
+        marks << (isDateTime(value) ? cast : QString());
+    return ParameterMarks::replaced(statement, marks);
+}
+
 QVariant Connection::bindValue(const QVariant& value) const
 {
-    if (value.metaType().id() != QMetaType::QDateTime)
+    if (!isDateTime(value))
         return value;
-    QDateTime dt = value.toDateTime();
+    const bool upper = value.metaType() == QMetaType::fromType<DateTimeUpTo>();
+    QDateTime dt = upper ? value.value<DateTimeUpTo>().value : value.toDateTime();
+    if (!dt.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
     // Whole seconds: the window ends are seconds, and servers reject finer values than they store.
     dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-    if (m_driver == QLatin1String("QSQLITE"))
-        return DateTimeText::stored(dt);
+    if (m_driver == QLatin1String("QSQLITE")) {
+        // Texts compare character by character, and a longer text with the same start sorts
+        // after it: as an upper bound the second's text with nine zeros of fraction, above
+        // every stored form of that instant ("…:00", "…:00.000") and below "…:00.001".
+        return upper ? DateTimeText::stored(dt) + QStringLiteral(".000000000")
+                     : DateTimeText::stored(dt);
+    }
     return dt;
+}
+
+QVariantList Connection::parameters(const QVariantList& values) const
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    const bool parts = !m_dateTimeType.isEmpty() && isSqlServer();
+    for (const QVariant& value : values) {
+        if (!parts || !isDateTime(value)) {
+            bound << bindValue(value);
+            continue;
+        }
+        const QDateTime dt = bindValue(value).toDateTime();
+        if (!dt.isValid()) {
+            bound << QVariant(QMetaType::fromType<int>()) << QVariant(QMetaType::fromType<int>());
+            continue;
+        }
+        static const QDate base(1900, 1, 1);
+        bound << dt.time().msecsSinceStartOfDay() / 1000 << int(base.daysTo(dt.date()));
+    }
+    return bound;
 }

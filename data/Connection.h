@@ -3,13 +3,24 @@
 
 #include "data/ConnectionFault.h"
 
+#include <QDateTime>
+#include <QMetaType>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 class QSqlError;
 class StatementInterrupt;
 class StatementWatch;
+
+// A date-time parameter that its statement compares as an upper bound (the end of
+// "between ? and ?", "<= ?"); Connection::upTo makes one.
+struct DateTimeUpTo
+{
+    QDateTime value;
+};
+Q_DECLARE_METATYPE(DateTimeUpTo)
 
 class Connection
 {
@@ -74,8 +85,34 @@ public:
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds; }
     int queryTimeout() const { return m_queryTimeout; }
 
-    // The value to bind for a parameter; date-times take the form the database compares.
+    // The column whose type the date-time parameters take: the swipes' time, which every
+    // statement with a date-time compares with (the tally's window, the manual sign-ins since a
+    // moment).
+    static constexpr const char* DateTimeTable = "T_KQ_SJCJ";
+    static constexpr const char* DateTimeColumn = "SKSJ";
+
+    // A date-time to bind as an upper bound: every stored form of that instant is at or below
+    // it (on SQLite, whose date-times are texts, "…11:00:00.000" as well as "…11:00:00").
+    static QVariant upTo(const QDateTime& value);
+
+    // The statement as it goes to this connection with these values: on SQLite getdate() as
+    // SQLite's local time; on SQL Server each date-time parameter's mark as a value of the type
+    // of DateTimeColumn (read once per connection, dateTimeType()) made from two whole numbers,
+    // "dateadd(second, ?, dateadd(day, ?, cast('19000101' as datetime)))", so the server
+    // compares the column as it is stored and can seek in its index. A driver's own date-time
+    // parameter (FreeTDS sends datetime2) makes the server convert the column of every row
+    // instead, and a cast of a text is no constant to the TDS test server's planner.
+    QString statementFor(const QString& statement, const QVariantList& values);
+    // The values to bind for statementFor's marks, in their order: bindValue's, and on SQL
+    // Server each date-time as its seconds of the day and its days since 1900-01-01.
+    QVariantList parameters(const QVariantList& values) const;
+    // The value to bind for a parameter; date-times take the form the database compares, in whole
+    // seconds: on SQLite the stored text, elsewhere the date-time.
     QVariant bindValue(const QVariant& value) const;
+    // The SQL Server type of DateTimeColumn as the casts name it: "datetime", "datetime2(3)",
+    // "smalldatetime"; "datetime" where it cannot be read. Empty on the other engines and until
+    // a statement with a date-time has run on this connection.
+    QString dateTimeType() const { return m_dateTimeType; }
 
     // How long FreeTDS lets one statement wait for the server before it cancels it. A server
     // that has fallen silent costs twice that (the answer, then the cancel's acknowledgement),
@@ -98,6 +135,10 @@ public:
 private:
     // The log line of a failed statement: what it was counted as, and why.
     void logFailure() const;
+    // Whether the open connection leads to SQL Server (through ODBC).
+    bool isSqlServer() const;
+    // Reads dateTimeType() once per open connection.
+    void readDateTimeType();
 
     QString m_name;
     QString m_driver;
@@ -109,4 +150,5 @@ private:
     StatementWatch* m_watch = nullptr;
     StatementInterrupt* m_interrupt = nullptr;
     int m_queryTimeout = 0;
+    QString m_dateTimeType;
 };

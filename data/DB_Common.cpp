@@ -3,7 +3,6 @@
 
 #include "data/Connection.h"
 #include "data/RowSet.h"
-#include "data/SqliteDialect.h"
 #include "data/StatementTimeout.h"
 #include "data/StatementWatch.h"
 #include "data/StationError.h"
@@ -32,14 +31,15 @@ bool runQuery(
     Connection& connection, QSqlQuery& query, const QString& statement, const QVariantList& values)
 {
     query.setForwardOnly(true);
-    // The statements call the server's getdate(); SQLite has its own local-time expression.
-    const bool sqlite = connection.driverName() == QLatin1String("QSQLITE");
-    bool ok = query.prepare(sqlite ? SqliteDialect::rewrite(statement) : statement);
+    // The statement in the connection's own form: SQLite's local time for getdate(), date-time
+    // parameters as the server's column type.
+    bool ok = query.prepare(connection.statementFor(statement, values));
     // Between prepare and exec: the driver's own limit, so most stalls end inside it.
     if (ok && connection.queryTimeout() > 0)
         StatementTimeout::apply(query, connection.queryTimeout());
-    for (int i = 0; ok && i < values.size(); ++i)
-        query.bindValue(i, connection.bindValue(values.at(i)));
+    const QVariantList parameters = connection.parameters(values);
+    for (int i = 0; ok && i < parameters.size(); ++i)
+        query.bindValue(i, parameters.at(i));
     ok = ok && query.exec();
     if (!ok)
         noteFailure(connection, query);

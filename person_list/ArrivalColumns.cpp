@@ -91,12 +91,12 @@ void ArrivalColumns::setSourceModel(QAbstractItemModel* source)
     connect(source, &QAbstractItemModel::dataChanged, this, forget);
 }
 
-QDateTime ArrivalColumns::timeOf(int row) const
+StoredTime ArrivalColumns::timeOf(int row) const
 {
     if (!m_timesRead) {
         const auto* rows = qobject_cast<const RowSetModel*>(sourceModel());
         const RowSet* set = rows ? rows->rowSet() : nullptr;
-        m_times = set ? ArrivalTimes::all(set->table()) : QList<QDateTime>();
+        m_times = set ? ArrivalTimes::all(set->table()) : QList<StoredTime>();
         m_timesRead = true;
     }
     return m_times.value(row);
@@ -114,14 +114,14 @@ QVariant ArrivalColumns::data(const QModelIndex& index, int role) const
     }
     if (role == Qt::ToolTipRole)
         return QIdentityProxyModel::data(this->index(index.row(), 0), role);
-    const QDateTime time = timeOf(index.row());
+    const StoredTime time = timeOf(index.row());
     const bool isTime = column == timeColumn();
     switch (role) {
     case Qt::DisplayRole:
         return isTime ? ArrivalTimes::timeText(time) : Lateness::minutesText(m_start, time);
     case SortRole:
         if (isTime)
-            return time.isValid() ? QVariant(time) : QVariant();
+            return time.isValid() ? QVariant(time.msecs()) : QVariant();
         return Lateness::minutesLate(m_start, time);
     case Qt::TextAlignmentRole:
         return int((isTime ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);

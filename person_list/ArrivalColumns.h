@@ -2,6 +2,8 @@
 // (签到时间) and the minutes late (迟到) against the meeting's start.
 #pragma once
 
+#include "data/StoredTime.h"
+
 #include <QDateTime>
 #include <QIdentityProxyModel>
 
@@ -9,8 +11,8 @@ class RowSetModel;
 
 // Shows a RowSetModel as it is, with two read-only columns added after its own. The values come
 // from the first swipe time the rows carry (ArrivalTimes); the times and the minutes late answer
-// SortRole as a date-time and a number, so a sort by them goes by time, not by text; the set's
-// own columns answer it with their text.
+// SortRole as numbers (the time's milliseconds, the minutes), so a sort by them goes by time, not
+// by text; the set's own columns answer it with their text.
 class ArrivalColumns : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -46,11 +48,11 @@ public:
 
 private:
     int sourceColumns() const;
-    QDateTime timeOf(int row) const;
+    StoredTime timeOf(int row) const;
 
     QDateTime m_start;
     // The rows' times, read once from the set and again after any change of the source: a sort
     // by time asks for them many times per row.
-    mutable QList<QDateTime> m_times;
+    mutable QList<StoredTime> m_times;
     mutable bool m_timesRead = false;
 };

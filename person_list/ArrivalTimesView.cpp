@@ -80,14 +80,14 @@ RowTable ArrivalTimesView::exportTable(const RowTable& rows) const
     return m_shown ? ArrivalTimes::withTimeColumns(rows, m_start) : rows;
 }
 
-QList<QDateTime> ArrivalTimesView::timesOf(const RowSet* rows)
+QList<StoredTime> ArrivalTimesView::timesOf(const RowSet* rows)
 {
-    return rows ? ArrivalTimes::all(rows->table()) : QList<QDateTime>();
+    return rows ? ArrivalTimes::all(rows->table()) : QList<StoredTime>();
 }
 
 void ArrivalTimesView::refreshChart()
 {
-    const QList<QDateTime> times = timesOf(m_followed ? m_followed->rowSet() : nullptr);
+    const QList<StoredTime> times = timesOf(m_followed ? m_followed->rowSet() : nullptr);
     const ArrivalPace::Bins bins = ArrivalPace::bin(times, m_windowStart, m_windowEnd);
     m_chart->setData(ArrivalPace::chartData<PaceChart::Data>(bins, m_start));
 }

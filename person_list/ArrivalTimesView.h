@@ -3,6 +3,7 @@
 #pragma once
 
 #include "data/RowTable.h"
+#include "data/StoredTime.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,7 +52,7 @@ public:
     RowTable exportTable(const RowTable& rows) const;
 
     // The chart's figures for rows of a set over the window, the start marked.
-    static QList<QDateTime> timesOf(const RowSet* rows);
+    static QList<StoredTime> timesOf(const RowSet* rows);
     void refreshChart();
 
 private:

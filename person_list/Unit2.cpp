@@ -201,7 +201,7 @@ PersonSearch::Whereabouts TForm2::elsewhere(const QString& text) const
         if (where.place == P::Unknown)
             continue;
         if (const int time = set->fieldIndex(ArrivalTimes::field()); time >= 0)
-            where.arrivedAt = ArrivalTimes::fromValue(set->value(where.row, time));
+            where.arrivedAt = ArrivalTimes::fromValue(set->value(where.row, time)).toDateTime();
         return where;
     }
     return {};

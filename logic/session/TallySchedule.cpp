@@ -222,7 +222,7 @@ void TallySchedule::take(TallyResult& result)
     const RowTable& arrivedSet = m_state.ads_result2.table();
     // The first swipe times stay the driver's text in the set (cheap to read on the worker);
     // they are read once here for every figure that needs them.
-    const QList<QDateTime> times = ArrivalTimes::all(arrivedSet);
+    const QList<StoredTime> times = ArrivalTimes::all(arrivedSet);
     tally.late = Lateness::lateCount(m_state.MeetingStart, times);
     tally.latest = LatestArrivals::entries(arrivedSet, times);
     tally.pace = ArrivalPace::bin(times, m_state.SignInStart, m_state.SignInEnd);

@@ -18,12 +18,12 @@ int ArrivalPace::minutesPerBar(qint64 windowMinutes, int maxBars)
 }
 
 ArrivalPace::Bins ArrivalPace::bin(
-    const QList<QDateTime>& times, const QDateTime& first, const QDateTime& last, int maxBars)
+    const QList<StoredTime>& times, const StoredTime& first, const StoredTime& last, int maxBars)
 {
     Bins bins;
     bins.first = first;
     bins.last = last;
-    if (!first.isValid() || !last.isValid() || last < first) {
+    if (first.isNull() || last.isNull() || last < first) {
         bins.outside = int(times.size());
         return bins;
     }
@@ -36,9 +36,9 @@ ArrivalPace::Bins ArrivalPace::bin(
     const int barCount = int((windowMinutes + bins.minutesPerBar - 1) / bins.minutesPerBar);
     bins.counts.fill(0, barCount);
     QHash<qint64, int> perMinute;
-    for (const QDateTime& time : times) {
+    for (const StoredTime& time : times) {
         const qint64 offset = time.isValid() ? first.msecsTo(time) : -1;
-        if (!time.isValid() || offset < 0 || offset > spanMs) {
+        if (offset < 0 || offset > spanMs) {
             ++bins.outside;
             continue;
         }
@@ -65,11 +65,11 @@ QString ArrivalPace::peakText(const Bins& bins)
     if (bins.peakCount <= 0)
         return QStringLiteral("尚无签到");
     return QStringLiteral("高峰 %1，每分钟 %2 人")
-        .arg(bins.peakMinute.toString(QStringLiteral("HH:mm")))
+        .arg(bins.peakMinute.minuteText())
         .arg(bins.peakCount);
 }
 
-QDateTime ArrivalPace::barStart(const Bins& bins, int bar)
+StoredTime ArrivalPace::barStart(const Bins& bins, int bar)
 {
-    return bins.first.addSecs(qint64(bar) * bins.minutesPerBar * 60);
+    return bins.first.addMSecs(qint64(bar) * bins.minutesPerBar * 60 * 1000);
 }

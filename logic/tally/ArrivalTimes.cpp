@@ -1,7 +1,6 @@
 // The first swipe times that an arrived set carries, read row by row, and their texts.
 #include "logic/tally/ArrivalTimes.h"
 
-#include "data/DateTimeText.h"
 #include "data/RowTable.h"
 #include "logic/tally/AttendanceTally.h"
 #include "logic/tally/Lateness.h"
@@ -18,18 +17,14 @@ bool carriesTimes(const RowTable& table)
     return table.isOpen() && table.hasField(field());
 }
 
-QDateTime fromValue(const QVariant& value)
+StoredTime fromValue(const QVariant& value)
 {
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.metaType().id() == QMetaType::QDateTime)
-        return value.toDateTime();
-    return DateTimeText::parseStored(value.toString());
+    return StoredTime::fromValue(value);
 }
 
-QList<QDateTime> all(const RowTable& table)
+QList<StoredTime> all(const RowTable& table)
 {
-    QList<QDateTime> times;
+    QList<StoredTime> times;
     const int column = table.isOpen() ? table.fieldIndex(field()) : -1;
     if (column < 0)
         return times;
@@ -39,9 +34,9 @@ QList<QDateTime> all(const RowTable& table)
     return times;
 }
 
-QString timeText(const QDateTime& time)
+QString timeText(const StoredTime& time)
 {
-    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
+    return time.timeText();
 }
 
 QString timeTextField()
@@ -68,15 +63,16 @@ RowTable withTimeColumns(const RowTable& table, const QDateTime& meetingStart)
     copy.createInMemory(table.fields()
         << RowTable::Field { timeTextField(), 8 } << RowTable::Field { lateField(), 8 });
     const int fields = table.fieldCount();
-    const QList<QDateTime> times = all(table);
+    const QList<StoredTime> times = all(table);
+    const StoredTime start(meetingStart);
     for (int row = 0; row < table.recordCount(); ++row) {
         std::vector<QVariant> values;
         values.reserve(size_t(fields) + 2);
         for (int c = 0; c < fields; ++c)
             values.push_back(table.value(row, c));
-        const QDateTime& time = times[row];
+        const StoredTime& time = times[row];
         values.push_back(timeText(time));
-        values.push_back(Lateness::minutesText(meetingStart, time));
+        values.push_back(Lateness::minutesText(start, time));
         copy.appendValues(std::move(values));
     }
     if (table.currentRow() >= 0)

@@ -1,6 +1,8 @@
 // The first swipe times that an arrived set carries, read row by row, and their texts.
 #pragma once
 
+#include "data/StoredTime.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -16,14 +18,16 @@ QString field();
 // Whether a set carries first swipe times (only the arrived set and the swipers do).
 bool carriesTimes(const RowTable& table);
 
-// A stored value as a date-time: a date-time as the server drivers give it, or the text SQLite
-// keeps; null for a null value or a text that is no date-time (an edit in the grid).
-QDateTime fromValue(const QVariant& value);
+// A stored value as the server's time: the stored text the tally keeps (RowTable's
+// setDateTimesAsText), a date-time; null for a null value or a text that is no date-time (an
+// edit in the grid). Read digit by digit, without a look at the time zone.
+StoredTime fromValue(const QVariant& value);
 // Every row's time, in the set's order.
-QList<QDateTime> all(const RowTable& table);
+QList<StoredTime> all(const RowTable& table);
 
-// How the list shows a time: "08:27:05"; empty for a null time.
-QString timeText(const QDateTime& time);
+// How the list shows a time: "08:27:05" (its fraction of a second left out); empty for a null
+// time.
+QString timeText(const StoredTime& time);
 
 // The fields the export's copy of an arrived set gains: the time's text and the minutes late.
 QString timeTextField();

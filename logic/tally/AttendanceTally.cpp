@@ -72,10 +72,8 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
         // PostgreSQL and SQL Server read the window's swipes at the readers once and group
         // them by number to the first time in one hash; one row per person comes to the
         // station, joined to the employees by number. A lookup per employee instead costs them
-        // far more than that read (each a separate index probe). The TDS test server gets the
-        // window's ends from FreeTDS as datetime2 and then reads the whole table instead of the
-        // time index; casting them to datetime in the statement did not change its plan, so
-        // it takes this shape too.
+        // far more than that read (each a separate index probe). The window's ends are bound
+        // as the column's own type (Connection), so an index on SKSJ serves the range.
         return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
                               "from T_GLZX_YGWH e "
                               "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
@@ -125,7 +123,7 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     // date-time for each of thousands of rows would cost more than the statement.
     swipers.setDateTimesAsText(true);
     QVariantList values = devices;
-    values << start << end;
+    values << start << Connection::upTo(end);
     if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used), values))
         return false;
     // The board's own order, which a refresh's merge keeps (the server's collation differs

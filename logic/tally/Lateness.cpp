@@ -7,30 +7,30 @@
 
 namespace Lateness {
 
-int minutesLate(const QDateTime& start, const QDateTime& time)
+int minutesLate(const StoredTime& start, const StoredTime& time)
 {
-    if (!start.isValid() || !time.isValid())
+    if (start.isNull() || time.isNull())
         return 0;
-    const qint64 late = start.msecsTo(time);
+    const qint64 late = start.wholeSeconds().msecsTo(time.wholeSeconds());
     if (late <= 0)
         return 0;
     const qint64 minute = 60 * 1000;
     return int((late + minute - 1) / minute);
 }
 
-QString minutesText(const QDateTime& start, const QDateTime& time)
+QString minutesText(const StoredTime& start, const StoredTime& time)
 {
     const int minutes = minutesLate(start, time);
     return minutes > 0 ? QString::number(minutes) : QString();
 }
 
-int lateCount(const QDateTime& start, const QList<QDateTime>& times)
+int lateCount(const StoredTime& start, const QList<StoredTime>& times)
 {
     return int(std::count_if(times.cbegin(), times.cend(),
-        [&start](const QDateTime& time) { return minutesLate(start, time) > 0; }));
+        [&start](const StoredTime& time) { return minutesLate(start, time) > 0; }));
 }
 
-int lateCount(const QDateTime& start, const RowTable& arrivals)
+int lateCount(const StoredTime& start, const RowTable& arrivals)
 {
     return lateCount(start, ArrivalTimes::all(arrivals));
 }

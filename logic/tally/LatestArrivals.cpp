@@ -35,7 +35,7 @@ QList<LatestArrivals::Entry> LatestArrivals::entries(const RowTable& arrived)
 }
 
 QList<LatestArrivals::Entry> LatestArrivals::entries(
-    const RowTable& arrived, const QList<QDateTime>& times)
+    const RowTable& arrived, const QList<StoredTime>& times)
 {
     QList<Entry> out;
     const int name = arrived.fieldIndex(QStringLiteral("Name"));
@@ -68,7 +68,7 @@ QString LatestArrivals::entryText(const Entry& entry)
     QString text = entry.name;
     if (!entry.department.isEmpty())
         text += QLatin1Char(' ') + entry.department;
-    return text + QLatin1Char(' ') + entry.time.toString(QStringLiteral("HH:mm"));
+    return text + QLatin1Char(' ') + entry.time.minuteText();
 }
 
 QString LatestArrivals::line(
@@ -89,7 +89,7 @@ QString LatestArrivals::line(
     }
     // Not even the newest fits: its department gives way first, then the end of the entry.
     const Entry& newest = newestFirst.first();
-    const QString time = QLatin1Char(' ') + newest.time.toString(QStringLiteral("HH:mm"));
+    const QString time = QLatin1Char(' ') + newest.time.minuteText();
     for (QString department = withoutLast(newest.department); !department.isEmpty();
          department = withoutLast(department)) {
         const QString shortened

@@ -2,9 +2,9 @@
 // newest first, as many whole entries as fit.
 #pragma once
 
+#include "data/StoredTime.h"
 #include "logic/tally/AttendanceTally.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
     {
         QString name; // as the board shows it: trimmed, one line, cut to NameBytes
         QString department; // the same, cut to DepartmentBytes; empty for none
-        QDateTime time; // the first swipe in the window
+        StoredTime time; // the first swipe in the window, as the server stores it
     };
 
     // The people of an arrived set (AttendanceTally::arrivedFields) with a first swipe time,
@@ -31,7 +31,7 @@ public:
     // gives none. At most the newest MostShown are given: no line holds more.
     static QList<Entry> entries(const RowTable& arrived);
     // The same with the set's times already read (ArrivalTimes::all), one per row.
-    static QList<Entry> entries(const RowTable& arrived, const QList<QDateTime>& times);
+    static QList<Entry> entries(const RowTable& arrived, const QList<StoredTime>& times);
     static constexpr int MostShown = 64;
 
     // "张伟 文学院 08:29"; without a department "张伟 08:29".

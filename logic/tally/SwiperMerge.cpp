@@ -87,13 +87,14 @@ RowTable SwiperMerge::merged(const RowTable& base, const RowTable& fresh)
 QDateTime SwiperMerge::latest(const RowTable& swipers)
 {
     const int time = swipers.isOpen() ? swipers.fieldIndex(AttendanceTally::SignInTimeField) : -1;
-    QDateTime last;
+    StoredTime last;
     if (time < 0)
-        return last;
+        return QDateTime();
+    // Compared as stored numbers; one date-time is made, for the next read's bound.
     for (int r = 0; r < swipers.recordCount(); ++r) {
-        const QDateTime t = ArrivalTimes::fromValue(swipers.value(r, time));
+        const StoredTime t = ArrivalTimes::fromValue(swipers.value(r, time));
         if (t.isValid() && (!last.isValid() || t > last))
             last = t;
     }
-    return last;
+    return last.toDateTime();
 }

@@ -29,8 +29,8 @@ QDateTime at(int h, int m, int s = 0, int ms = 0)
 // The startup register (meeting 17 from 00:01, no lead time, reader 3; 张三 swiped at 00:30),
 // with 李四 swiping exactly at the start, 王小五 (away) one second after it, and 钱七 of 后勤处
 // the least time after it the server keeps: a millisecond on PostgreSQL, 1/300 s on the TDS
-// server (written as text, so the server rounds it as it does the card system's); SQLite keeps
-// whole seconds, so there 钱七 swipes exactly at the start too.
+// server (written as text, so the server rounds it as it does the card system's), the text
+// "00:01:00.003" on SQLite.
 bool addArrivals(TestDatabase& db)
 {
     if (!addRegister(db, Register::Startup)
@@ -41,7 +41,9 @@ bool addArrivals(TestDatabase& db)
         return false;
     switch (db.backend()) {
     case TestDatabase::Backend::SQLite:
-        return db.addSwipe(QStringLiteral("004"), at(0, 1), 3);
+        return db.exec(QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) values (?, ?, ?)"),
+            { QStringLiteral("004"),
+                at(0, 1, 0, 3).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), 3 });
     case TestDatabase::Backend::PostgreSQL:
         return db.addSwipe(QStringLiteral("004"), at(0, 1, 0, 1), 3);
     case TestDatabase::Backend::Mssql:
@@ -96,7 +98,6 @@ private slots:
     {
         STATION_SETUP_DB(db);
         QVERIFY(addArrivals(db));
-        const bool fractions = db.backend() != TestDatabase::Backend::SQLite;
         TForm1 form;
         form.resize(BoardLayout::DesignSize);
         // Before a meeting the strip is blank and no late count shows.
@@ -104,19 +105,15 @@ private slots:
         QCOMPARE(late(form)->text(), QString());
 
         QVERIFY2(openMeeting(form, 17), qPrintable(MessageBox::history().value(0).text));
-        // Newest first. 钱七, a fraction after the start, is before 李四, exactly at it; on
-        // SQLite the two swiped in the same second, and the tie keeps the arrived set's order
-        // (by department in GBK order, as the export sorts: 财务处 before 后勤处).
+        // Newest first. 钱七, a fraction after the start, is before 李四, exactly at it.
         QCOMPARE(line(form)->text(),
-            fractions ? QStringLiteral("最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · "
-                                       "钱七 后勤处 00:01 · 李四 财务处 00:01")
-                      : QStringLiteral("最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · "
-                                       "李四 财务处 00:01 · 钱七 后勤处 00:01"));
+            QStringLiteral(
+                "最新签到：张三 办公室 00:30 · 王小五 财务处 00:01 · 钱七 后勤处 00:01 · "
+                "李四 财务处 00:01"));
         QVERIFY(fits(line(form)));
-        // Late: 张三 and 王小五, and 钱七 where the server keeps the fraction; 李四, exactly at
-        // the start, is on time.
-        QCOMPARE(
-            late(form)->text(), fractions ? QStringLiteral("迟到 3") : QStringLiteral("迟到 2"));
+        // Late: 张三 and 王小五; 李四, exactly at the start, and 钱七, a fraction after it
+        // (shown "00:01:00", on whole seconds), are on time.
+        QCOMPARE(late(form)->text(), QStringLiteral("迟到 2"));
         QCOMPARE(labelText(form, "LB_SDRS"), QStringLiteral("实到人数：4"));
 
         // The figures follow the tally, not the clock: a new swipe shows after the next tally.
@@ -128,8 +125,7 @@ private slots:
         QVERIFY(runTally(form));
         QVERIFY2(line(form)->text().startsWith(QStringLiteral("最新签到：王小五 财务处 00:01")),
             qPrintable(line(form)->text()));
-        QCOMPARE(
-            late(form)->text(), fractions ? QStringLiteral("迟到 2") : QStringLiteral("迟到 1"));
+        QCOMPARE(late(form)->text(), QStringLiteral("迟到 1"));
     }
 
     // Nobody arrived: the strip stays blank and the late count says 0, so the rate keeps its place.

@@ -57,8 +57,8 @@ BoardSession::Tally tallyOf(int departmentCount, int absentCount = 60)
     tally.absentLines = absentees(absentCount);
     tally.counts.absent = absentCount;
     tally.departments = departments(departmentCount);
-    const QList<QDateTime> times = { at(8, 40, 5), at(8, 40, 30), at(8, 40, 59), at(8, 41),
-        at(8, 52), at(9, 7), at(9, 7, 40), QDateTime() };
+    const QList<StoredTime> times = { at(8, 40, 5), at(8, 40, 30), at(8, 40, 59), at(8, 41),
+        at(8, 52), at(9, 7), at(9, 7, 40), StoredTime() };
     tally.pace = ArrivalPace::bin(times, at(8, 30), at(11, 0));
     tally.meetingStart = at(9, 0);
     return tally;

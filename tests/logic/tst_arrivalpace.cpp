@@ -4,14 +4,19 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(QList<QDateTime>)
+Q_DECLARE_METATYPE(StoredTime)
+Q_DECLARE_METATYPE(QList<StoredTime>)
 
 namespace {
 
 const QDate Day(2026, 3, 9);
-QDateTime at(int h, int m, int s = 0, int ms = 0)
+StoredTime at(int h, int m, int s = 0, int ms = 0)
 {
-    return QDateTime(Day, QTime(h, m, s, ms));
+    return StoredTime(Day, QTime(h, m, s, ms));
+}
+StoredTime nextDay(int h, int m, int s = 0)
+{
+    return StoredTime(Day.addDays(1), QTime(h, m, s));
 }
 
 } // namespace
@@ -46,28 +51,29 @@ private slots:
 
     void bin_data()
     {
-        QTest::addColumn<QDateTime>("first");
-        QTest::addColumn<QDateTime>("last");
-        QTest::addColumn<QList<QDateTime>>("times");
+        QTest::addColumn<StoredTime>("first");
+        QTest::addColumn<StoredTime>("last");
+        QTest::addColumn<QList<StoredTime>>("times");
         QTest::addColumn<int>("minutesPerBar");
         QTest::addColumn<QVector<int>>("counts");
         QTest::addColumn<int>("outside");
-        QTest::addColumn<QDateTime>("peakMinute");
+        QTest::addColumn<StoredTime>("peakMinute");
         QTest::addColumn<int>("peakCount");
         QTest::addColumn<int>("peakBar");
         QTest::newRow("both ends of the window count")
-            << at(8, 30) << at(8, 34) << QList<QDateTime> { at(8, 30), at(8, 34), at(8, 34) } << 1
+            << at(8, 30) << at(8, 34) << QList<StoredTime> { at(8, 30), at(8, 34), at(8, 34) } << 1
             << QVector<int> { 1, 0, 0, 0, 2 } << 0 << at(8, 34) << 2 << 4;
         QTest::newRow("outside and null left out")
             << at(8, 30) << at(8, 32)
-            << QList<QDateTime> { at(8, 29, 59, 999), at(8, 32, 0, 1), QDateTime(), at(8, 31, 30) }
+            << QList<StoredTime> { at(8, 29, 59, 999), at(8, 32, 0, 1), StoredTime(),
+                   at(8, 31, 30) }
             << 1 << QVector<int> { 0, 1, 0 } << 3 << at(8, 31) << 1 << 1;
         QTest::newRow("the earliest of equal minutes is the peak")
             << at(8, 30) << at(8, 33, 59)
-            << QList<QDateTime> { at(8, 33), at(8, 31, 59), at(8, 33, 10), at(8, 31) } << 1
+            << QList<StoredTime> { at(8, 33), at(8, 31, 59), at(8, 33, 10), at(8, 31) } << 1
             << QVector<int> { 0, 2, 0, 2 } << 0 << at(8, 31) << 2 << 1;
         // 08:00 to 11:00 is 181 started minutes: bars of 2 minutes, the last one holding 11:00.
-        QList<QDateTime> morning { at(8, 0), at(8, 1, 59), at(8, 57), at(8, 57, 30), at(8, 58),
+        QList<StoredTime> morning { at(8, 0), at(8, 1, 59), at(8, 57), at(8, 57, 30), at(8, 58),
             at(11, 0) };
         QVector<int> morningCounts(91, 0);
         morningCounts[0] = 2;
@@ -77,27 +83,26 @@ private slots:
         QTest::newRow("wider bars; the peak minute within its bar")
             << at(8, 0) << at(11, 0) << morning << 2 << morningCounts << 0 << at(8, 57) << 2 << 28;
         QTest::newRow("past midnight")
-            << at(23, 58) << QDateTime(Day.addDays(1), QTime(0, 1))
-            << QList<QDateTime> { at(23, 59, 30), QDateTime(Day.addDays(1), QTime(0, 0, 10)),
-                   QDateTime(Day.addDays(1), QTime(0, 0, 50)) }
-            << 1 << QVector<int> { 0, 1, 2, 0 } << 0 << QDateTime(Day.addDays(1), QTime(0, 0)) << 2
-            << 2;
-        QTest::newRow("nobody") << at(8, 30) << at(8, 32) << QList<QDateTime>() << 1
-                                << QVector<int> { 0, 0, 0 } << 0 << QDateTime() << 0 << -1;
-        QTest::newRow("no window") << QDateTime() << QDateTime() << QList<QDateTime> { at(8, 30) }
-                                   << 1 << QVector<int>() << 1 << QDateTime() << 0 << -1;
-        QTest::newRow("end before start") << at(9, 0) << at(8, 0) << QList<QDateTime> { at(8, 30) }
-                                          << 1 << QVector<int>() << 1 << QDateTime() << 0 << -1;
+            << at(23, 58) << nextDay(0, 1)
+            << QList<StoredTime> { at(23, 59, 30), nextDay(0, 0, 10), nextDay(0, 0, 50) } << 1
+            << QVector<int> { 0, 1, 2, 0 } << 0 << nextDay(0, 0) << 2 << 2;
+        QTest::newRow("nobody") << at(8, 30) << at(8, 32) << QList<StoredTime>() << 1
+                                << QVector<int> { 0, 0, 0 } << 0 << StoredTime() << 0 << -1;
+        QTest::newRow("no window")
+            << StoredTime() << StoredTime() << QList<StoredTime> { at(8, 30) } << 1
+            << QVector<int>() << 1 << StoredTime() << 0 << -1;
+        QTest::newRow("end before start") << at(9, 0) << at(8, 0) << QList<StoredTime> { at(8, 30) }
+                                          << 1 << QVector<int>() << 1 << StoredTime() << 0 << -1;
     }
     void bin()
     {
-        QFETCH(QDateTime, first);
-        QFETCH(QDateTime, last);
-        QFETCH(QList<QDateTime>, times);
+        QFETCH(StoredTime, first);
+        QFETCH(StoredTime, last);
+        QFETCH(QList<StoredTime>, times);
         QFETCH(int, minutesPerBar);
         QFETCH(QVector<int>, counts);
         QFETCH(int, outside);
-        QFETCH(QDateTime, peakMinute);
+        QFETCH(StoredTime, peakMinute);
         QFETCH(int, peakCount);
         QFETCH(int, peakBar);
         const ArrivalPace::Bins bins = ArrivalPace::bin(times, first, last);
@@ -113,11 +118,11 @@ private slots:
     // A long window never gives more bars than asked, and every arrival lands in one.
     void longWindowStaysWithinBars()
     {
-        const QDateTime first = at(6, 0);
-        const QDateTime last = QDateTime(Day.addDays(1), QTime(5, 59, 59));
-        QList<QDateTime> times;
+        const StoredTime first = at(6, 0);
+        const StoredTime last = nextDay(5, 59, 59);
+        QList<StoredTime> times;
         for (int i = 0; i < 1440; i += 7)
-            times << first.addSecs(qint64(i) * 60 + 13);
+            times << first.addMSecs((qint64(i) * 60 + 13) * 1000);
         const ArrivalPace::Bins bins = ArrivalPace::bin(times, first, last);
         QVERIFY(bins.counts.size() <= ArrivalPace::DefaultMaxBars);
         QCOMPARE(bins.minutesPerBar, 15);

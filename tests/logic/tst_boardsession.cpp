@@ -133,14 +133,13 @@ QStringList shownTally(const BoardSession& session, const BoardSession::Tally& t
     const int time = arrived.fieldIndex(AttendanceTally::SignInTimeField);
     for (int r = 0; r < arrived.recordCount(); ++r)
         out << QStringLiteral("arrived ") + arrived.text(r, gh) + QLatin1Char(' ')
-                + ArrivalTimes::fromValue(arrived.table().value(r, time))
-                      .toString(Qt::ISODateWithMs);
+                + QString::number(ArrivalTimes::fromValue(arrived.table().value(r, time)).msecs());
     out << QStringLiteral("absent ") + numbers(session.state().ads_result3).join(QLatin1Char(','));
     out << tally.absentLines << tally.leaveLines;
     out << QStringLiteral("late %1").arg(tally.late);
     for (const LatestArrivals::Entry& e : tally.latest)
         out << QStringLiteral("latest ") + e.name + QLatin1Char(' ')
-                + e.time.toString(Qt::ISODateWithMs);
+                + QString::number(e.time.msecs());
     for (const DepartmentTally::Department& d : tally.departments)
         out << QStringLiteral("department %1 %2/%3").arg(d.name).arg(d.arrived).arg(d.expected);
     return out;

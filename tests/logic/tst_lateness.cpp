@@ -43,17 +43,26 @@ private slots:
         QTest::newRow("exactly at the start") << Start << Start << 0 << QString();
         QTest::newRow("a second before") << Start << Start.addSecs(-1) << 0 << QString();
         QTest::newRow("an hour before") << Start << Start.addSecs(-3600) << 0 << QString();
-        QTest::newRow("1 ms late") << Start << Start.addMSecs(1) << 1 << QStringLiteral("1");
+        // Whole seconds as the list shows them: a time within the start's second shows the
+        // start ("09:00:00") and is on time.
+        QTest::newRow("1 ms late, shown at the start")
+            << Start << Start.addMSecs(1) << 0 << QString();
         // The TDS server's datetime: 1/300 s after the start reads back as .003.
-        QTest::newRow("3 ms late (1/300 s)")
-            << Start << Start.addMSecs(3) << 1 << QStringLiteral("1");
+        QTest::newRow("3 ms late (1/300 s), shown at the start")
+            << Start << Start.addMSecs(3) << 0 << QString();
+        QTest::newRow("999 ms late, shown at the start")
+            << Start << Start.addMSecs(999) << 0 << QString();
         QTest::newRow("1 s late") << Start << Start.addSecs(1) << 1 << QStringLiteral("1");
         QTest::newRow("59.999 s late")
             << Start << Start.addMSecs(59999) << 1 << QStringLiteral("1");
         QTest::newRow("60 s late") << Start << Start.addSecs(60) << 1 << QStringLiteral("1");
-        QTest::newRow("60.001 s late")
-            << Start << Start.addMSecs(60001) << 2 << QStringLiteral("2");
+        QTest::newRow("60.001 s late, shown 09:01:00")
+            << Start << Start.addMSecs(60001) << 1 << QStringLiteral("1");
+        QTest::newRow("60.999 s late, shown 09:01:00")
+            << Start << Start.addMSecs(60999) << 1 << QStringLiteral("1");
         QTest::newRow("61 s late") << Start << Start.addSecs(61) << 2 << QStringLiteral("2");
+        QTest::newRow("a start with a fraction counts from its second")
+            << Start.addMSecs(500) << Start.addSecs(1) << 1 << QStringLiteral("1");
         QTest::newRow("2 h late") << Start << Start.addSecs(7200) << 120 << QStringLiteral("120");
         const QDateTime lateEvening(Day, QTime(23, 50));
         QTest::newRow("past midnight: 00:05 next day")
@@ -75,8 +84,8 @@ private slots:
         QCOMPARE(Lateness::minutesText(start, time), text);
     }
 
-    // The count of late arrivals of a set: stored texts (SQLite) and date-times alike, null
-    // times and texts that are no time never late.
+    // The count of late arrivals of a set: stored texts (SQLite) and date-times alike, on whole
+    // seconds (09:00:00.003 is on time), null times and texts that are no time never late.
     void lateCount_data()
     {
         QTest::addColumn<QList<QVariant>>("times");
@@ -86,12 +95,13 @@ private slots:
             << QList<QVariant> { QVariant(Start), QVariant(Start.addSecs(-600)) } << 0;
         QTest::newRow("date-times") << QList<QVariant> { QVariant(Start),
             QVariant(Start.addMSecs(3)), QVariant(Start.addSecs(61)), QVariant(Start.addSecs(-1)) }
-                                    << 2;
+                                    << 1;
         QTest::newRow("stored texts")
             << QList<QVariant> { QVariant(QStringLiteral("2026-03-09 09:00:00")),
                    QVariant(QStringLiteral("2026-03-09 09:00:01")),
                    QVariant(QStringLiteral("2026-03-09 09:00:00.003")),
-                   QVariant(QStringLiteral("2026-03-09 08:59:59.999")) }
+                   QVariant(QStringLiteral("2026-03-09 08:59:59.999")),
+                   QVariant(QStringLiteral("2026-03-09 09:00:01.000")) }
             << 2;
         QTest::newRow("null and not a time") << QList<QVariant> { QVariant(),
             QVariant(QStringLiteral("迟到")), QVariant(Start.addSecs(1)) }
@@ -163,7 +173,8 @@ private slots:
         const int late = copy.fieldIndex(ArrivalTimes::lateField());
         QVERIFY(time >= 0 && late >= 0);
         const QStringList times { "09:00:00", "09:00:01", "09:02:00", "" };
-        const QStringList lates { "", "1", "3", "" };
+        // 09:02:00.500 shows "09:02:00": two minutes late, as shown.
+        const QStringList lates { "", "1", "2", "" };
         for (int r = 0; r < 4; ++r) {
             QCOMPARE(copy.text(r, time), times.at(r));
             QCOMPARE(copy.text(r, late), lates.at(r));

@@ -220,7 +220,8 @@ private slots:
         QTest::newRow("exactly at the start is on time")
             << QList<QDateTime> { start } << start << 0;
         QTest::newRow("one second after") << QList<QDateTime> { at(9, 0, 1) } << start << 1;
-        QTest::newRow("1/300 s after") << QList<QDateTime> { at(9, 0, 0, 3) } << start << 1;
+        // Whole seconds as the list shows them: 09:00:00.003 shows "09:00:00", on time.
+        QTest::newRow("1/300 s after") << QList<QDateTime> { at(9, 0, 0, 3) } << start << 0;
         QTest::newRow("one millisecond before")
             << QList<QDateTime> { at(8, 59, 59, 999) } << start << 0;
         QTest::newRow("mixed") << QList<QDateTime> { at(8, 40), start, at(9, 0, 1), at(9, 30),
@@ -236,16 +237,20 @@ private slots:
         QFETCH(QList<QDateTime>, times);
         QFETCH(QDateTime, start);
         QFETCH(int, late);
-        QCOMPARE(Lateness::lateCount(start, times), late);
+        QList<StoredTime> stored;
+        for (const QDateTime& time : times)
+            stored << StoredTime(time);
+        QCOMPARE(Lateness::lateCount(start, stored), late);
     }
 
-    // The arrived set's times feed the count: SQLite's text and the servers' date-times alike.
+    // The arrived set's times feed the count: SQLite's text and the servers' date-times alike;
+    // 09:00:00.003 shows "09:00:00" and is on time.
     void lateCountOfASet()
     {
         const RowTable set = arrivedSet({ { "张伟", "001", "文学院", "2024-03-18 09:00:00" },
             { "李娜", "002", "后勤处", "2024-03-18 09:00:01" },
             { "王小五", "003", "理学院", at(9, 0, 0, 3) }, { "赵六", "004", "办公室", at(9, 0) } });
-        QCOMPARE(Lateness::lateCount(at(9, 0), set), 2);
+        QCOMPARE(Lateness::lateCount(at(9, 0), set), 1);
     }
 
     void rateLine_data()

@@ -84,7 +84,8 @@ private slots:
         PersonSearch::Whereabouts where = PersonSearch::findIn(arrived, text, P::Arrived);
         if (where.place == P::Arrived)
             where.arrivedAt = ArrivalTimes::fromValue(
-                arrived.value(where.row, arrived.fieldIndex(ArrivalTimes::field())));
+                arrived.value(where.row, arrived.fieldIndex(ArrivalTimes::field())))
+                                  .toDateTime();
         if (where.place == P::Unknown)
             where = PersonSearch::findIn(away, text, P::Away);
         if (where.place == P::Unknown)

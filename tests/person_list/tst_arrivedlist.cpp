@@ -71,9 +71,15 @@ bool addMeeting(TestDatabase& db)
 }
 
 // A swipe as the card system writes it; on the TDS server as text, so that the server turns it
-// into its datetime (1/300 s) itself.
+// into its datetime (1/300 s) itself; on SQLite with its milliseconds in the text when it has
+// any.
 bool addSwipe(TestDatabase& db, const char* gh, const QDateTime& when)
 {
+    if (db.backend() == TestDatabase::Backend::SQLite && when.time().msec() != 0) {
+        return db.exec(QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) values (?, ?, ?)"),
+            { QString::fromUtf8(gh), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+                Reader });
+    }
     if (db.backend() == TestDatabase::Backend::Mssql) {
         return db.exec(QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) values (?, ?, ?)"),
             { QString::fromUtf8(gh), when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
@@ -185,15 +191,15 @@ private slots:
     void arrivedList()
     {
         STATION_SETUP_DB(db);
-        const bool sqlite = db.backend() == TestDatabase::Backend::SQLite;
         QVERIFY(addMeeting(db));
         QVERIFY(addSwipe(db, "1001", at(9, 0, 0)));
         QVERIFY(addSwipe(db, "1001", at(9, 20, 0))); // a later swipe changes nothing
         QVERIFY(addSwipe(db, "2002", at(9, 0, 1)));
         QVERIFY(addSwipe(db, "1003", at(8, 45, 10)));
         QVERIFY(addSwipe(db, "3004", at(9, 1, 1)));
-        // PostgreSQL keeps the millisecond, the TDS server's datetime 1/300 s (.003); SQLite
-        // keeps the second of its text, so 钱七 is on time there.
+        // PostgreSQL keeps the millisecond, the TDS server's datetime 1/300 s (.003), SQLite the
+        // text "09:00:00.003": 钱七 shows "09:00:00" and is on time, as lateness counts whole
+        // seconds as shown.
         QVERIFY(addSwipe(db, "3006",
             db.backend() == TestDatabase::Backend::PostgreSQL ? at(9, 0, 0, 1) : at(9, 0, 0, 3)));
 
@@ -230,7 +236,7 @@ private slots:
         QCOMPARE(cells.value("2002"), QStringList({ "09:00:01", "1" })); // a second after
         QCOMPARE(cells.value("1003"), QStringList({ "08:45:10", "" }));
         QCOMPARE(cells.value("3004"), QStringList({ "09:01:01", "2" }));
-        QCOMPARE(cells.value("3006"), QStringList({ "09:00:00", sqlite ? "" : "1" }));
+        QCOMPARE(cells.value("3006"), QStringList({ "09:00:00", "" }));
         // The cells are not edited.
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, 3)) & Qt::ItemIsEditable));
 
@@ -238,15 +244,9 @@ private slots:
         const QStringList setOrder = numbersOf(*s.list.rowSet());
         const QStringList boardOrder = numbersOf(s.board.session().state().ads_result2);
         const QStringList byTime { "1003", "1001", "3006", "2002", "3004" };
+        // By the stored time, fraction and all: 钱七 (09:00:00.003) after 张三 (09:00:00).
         clickTitle(grid, 3);
-        if (sqlite) {
-            // 张三 and 钱七 swiped in the same second there: either order.
-            QStringList shown = numbersShown(grid);
-            QCOMPARE(shown.mid(0, 1) + shown.mid(3), QStringList({ "1003", "2002", "3004" }));
-            QVERIFY(shown.mid(1, 2).contains("1001") && shown.mid(1, 2).contains("3006"));
-        } else {
-            QCOMPARE(numbersShown(grid), byTime);
-        }
+        QCOMPARE(numbersShown(grid), byTime);
         clickTitle(grid, 3);
         QCOMPARE(numbersShown(grid).first(), QStringLiteral("3004"));
         QCOMPARE(numbersShown(grid).last(), QStringLiteral("1003"));
@@ -304,7 +304,7 @@ private slots:
         const QHash<QString, QStringList> expected
             = { { "1001", { "09:00:00", "" } }, { "2002", { "09:00:01", "1" } },
                   { "1003", { "08:45:10", "" } }, { "3004", { "09:01:01", "2" } },
-                  { "3006", { "09:00:00", sqlite ? "" : "1" } }, { "3005", { "09:10:30", "11" } } };
+                  { "3006", { "09:00:00", "" } }, { "3005", { "09:10:30", "11" } } };
         auto checkRows = [&](const ExportReading::Rows& sheet, const QString& reader) {
             int people = 0;
             // The time columns are labelled in the caption's row.
@@ -338,8 +338,8 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         const QJsonArray numbers
             = report.value("sheets").toArray().at(0).toObject().value("numbers").toArray();
-        // Six times and the minutes of those late (three, or four where 钱七 is late).
-        QCOMPARE(numbers.size(), sqlite ? 9 : 10);
+        // Six times and the minutes of the three late.
+        QCOMPARE(numbers.size(), 9);
 
         SKIP_ON_WINDOWS_WITHOUT_READERS(true);
         QVERIFY2(ReferenceReaders::convertWithLibreOffice(
