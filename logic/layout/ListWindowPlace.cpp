@@ -46,22 +46,22 @@ QRect ListWindowPlace::client(
     const int index = screen(screens, boardScreen);
     if (index < 0)
         return QRect();
-    const bool own = ownScreen(screens, boardScreen);
+    const bool overBoard = !ownScreen(screens, boardScreen) && !board.isEmpty();
     QRect room = screens.at(index).available;
-    if (!own) {
-        const QRect over = boardRoom(board.size()).translated(board.topLeft()) & room;
-        if (!over.isEmpty())
-            room = over;
+    if (overBoard) {
+        const QRect lists = boardRoom(board.size()).translated(board.topLeft()) & room;
+        if (!lists.isEmpty())
+            room = lists;
     }
     // The client area's room: the room without the frame.
     const QRect inner = room.marginsRemoved(need.frame);
-    const int maxHeight = own ? inner.height() * 9 / 10 : inner.height();
+    const int maxHeight = overBoard ? inner.height() : inner.height() * 9 / 10;
     const int width = std::clamp(need.rows.width(), 1, std::max(1, inner.width()));
     const int height
         = std::clamp(std::max(need.rows.height(), need.minimumHeight), 1, std::max(1, maxHeight));
     // Centred by the free room on either side (QRect::moveCenter rounds towards zero, which
     // puts a window on a screen left of the origin a pixel off).
-    if (own)
+    if (!overBoard)
         return QRect(inner.left() + (inner.width() - width) / 2,
             inner.top() + (inner.height() - height) / 2, width, height);
     return QRect(inner.topLeft(), QSize(width, height));

@@ -42,8 +42,9 @@ public:
     // The window's client area in global coordinates: on the operator's screen centred in its
     // free area, at most nine tenths of its height; over the board at the top left of
     // boardRoom() (board: the board's client area in global coordinates) within the screen's
-    // free area. Either way the whole frame lies inside the room, shortened and narrowed to
-    // fit it. An empty rectangle without screens.
+    // free area; while the board is not shown (board empty) centred on the board's screen, as
+    // on the operator's. Either way the whole frame lies inside the room, shortened and
+    // narrowed to fit it. An empty rectangle without screens.
     static QRect client(
         const QList<Screen>& screens, int boardScreen, const QRect& board, const Need& need);
 };

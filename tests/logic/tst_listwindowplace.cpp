@@ -108,6 +108,11 @@ private slots:
         const Screens one { screen(board, QRect(1920, 0, 1016, 560)) };
         QCOMPARE(ListWindowPlace::client(one, 0, board, { QSize(595, 2000), 0, QMargins() }),
             QRect(1920 + 190, 217, 595, 560 - 217));
+        // The board not shown yet: centred on its screen, nine tenths of its free height at
+        // most, in the board's type.
+        QCOMPARE(ListWindowPlace::client(one, 0, QRect(), { QSize(595, 2000), 0, QMargins() }),
+            QRect(1920 + 210, 28, 595, 504));
+        QCOMPARE(ListWindowPlace::typeScale(one, 0, QSize(800, 600)), 800 / 1016.0);
         // Without a screen there is no place.
         QCOMPARE(
             ListWindowPlace::client({}, -1, board, { QSize(595, 2000), 0, QMargins() }), QRect());
