@@ -3,11 +3,11 @@
 #include "board/ListWindowPlacer.h"
 
 #include "logic/layout/ListWindowPlace.h"
-#include "person_list/Unit2.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -17,10 +17,11 @@ constexpr int MinimumRows = 6;
 
 } // namespace
 
-ListWindowPlacer::ListWindowPlacer(QWidget& board, TForm2& list)
+ListWindowPlacer::ListWindowPlacer(QWidget& board, QWidget& list, Window window)
     : QObject(&list)
     , m_board(board)
     , m_list(list)
+    , m_window(std::move(window))
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(300);
@@ -38,7 +39,6 @@ ListWindowPlacer::ListWindowPlacer(QWidget& board, TForm2& list)
     for (QScreen* screen : QGuiApplication::screens())
         watch(screen);
     board.installEventFilter(this);
-    list.setPlacement([this] { place(); });
 }
 
 void ListWindowPlacer::watch(QScreen* screen)
@@ -65,15 +65,15 @@ void ListWindowPlacer::place()
     const int index = ListWindowPlace::screen(places, boardScreen);
     if (index < 0)
         return;
-    m_list.setTypeScale(ListWindowPlace::typeScale(places, boardScreen, m_board.size()));
+    m_window.setTypeScale(ListWindowPlace::typeScale(places, boardScreen, m_board.size()));
     if (m_list.isVisible()) {
         const QRect frame = m_list.frameGeometry();
         const QRect client = m_list.geometry();
         m_frame = QMargins(client.left() - frame.left(), client.top() - frame.top(),
             frame.right() - client.right(), frame.bottom() - client.bottom());
     }
-    const ListWindowPlace::Need need { m_list.sizeForRows(m_list.rowCount()),
-        m_list.sizeForRows(MinimumRows).height(), m_frame };
+    const ListWindowPlace::Need need { m_window.sizeForRows(m_window.rowCount()),
+        m_window.sizeForRows(MinimumRows).height(), m_frame };
     const QRect board = m_board.isVisible() ? m_board.geometry() : QRect();
     const QRect client = ListWindowPlace::client(places, boardScreen, board, need);
     QScreen* screen = screens.at(index);

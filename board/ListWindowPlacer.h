@@ -4,11 +4,13 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QSize>
 #include <QTimer>
+
+#include <functional>
 
 class QScreen;
 class QWidget;
-class TForm2;
 
 // Lives as a child of the list window. With two screens or more the window opens on one that is
 // not the board's, else over the board's absentee lists, in the board's type; a screen removed,
@@ -17,7 +19,16 @@ class TForm2;
 class ListWindowPlacer : public QObject
 {
 public:
-    ListWindowPlacer(QWidget& board, TForm2& list);
+    // What the placement asks of the list window (the board knows it only through the wiring).
+    struct Window
+    {
+        std::function<void(double scale)> setTypeScale;
+        // The client size that shows every column and this many rows, in its present type.
+        std::function<QSize(int rows)> sizeForRows;
+        std::function<int()> rowCount;
+    };
+    // list: the person list window, which calls place() each time it opens.
+    ListWindowPlacer(QWidget& board, QWidget& list, Window window);
 
     // Sets the window's type and place for the screens there are now.
     void place();
@@ -29,7 +40,8 @@ private:
     void watch(QScreen* screen);
 
     QWidget& m_board;
-    TForm2& m_list;
+    QWidget& m_list;
+    Window m_window;
     // The window system's frame as last seen around the shown window.
     QMargins m_frame;
     // A change comes as several signals, and the board follows its screen after them

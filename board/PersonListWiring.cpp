@@ -51,5 +51,9 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             list.EdSearch->setText(gh);
         });
     new ListWindowWatch(board, list);
-    new ListWindowPlacer(board, list);
+    auto* placer = new ListWindowPlacer(board, list,
+        { [&list](double scale) { list.setTypeScale(scale); },
+            [&list](int rows) { return list.sizeForRows(rows); },
+            [&list] { return list.rowCount(); } });
+    list.setPlacement([placer] { placer->place(); });
 }
