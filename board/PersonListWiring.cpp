@@ -1,6 +1,7 @@
 // Joins the person list window to the board: the count labels and the board's session.
 #include "board/PersonListWiring.h"
 
+#include "board/ListWindowPlacer.h"
 #include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
 #include "logic/people/PersonSearch.h"
@@ -52,4 +53,9 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             list.EdSearch->setText(gh);
         });
     new ListWindowWatch(board, list);
+    auto* placer = new ListWindowPlacer(board, list,
+        { [&list](double scale) { list.setTypeScale(scale); },
+            [&list](int rows) { return list.sizeForRows(rows); },
+            [&list] { return list.rowCount(); } });
+    list.setPlacement([placer] { placer->place(); });
 }

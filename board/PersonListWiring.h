@@ -13,5 +13,7 @@ public:
     // session, which writes it, marks it on the absent list and hands the outcome back; each
     // tally's department figures go to the window, whose expected list offers them. The
     // list window leaving the screen without being closed is logged (station.listwindow).
+    // The window opens on the operator's screen, else over the board's lists in the board's
+    // type, and follows the screens while open (ListWindowPlacer).
     static void attach(TForm1& board, TForm2& list);
 };

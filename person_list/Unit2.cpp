@@ -32,8 +32,24 @@
 #include <QTimer>
 
 namespace {
+
+constexpr int DesignWidth = 595;
 constexpr int ButtonBarHeight = 61;
+// Between a grid row's type and the next row's.
+constexpr int RowGap = 6;
+
+// The grid's column widths at a type scale.
+QHash<QString, int> columnWidths(double scale)
+{
+    QHash<QString, int> widths { { QStringLiteral("GH"), 168 }, { QStringLiteral("Name"), 98 },
+        { QStringLiteral("BMMC"), 243 }, { ArrivalColumns::timeTitle(), 100 },
+        { ArrivalColumns::lateTitle(), 64 } };
+    for (int& width : widths)
+        width = ScreenFit::scaled(width, scale);
+    return widths;
 }
+
+} // namespace
 
 TForm2::TForm2(QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -43,17 +59,15 @@ TForm2::TForm2(QWidget* parent)
     // The designed place is the frame's top-left corner and the size is the client area's:
     // move() places a window's frame on every platform, setGeometry() its client area.
     move(515, 258);
-    resize(595, 529);
+    resize(DesignWidth, 529);
 
     const QFont gridFont = StationFont::font(StationFont::Face::Song, 16);
     DBGrid1 = new RowSetGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setFont(gridFont);
     DBGrid1->horizontalHeader()->setFont(gridFont);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + 6);
-    DBGrid1->setColumnWidths({ { QStringLiteral("GH"), 168 }, { QStringLiteral("Name"), 98 },
-        { QStringLiteral("BMMC"), 243 }, { ArrivalColumns::timeTitle(), 100 },
-        { ArrivalColumns::lateTitle(), 64 } });
+    DBGrid1->verticalHeader()->setDefaultSectionSize(QFontMetrics(gridFont).height() + RowGap);
+    DBGrid1->setColumnWidths(columnWidths(1));
     m_arrivalTimes = new ArrivalTimesView(DBGrid1, this);
     m_arrivalTimes->chart()->setFont(StationFont::font(StationFont::Face::Song, 12));
 
@@ -167,14 +181,54 @@ void TForm2::showList(RowSetModel* source, BoardList list)
         raise();
         takeKeyboard();
     } else {
+        if (m_place)
+            m_place();
         show();
-        ScreenFit::keepOnScreen(this); // once shown, the frame's size is known
+        // Once shown, the frame's size is known.
+        if (m_place)
+            m_place();
+        else
+            ScreenFit::keepOnScreen(this);
     }
     m_signInOffered = shown.manualSignIn;
     Button2->setVisible(shown.manualSignIn);
     StatusLine->setSignInShown(shown.manualSignIn);
     showSignInEnabled();
     BtnDepartments->setVisible(shown.departments);
+}
+
+void TForm2::setTypeScale(double scale)
+{
+    if (scale <= 0 || scale == m_scale)
+        return;
+    m_scale = scale;
+    ScreenFit::scaleType(this, scale);
+    ScreenFit::scalePlaces(m_buttonBar, scale);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(
+        QFontMetrics(DBGrid1->font()).height() + ScreenFit::scaled(RowGap, scale));
+    DBGrid1->setColumnWidths(columnWidths(scale));
+    layoutChildren();
+}
+
+int TForm2::rowCount() const
+{
+    const QAbstractItemModel* shown = DBGrid1->model();
+    return shown ? shown->rowCount() : 0;
+}
+
+QSize TForm2::sizeForRows(int rows) const
+{
+    const int width
+        = std::max(ScreenFit::scaled(DesignWidth, m_scale), DBGrid1->widthForAllColumns());
+    const int grid = 2 * DBGrid1->frameWidth() + DBGrid1->horizontalHeader()->sizeHint().height()
+        + rows * DBGrid1->verticalHeader()->defaultSectionSize();
+    // The chart takes its share of what lies above the buttons, grid and chart together.
+    int chart = 0;
+    for (int i = 0; m_arrivalTimes->shown() && i < 8; ++i)
+        chart = ArrivalTimesView::chartHeight(grid + chart);
+    return QSize(width,
+        grid + chart + ScreenFit::scaled(ButtonBarHeight, m_scale)
+            + StatusLine->heightForWidth(width));
 }
 
 void TForm2::setEmployeeLookup(ListSearch::EmployeeLookup lookup)
@@ -386,11 +440,12 @@ void TForm2::resizeEvent(QResizeEvent* event)
 void TForm2::layoutChildren()
 {
     const int status = StatusLine->heightForWidth(width());
-    const int bar = height() - status - ButtonBarHeight;
+    const int buttons = ScreenFit::scaled(ButtonBarHeight, m_scale);
+    const int bar = height() - status - buttons;
     const int chart = m_arrivalTimes->shown() ? ArrivalTimesView::chartHeight(bar) : 0;
     DBGrid1->setGeometry(0, 0, width(), bar - chart);
     m_arrivalTimes->chart()->setGeometry(0, bar - chart, width(), chart);
-    m_buttonBar->setGeometry(0, bar, width(), ButtonBarHeight);
+    m_buttonBar->setGeometry(0, bar, width(), buttons);
     // Over the grid's foot, just above the buttons.
     QLabel* where = m_search->whereLine();
     const int line = where->sizeHint().height();

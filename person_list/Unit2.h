@@ -37,6 +37,21 @@ public:
     // sign-in and the departments button (the departments window closes with a list that
     // offers none). The search field starts empty for every list.
     void showList(RowSetModel* source, BoardList list);
+    // The type and the fixed places of the window at scale times their design size (the
+    // board's scale, or that of the operator's screen); 1 until it is set.
+    void setTypeScale(double scale);
+    double typeScale() const { return m_scale; }
+    // The client size that shows every column and the given number of rows of the list shown,
+    // in the present type: the grid's titles and rows, the arrived list's chart, the buttons
+    // and the status line.
+    QSize sizeForRows(int rows) const;
+    // The number of rows the grid shows.
+    int rowCount() const;
+    // How the window is placed each time it opens for a list: before it shows, and once more
+    // when shown, where the window system's frame is known. Without it the window keeps its
+    // place, moved back onto its screen where it runs off it.
+    void setPlacement(std::function<void()> place) { m_place = std::move(place); }
+
     // The board's view the list came from.
     RowSetModel* source() const { return m_source; }
     // The view the grid shows: the board's view, or that of the window's own copy.
@@ -141,6 +156,8 @@ private:
     // Where the person searched for is among the other lists of the meeting.
     PersonSearch::Whereabouts elsewhere(const QString& text) const;
 
+    double m_scale = 1;
+    std::function<void()> m_place;
     RowSetModel* m_source = nullptr;
     BoardList m_list = BoardList::Expected;
     std::function<RowSetModel*(BoardList)> m_views;

@@ -9,6 +9,8 @@
 #include "data/RowSetModel.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/export/WorkbookExport.h"
+#include "logic/layout/BoardLayout.h"
+#include "logic/layout/ListWindowPlace.h"
 #include "logic/signin/SignInBatch.h"
 #include "logic/tally/AttendanceTally.h"
 #include "person_list/PersonNameDelegate.h"
@@ -257,25 +259,70 @@ private slots:
         MessageBox::clearHistory();
     }
 
-    void windowStaysOnScreen()
+    // The window opens as ListWindowPlace says, whole on its screen and sized to its rows:
+    // before the board shows centred on the board's screen in the board's type; over the
+    // board's lists once the board fills its screen, in the board's scaled type, its buttons
+    // and the grid's columns scaled with it.
+    void windowPlacement()
     {
         Station s;
-        const QRect available = s.list.screen()->availableGeometry();
+        fillBoard(s.board);
+        QScreen* screen = s.list.screen();
+        const QRect available = screen->availableGeometry();
+        const QList<ListWindowPlace::Screen> one { { screen->geometry(), available } };
+
         s.board.LB_YDRSClick();
         QVERIFY(s.list.isVisible());
-        // The designed place is the frame's top-left corner, the size the client area's. It is
-        // kept when the window fits, else the window moves back onto the screen.
-        const QRect frame = s.list.frameGeometry();
-        QVERIFY2(available.contains(frame) || available.width() < frame.width()
-                || available.height() < frame.height(),
-            qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
-        if (available.contains(QRect(QPoint(515, 258), frame.size())))
-            QCOMPARE(frame.topLeft(), QPoint(515, 258));
-        else
-            QVERIFY(frame.x() < 515 || frame.y() < 258);
-        QCOMPARE(s.list.size(), QSize(595, 529));
+        QCOMPARE(s.list.typeScale(), 1.0);
+        QVERIFY(available.contains(s.list.frameGeometry()));
         // The client area sits inside the frame, below its title bar where there is one.
-        QVERIFY(frame.contains(s.list.geometry()));
+        QVERIFY(s.list.frameGeometry().contains(s.list.geometry()));
+        const QSize rows = s.list.sizeForRows(5);
+        QCOMPARE(s.list.rowCount(), 5);
+        QCOMPARE(s.list.width(), std::min(rows.width(), available.width()));
+        QCOMPARE(s.list.height(), s.list.sizeForRows(6).height()); // never lower than 6 rows
+        QVERIFY(qAbs((s.list.frameGeometry().left() - available.left())
+                    - (available.right() - s.list.frameGeometry().right()))
+            <= 1);
+        // Every row in view, under the grid's titles.
+        const QRect lastRow = s.list.DBGrid1->visualRect(s.list.DBGrid1->model()->index(4, 0));
+        QVERIFY(s.list.DBGrid1->viewport()->rect().contains(lastRow));
+        s.list.close();
+
+        // The board as the program shows it: filling its screen.
+        s.board.setGeometry(screen->geometry());
+        s.board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.board));
+        const double scale = BoardLayout(s.board.size()).scale();
+        s.board.LB_WDRSClick();
+        QVERIFY(s.list.isVisible());
+        QCOMPARE(s.list.typeScale(), scale);
+        const int rowCount = s.list.rowCount();
+        const QRect frame = s.list.frameGeometry();
+        const QRect client = s.list.geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom());
+        QCOMPARE(client,
+            ListWindowPlace::client(one, 0, s.board.geometry(),
+                { s.list.sizeForRows(rowCount), s.list.sizeForRows(6).height(), margins }));
+        const QRect room = ListWindowPlace::boardRoom(s.board.size());
+        QVERIFY(room.translated(s.board.geometry().topLeft()).contains(s.list.frameGeometry()));
+        QCOMPARE(s.list.DBGrid1->font().pixelSize(), qRound(16 * scale));
+        QCOMPARE(s.list.Button1->font().pixelSize(), qRound(20 * scale));
+        QCOMPARE(s.list.Button1->geometry(),
+            QRect(
+                qRound(416 * scale), qRound(14 * scale), qRound(121 * scale), qRound(41 * scale)));
+        QCOMPARE(s.list.m_buttonBar->height(), qRound(61 * scale));
+        QCOMPARE(s.list.DBGrid1->columnWidth(0), qRound(168 * scale));
+        // Reopened after the board changed size: placed again, in the type of its new size.
+        s.list.close();
+        s.board.setGeometry(QRect(available.topLeft(), QSize(1016, 741) * 0.7));
+        const double smaller = BoardLayout(s.board.size()).scale();
+        s.board.LB_YDRSClick();
+        QCOMPARE(s.list.typeScale(), smaller);
+        QVERIFY(ListWindowPlace::boardRoom(s.board.size())
+                    .translated(s.board.geometry().topLeft())
+                    .contains(s.list.frameGeometry()));
     }
 
     void windowAtStart()
