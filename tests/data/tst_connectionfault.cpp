@@ -60,15 +60,15 @@ QString refusedLink(const TestDatabase& db)
 QString unreachableLink(const TestDatabase& db, quint16 port, QString* server)
 {
     QString init = db.initString();
-    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
-        init.replace(
-            QRegularExpression(QStringLiteral("Port=\\d+")), QStringLiteral("Port=%1").arg(port));
-        *server = QStringLiteral("127.0.0.1,%1").arg(port);
-    } else {
+    // An ODBC string names the port as Port= (PostgreSQL, and the TDS server's link under
+    // Wine, which goes through MSDASQL); a SQL Server data link after the server's name.
+    init.replace(
+        QRegularExpression(QStringLiteral("Port=\\d+")), QStringLiteral("Port=%1").arg(port));
+    if (db.backend() != TestDatabase::Backend::PostgreSQL) {
         init.replace(QRegularExpression(QStringLiteral("(Data Source=[^;,\"]+),\\d+")),
             QStringLiteral("\\1,%1").arg(port));
-        *server = QStringLiteral("127.0.0.1,%1").arg(port);
     }
+    *server = QStringLiteral("127.0.0.1,%1").arg(port);
     return init + QStringLiteral(";Password=") + kSecret;
 }
 

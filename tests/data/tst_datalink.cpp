@@ -577,9 +577,12 @@ void TestDataLink::freeTdsConfigPreparedLate()
     const QString path = FreeTdsConfig::path();
     QVERIFY(!path.isEmpty());
     QCOMPARE(qEnvironmentVariable("FREETDSCONF"), path);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    {
+        // Closed again before the file is replaced: Windows replaces no file that is open.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
     // Once only: the next use, and a prepare now, neither log nor move the file.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("prepared late")));
     QVERIFY2(FreeTdsConfig::use(text + QStringLiteral("\ttds version = 7.4\n"), &error),
