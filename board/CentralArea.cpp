@@ -110,19 +110,41 @@ void CentralArea::showTally(const BoardSession::Tally& tally)
 {
     LB_GC->setLines(tally.leaveLines);
     LB_GCCount->setText(QString::number(tally.leaveLines.size()) + QStringLiteral("位"));
-    LB_WD->setLines(tally.absentLines);
+    m_absentLines = tally.absentLines;
     // With more than one department the absentee area also pages each one's figures; a single
     // department's are the counts row's own.
-    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
-        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
-                                     : QStringList());
+    m_departmentLines = tally.departments.size() > 1
+        ? DepartmentTally::boardLines(tally.departments)
+        : QStringList();
+    showAbsentees();
     LB_WDCount->setText(QString::number(tally.counts.absent) + QStringLiteral("位"));
     m_pace->setPace(tally.pace, tally.meetingStart);
 }
 
 void CentralArea::setPlaceholderText(const QString& text)
 {
-    LB_WD->setPlaceholderText(text);
+    m_placeholder = text;
+    LB_WD->setPlaceholderText(m_opening.isEmpty() ? m_placeholder : m_opening);
+}
+
+void CentralArea::setOpeningText(const QString& text)
+{
+    // Run on every clock tick: the list pages anew only when the text changes.
+    if (text == m_opening)
+        return;
+    const bool changed = text.isEmpty() != m_opening.isEmpty();
+    m_opening = text;
+    LB_WD->setPlaceholderText(m_opening.isEmpty() ? m_placeholder : m_opening);
+    if (changed)
+        showAbsentees();
+}
+
+void CentralArea::showAbsentees()
+{
+    const bool before = !m_opening.isEmpty();
+    LB_WD->setLines(before ? QStringList() : m_absentLines);
+    LB_WD->setExtraPages(
+        DepartmentTally::boardHeading(), before ? QStringList() : m_departmentLines);
 }
 
 void CentralArea::setDimmed(bool dimmed)

@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
     setPalette(pal);
     resize(BoardLayout::DesignSize);
 
+    m_clock = [] { return QDateTime::currentDateTime(); };
     // First of the children, so it goes before the widgets it reports to.
     m_session = new BoardSession(this);
     // Until a meeting is chosen the clock runs on a timer of its own, so the board is seen to
@@ -163,7 +164,9 @@ void TForm1::applyLayout()
 
 void TForm1::showProportion()
 {
-    const BoardSession::Counts c = m_session->counts();
+    // Before the window opens nobody can have come: the strip stays blank and the rate reads
+    // "到会率 —" rather than a hall all red and 0%.
+    const BoardSession::Counts c = m_beforeWindow ? BoardSession::Counts {} : m_session->counts();
     m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
     // The rate and the late count end the bar's line; the bar takes what they leave.
     m_arrivals->placeRate(BoardLayout(size()));
@@ -339,8 +342,9 @@ void TForm1::showTally(const BoardSession::Tally& tally)
 
 void TForm1::showConnectionState()
 {
+    const QDateTime at = now();
     const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
-    Label4->setText(m_session->statusText());
+    Label4->setText(m_session->statusText(at));
     Label4->setShade(shade, shade);
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
@@ -355,6 +359,20 @@ void TForm1::showConnectionState()
         m_central->setPlaceholderText(
             m_session->cannotConnect() ? QString() : QStringLiteral("请在上方选择会议"));
     }
+    // Until the meeting's window opens, the absentee area says when it does instead of
+    // listing everyone as missing; the counts keep their words.
+    const BoardState& state = m_session->state();
+    const QString opening = SignInStatus::openingText(state.SignInStart, state.SignInEnd, at);
+    m_central->setOpeningText(opening);
+    if (m_beforeWindow != !opening.isEmpty()) {
+        m_beforeWindow = !opening.isEmpty();
+        showProportion();
+    }
+}
+
+void TForm1::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
 void TForm1::AALabel5Click()
@@ -390,7 +408,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::showClock()
 {
-    LB_SJ->setText(DateTimeText::format(QDateTime::currentDateTime()));
+    LB_SJ->setText(DateTimeText::format(now()));
     // The sign-in window opens and closes as the clock passes its ends.
     showConnectionState();
 }
