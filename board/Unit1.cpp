@@ -59,7 +59,12 @@ TForm1::TForm1(QWidget* parent)
     applyLayout();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The reports of a fault go with the board they were about.
+    for (const int report : std::as_const(m_faultReports))
+        ErrorReport::clear(report);
+}
 
 void TForm1::buildHeader()
 {
@@ -191,8 +196,14 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::wireSession()
 {
     BoardSession* s = m_session;
-    connect(s, &BoardSession::errorReported, this,
-        [this](const QString& text) { ErrorReport::show(this, text); });
+    // A report made while the board is stale (a catalogue that could not be read, a
+    // selection that lost its connection) goes when the fault does: the marker says the rest.
+    connect(s, &BoardSession::errorReported, this, [this](const QString& text) {
+        if (m_session->stale())
+            m_faultReports << ErrorReport::showUntilCleared(this, text);
+        else
+            ErrorReport::show(this, text);
+    });
     connect(s, &BoardSession::catalogueArrived, this, [this](const QStringList& items, bool keep) {
         fillSelector(items, keep);
         Label5->setText(QStringLiteral("签到模式：个人签到"));
@@ -349,6 +360,11 @@ void TForm1::showConnectionState()
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
     const bool dimmed = m_session->stale();
+    if (!dimmed) {
+        for (const int report : std::as_const(m_faultReports))
+            ErrorReport::clear(report);
+        m_faultReports.clear();
+    }
     StaleLook::setLabels({ LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS }, Qt::black, dimmed);
     m_central->setDimmed(dimmed);
     StaleLook::setFaded(m_proportion, dimmed);

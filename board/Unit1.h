@@ -106,6 +106,8 @@ private:
     // Before the sign-in window opens: the absentee area says when it opens, the strip is
     // blank.
     bool m_beforeWindow = false;
+    // The reports of a fault still open (ErrorReport::showUntilCleared), closed when it clears.
+    QList<int> m_faultReports;
     QString m_shownMeetingText; // the selector's text of the meeting on the board
 
     // Regions
