@@ -49,6 +49,12 @@ CentralArea::CentralArea(QWidget* parent)
     // Departments are cut on the board only; the person lists and the export keep them whole.
     LB_WD->setSecondFieldShare(DepartmentShare);
     m_pace = new DepartmentPace(LB_WD, m_absentBlock);
+    // In the type of the block's caption and count and the header's blue: it says when the
+    // board starts to count, which the hall reads from afar.
+    LB_QDKS = DesignType::label(
+        m_absentBlock, QString(), DesignType::hei(36), QColor(0x00, 0x40, 0x80), "LB_QDKS");
+    LB_QDKS->setAlignment(Qt::AlignCenter);
+    LB_QDKS->hide();
 
     m_leaveBlock = new GradientPanel(this);
     m_leaveBlock->setObjectName(QStringLiteral("leaveBlock"));
@@ -92,6 +98,7 @@ void CentralArea::place(const BoardLayout& layout)
         { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList } };
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
+    LB_QDKS->setGeometry(layout.rect(E::AbsentList));
 
     // Both lists by one rule, from the scaled design type up: the leave list's page cue is
     // then in its own type, as the absentee list's is.
@@ -123,8 +130,7 @@ void CentralArea::showTally(const BoardSession::Tally& tally)
 
 void CentralArea::setPlaceholderText(const QString& text)
 {
-    m_placeholder = text;
-    LB_WD->setPlaceholderText(m_opening.isEmpty() ? m_placeholder : m_opening);
+    LB_WD->setPlaceholderText(text);
 }
 
 void CentralArea::setOpeningText(const QString& text)
@@ -134,7 +140,9 @@ void CentralArea::setOpeningText(const QString& text)
         return;
     const bool changed = text.isEmpty() != m_opening.isEmpty();
     m_opening = text;
-    LB_WD->setPlaceholderText(m_opening.isEmpty() ? m_placeholder : m_opening);
+    LB_QDKS->setText(m_opening);
+    LB_QDKS->setVisible(!m_opening.isEmpty());
+    LB_QDKS->raise();
     if (changed)
         showAbsentees();
 }

@@ -31,8 +31,9 @@ public:
     void showTally(const BoardSession::Tally& tally);
     // The text in the absentee list while it is empty; empty for none.
     void setPlaceholderText(const QString& text);
-    // Before the sign-in window opens: the absentee list shows this text (when sign-in starts)
-    // instead of its lines and the departments' pages; empty shows the last tally's again.
+    // Before the sign-in window opens: the absentee list's place shows this text (when sign-in
+    // starts) in large type, readable from the back of the hall, instead of its lines and the
+    // departments' pages; empty shows the last tally's again.
     void setOpeningText(const QString& text);
     // The counts and the lists greyed while the board is stale, black otherwise.
     void setDimmed(bool dimmed);
@@ -57,6 +58,6 @@ private:
     DepartmentPace* m_pace = nullptr;
     QStringList m_absentLines;
     QStringList m_departmentLines;
-    QString m_placeholder;
     QString m_opening;
+    ShadedLabel* LB_QDKS = nullptr; // the opening text over the empty list
 };

@@ -619,7 +619,13 @@ private slots:
         };
         QCOMPARE(list->lineCount(), 0);
         QVERIFY(list->extraLines().isEmpty());
-        QCOMPARE(list->placeholderText(), QStringLiteral("签到将于 08:30 开始（还有 40 分钟）"));
+        auto* opening = child<ShadedLabel>(form, "LB_QDKS");
+        QVERIFY(opening->isVisibleTo(&form));
+        QCOMPARE(opening->text(), QStringLiteral("签到将于 08:30 开始（还有 40 分钟）"));
+        // Over the list's place, in type larger than the counts'.
+        QVERIFY(opening->geometry().intersects(list->geometry()));
+        QVERIFY(
+            opening->font().pixelSize() > child<ShadedLabel>(form, "LB_WDRS")->font().pixelSize());
         QCOMPARE(shownCounts(), counts);
         QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lineCount(), 1);
         QCOMPARE(strip->rateText(), QStringLiteral("到会率 —"));
@@ -632,7 +638,7 @@ private slots:
         QVERIFY(runTally(form));
         form.Timer1Timer();
         QCOMPARE(list->lineCount(), 0);
-        QCOMPARE(list->placeholderText(), QStringLiteral("签到将于 08:30 开始（还有 25 分钟）"));
+        QCOMPARE(opening->text(), QStringLiteral("签到将于 08:30 开始（还有 25 分钟）"));
         QCOMPARE(shownCounts(), counts);
         QCOMPARE(redPixels(form), 0);
 
@@ -641,7 +647,7 @@ private slots:
         form.Timer1Timer();
         QVERIFY(settle(form));
         QCOMPARE(list->lineCount(), 2);
-        QCOMPARE(list->placeholderText(), QString());
+        QVERIFY(!opening->isVisibleTo(&form));
         QCOMPARE(shownCounts(), counts);
         QCOMPARE(strip->rateText(), QStringLiteral("到会率 0%"));
         QCOMPARE(strip->absent(), 2);
