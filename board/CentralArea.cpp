@@ -49,6 +49,12 @@ CentralArea::CentralArea(QWidget* parent)
     // Departments are cut on the board only; the person lists and the export keep them whole.
     LB_WD->setSecondFieldShare(DepartmentShare);
     m_pace = new DepartmentPace(LB_WD, m_absentBlock);
+    // In the type of the block's caption and count and the header's blue: it says when the
+    // board starts to count, which the hall reads from afar.
+    LB_QDKS = DesignType::label(
+        m_absentBlock, QString(), DesignType::hei(36), QColor(0x00, 0x40, 0x80), "LB_QDKS");
+    LB_QDKS->setAlignment(Qt::AlignCenter);
+    LB_QDKS->hide();
 
     m_leaveBlock = new GradientPanel(this);
     m_leaveBlock->setObjectName(QStringLiteral("leaveBlock"));
@@ -92,6 +98,7 @@ void CentralArea::place(const BoardLayout& layout)
         { LB_GCCount, E::LeaveCount }, { LB_GC, E::LeaveList } };
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
+    LB_QDKS->setGeometry(layout.rect(E::AbsentList));
 
     // Both lists by one rule, from the scaled design type up: the leave list's page cue is
     // then in its own type, as the absentee list's is.
@@ -110,12 +117,13 @@ void CentralArea::showTally(const BoardSession::Tally& tally)
 {
     LB_GC->setLines(tally.leaveLines);
     LB_GCCount->setText(QString::number(tally.leaveLines.size()) + QStringLiteral("位"));
-    LB_WD->setLines(tally.absentLines);
+    m_absentLines = tally.absentLines;
     // With more than one department the absentee area also pages each one's figures; a single
     // department's are the counts row's own.
-    LB_WD->setExtraPages(DepartmentTally::boardHeading(),
-        tally.departments.size() > 1 ? DepartmentTally::boardLines(tally.departments)
-                                     : QStringList());
+    m_departmentLines = tally.departments.size() > 1
+        ? DepartmentTally::boardLines(tally.departments)
+        : QStringList();
+    showAbsentees();
     LB_WDCount->setText(QString::number(tally.counts.absent) + QStringLiteral("位"));
     m_pace->setPace(tally.pace, tally.meetingStart);
 }
@@ -130,6 +138,28 @@ void CentralArea::showUntallied()
 void CentralArea::setPlaceholderText(const QString& text)
 {
     LB_WD->setPlaceholderText(text);
+}
+
+void CentralArea::setOpeningText(const QString& text)
+{
+    // Run on every clock tick: the list pages anew only when the text changes.
+    if (text == m_opening)
+        return;
+    const bool changed = text.isEmpty() != m_opening.isEmpty();
+    m_opening = text;
+    LB_QDKS->setText(m_opening);
+    LB_QDKS->setVisible(!m_opening.isEmpty());
+    LB_QDKS->raise();
+    if (changed)
+        showAbsentees();
+}
+
+void CentralArea::showAbsentees()
+{
+    const bool before = !m_opening.isEmpty();
+    LB_WD->setLines(before ? QStringList() : m_absentLines);
+    LB_WD->setExtraPages(
+        DepartmentTally::boardHeading(), before ? QStringList() : m_departmentLines);
 }
 
 void CentralArea::setDimmed(bool dimmed)

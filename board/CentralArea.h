@@ -33,10 +33,16 @@ public:
     void showUntallied();
     // The text in the absentee list while it is empty; empty for none.
     void setPlaceholderText(const QString& text);
+    // Before the sign-in window opens: the absentee list's place shows this text (when sign-in
+    // starts) in large type, readable from the back of the hall, instead of its lines and the
+    // departments' pages; empty shows the last tally's again.
+    void setOpeningText(const QString& text);
     // The counts and the lists greyed while the board is stale, black otherwise.
     void setDimmed(bool dimmed);
 
 private:
+    // The last tally's absentees and departments' lines, or the opening text in their place.
+    void showAbsentees();
     void buildBlock(QWidget* block, GradientPanel*& column, ShadedLabel*& caption,
         ShadedLabel*& count, ColumnListBox*& list, const QString& captionText,
         const char* countName, const char* listName, const QString& listTitle);
@@ -52,4 +58,8 @@ private:
     ShadedLabel* LB_GCCount = nullptr;
     ColumnListBox* LB_GC = nullptr;
     DepartmentPace* m_pace = nullptr;
+    QStringList m_absentLines;
+    QStringList m_departmentLines;
+    QString m_opening;
+    ShadedLabel* LB_QDKS = nullptr; // the opening text over the empty list
 };

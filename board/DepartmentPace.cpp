@@ -6,20 +6,11 @@
 #include "widgets/ColumnListBox.h"
 #include "widgets/PaceChart.h"
 #include "widgets/StationFont.h"
-#include "widgets/StripPalette.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 
 #include <algorithm>
-
-namespace {
-
-// The board's dark blue, of its title and headings: the busiest minute stands out from the
-// light green of the arrivals by its darkness as well as its hue.
-const QColor PeakBlue(0x00, 0x40, 0x80);
-
-} // namespace
 
 QRect DepartmentPace::room(const Page& page, const QSize& least, int gap)
 {
@@ -50,11 +41,6 @@ DepartmentPace::DepartmentPace(ColumnListBox* list, QWidget* parent)
     m_chart->setObjectName(QStringLiteral("boardPace"));
     m_chart->setAccessibleName(QStringLiteral("签到进度"));
     m_chart->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PaceChart::Colours colours;
-    colours.bar = StripPalette::arrived();
-    colours.peak = PeakBlue;
-    colours.mark = StripPalette::absent();
-    m_chart->setColours(colours);
     m_chart->setFont(StationFont::font(StationFont::Face::YaHei, DesignPixels, true));
     m_chart->hide();
     connect(m_list, &ColumnListBox::pageChanged, this, &DepartmentPace::follow);

@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent)
     setPalette(pal);
     resize(BoardLayout::DesignSize);
 
+    m_clock = [] { return QDateTime::currentDateTime(); };
     // First of the children, so it goes before the widgets it reports to.
     m_session = new BoardSession(this);
     // Until a meeting is chosen the clock runs on a timer of its own, so the board is seen to
@@ -58,7 +59,12 @@ TForm1::TForm1(QWidget* parent)
     applyLayout();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The reports of a fault go with the board they were about.
+    for (const int report : std::as_const(m_faultReports))
+        ErrorReport::clear(report);
+}
 
 void TForm1::buildHeader()
 {
@@ -164,8 +170,10 @@ void TForm1::applyLayout()
 void TForm1::showProportion()
 {
     const BoardSession::Counts c = m_session->counts();
-    // Before the first tally nothing is known of who came: the strip stays empty.
-    if (c.tallied)
+    // Before the window opens nobody can have come, and before the first tally nothing is known
+    // of who came: the strip stays blank and the rate reads "到会率 —" rather than a hall all
+    // red and 0%.
+    if (c.tallied && !m_beforeWindow)
         m_proportion->setCounts(c.arrived, c.away, c.absent, c.expected);
     else
         m_proportion->setCounts(0, 0, 0, 0);
@@ -192,8 +200,14 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::wireSession()
 {
     BoardSession* s = m_session;
-    connect(s, &BoardSession::errorReported, this,
-        [this](const QString& text) { ErrorReport::show(this, text); });
+    // A report made while the board is stale (a catalogue that could not be read, a
+    // selection that lost its connection) goes when the fault does: the marker says the rest.
+    connect(s, &BoardSession::errorReported, this, [this](const QString& text) {
+        if (m_session->stale())
+            m_faultReports << ErrorReport::showUntilCleared(this, text);
+        else
+            ErrorReport::show(this, text);
+    });
     connect(s, &BoardSession::catalogueArrived, this, [this](const QStringList& items, bool keep) {
         fillSelector(items, keep);
         Label5->setText(QStringLiteral("签到模式：个人签到"));
@@ -353,12 +367,18 @@ void TForm1::showTally(const BoardSession::Tally& tally)
 
 void TForm1::showConnectionState()
 {
+    const QDateTime at = now();
     const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
-    Label4->setText(m_session->statusText());
+    Label4->setText(m_session->statusText(at));
     Label4->setShade(shade, shade);
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
     const bool dimmed = m_session->stale();
+    if (!dimmed) {
+        for (const int report : std::as_const(m_faultReports))
+            ErrorReport::clear(report);
+        m_faultReports.clear();
+    }
     StaleLook::setLabels({ LB_YDRS, LB_SDRS, LB_WDRS, LB_GCRS }, Qt::black, dimmed);
     m_central->setDimmed(dimmed);
     StaleLook::setFaded(m_proportion, dimmed);
@@ -369,6 +389,20 @@ void TForm1::showConnectionState()
         m_central->setPlaceholderText(
             m_session->cannotConnect() ? QString() : QStringLiteral("请在上方选择会议"));
     }
+    // Until the meeting's window opens, the absentee area says when it does instead of
+    // listing everyone as missing; the counts keep their words.
+    const BoardState& state = m_session->state();
+    const QString opening = SignInStatus::openingText(state.SignInStart, state.SignInEnd, at);
+    m_central->setOpeningText(opening);
+    if (m_beforeWindow != !opening.isEmpty()) {
+        m_beforeWindow = !opening.isEmpty();
+        showProportion();
+    }
+}
+
+void TForm1::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
 void TForm1::AALabel5Click()
@@ -404,7 +438,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::showClock()
 {
-    LB_SJ->setText(DateTimeText::format(QDateTime::currentDateTime()));
+    LB_SJ->setText(DateTimeText::format(now()));
     // The sign-in window opens and closes as the clock passes its ends.
     showConnectionState();
 }

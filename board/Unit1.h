@@ -4,8 +4,10 @@
 #include "logic/session/BoardList.h"
 #include "logic/session/BoardSession.h"
 
+#include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ArrivalLines;
@@ -60,6 +62,12 @@ public:
     // Reads the catalogue again (the drop-down opening), keeping the selection.
     void reloadCatalogue();
 
+    // The board's clock: the moment its clock label, its status line and the sign-in window's
+    // phase are read against. The system's clock unless another is set (a test's).
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock);
+    QDateTime now() const { return m_clock(); }
+
 signals:
     // A count label was clicked: show the people of that list.
     void listRequested(BoardList list);
@@ -93,7 +101,13 @@ private:
     void showProportion();
 
     BoardSession* m_session = nullptr;
+    Clock m_clock;
     QTimer* m_clockTimer = nullptr;
+    // Before the sign-in window opens: the absentee area says when it opens, the strip is
+    // blank.
+    bool m_beforeWindow = false;
+    // The reports of a fault still open (ErrorReport::showUntilCleared), closed when it clears.
+    QList<int> m_faultReports;
     QString m_shownMeetingText; // the selector's text of the meeting on the board
 
     // Regions

@@ -48,6 +48,16 @@ void ErrorReport::show(QWidget* parent, const QString& text)
     MessageBox::critical(parent, caption(), messageText(SecretText::mask(text)));
 }
 
+int ErrorReport::showUntilCleared(QWidget* parent, const QString& text)
+{
+    return MessageBox::notice(parent, caption(), messageText(SecretText::mask(text)));
+}
+
+void ErrorReport::clear(int report)
+{
+    MessageBox::closeNotice(report);
+}
+
 bool ErrorReport::onGuiThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();

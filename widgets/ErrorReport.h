@@ -15,6 +15,11 @@ public:
     static QString messageText(const QString& text);
     // Shows the text with a stop icon and an OK button.
     static void show(QWidget* parent, const QString& text);
+    // The report of a fault that may clear by itself (the database out of reach): shown as
+    // show() does, without waiting for its answer, and closed by clear() once the fault has
+    // gone, so no box outlives its cause on the hall's screen. Its id.
+    static int showUntilCleared(QWidget* parent, const QString& text);
+    static void clear(int report);
 
     // Runs a handler; an error escaping it is shown, and the program goes on. Only the GUI
     // thread shows it: on any other thread (the database worker's event loop) the error is

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 
 #include <optional>
@@ -19,6 +20,10 @@ struct MessageBoxState
     bool unattended = false;
     QList<MessageBox::Shown> history;
     MessageBox::Observer observer;
+    // The notices still open, by id: their texts and their boxes (none while unattended).
+    int lastNotice = 0;
+    QMap<int, QString> noticeTexts;
+    QMap<int, QPointer<QMessageBox>> noticeBoxes;
 };
 
 MessageBoxState& state()
@@ -128,6 +133,67 @@ void MessageBox::setObserver(Observer observer)
 {
     const QMutexLocker lock(&state().mutex);
     state().observer = std::move(observer);
+}
+
+int MessageBox::notice(QWidget* parent, const QString& title, const QString& text)
+{
+    const Shown shown { QMessageBox::Critical, title, text, QMessageBox::Ok,
+        { buttonCaption(QMessageBox::Ok) }, QThread::currentThread() };
+    MessageBoxState& s = state();
+    bool preset = false;
+    bool unattended = false;
+    int id = 0;
+    Observer observer;
+    {
+        const QMutexLocker lock(&s.mutex);
+        s.history.append(shown);
+        preset = s.nextAnswer.has_value();
+        s.nextAnswer.reset();
+        unattended = s.unattended;
+        observer = s.observer;
+        id = ++s.lastNotice;
+        if (!preset)
+            s.noticeTexts.insert(id, text);
+    }
+    if (observer)
+        observer(shown);
+    if (preset || unattended)
+        return id;
+
+    auto* box = new QMessageBox(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->button(QMessageBox::Ok)->setText(buttonCaption(QMessageBox::Ok));
+    // Closed by the operator or by closeNotice(): no longer open either way.
+    QObject::connect(box, &QDialog::finished, [id] {
+        const QMutexLocker lock(&state().mutex);
+        state().noticeTexts.remove(id);
+        state().noticeBoxes.remove(id);
+    });
+    {
+        const QMutexLocker lock(&s.mutex);
+        s.noticeBoxes.insert(id, box);
+    }
+    box->open();
+    return id;
+}
+
+void MessageBox::closeNotice(int id)
+{
+    QPointer<QMessageBox> box;
+    {
+        const QMutexLocker lock(&state().mutex);
+        state().noticeTexts.remove(id);
+        box = state().noticeBoxes.take(id);
+    }
+    // Outside the lock: closing runs the box's finished handler, which takes it.
+    if (box)
+        box->done(QMessageBox::Ok);
+}
+
+QStringList MessageBox::openNotices()
+{
+    const QMutexLocker lock(&state().mutex);
+    return state().noticeTexts.values();
 }
 
 QMessageBox::StandardButton MessageBox::show(QMessageBox::Icon icon, QWidget* parent,

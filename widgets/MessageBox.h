@@ -48,6 +48,16 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
         const Captions& captions = {});
 
+    // A box that does not wait for its answer, for a fault that may clear by itself: shown
+    // without blocking (stop icon, OK button) and open until the operator closes it or
+    // closeNotice() does. Recorded like every box; a preset answer closes it at once. Its id.
+    static int notice(QWidget* parent, const QString& title, const QString& text);
+    // Closes the notice when it is still open; nothing otherwise.
+    static void closeNotice(int id);
+    // The texts of the notices still open, oldest first; with setUnattended() a notice is not
+    // shown but stays open, as nobody is there to close it.
+    static QStringList openNotices();
+
     // The next box is not shown: its call returns this answer at once. Used once, then gone.
     static void setNextAnswer(QMessageBox::StandardButton answer);
     static bool hasNextAnswer();

@@ -1,5 +1,7 @@
-// A small bar chart of arrivals over time: bars, a time axis, the busiest minute and a mark.
+// A small bar chart of arrivals over time: bars, a time axis, the tallest bar and a mark.
 #include "widgets/PaceChart.h"
+
+#include "widgets/StripPalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,10 +29,44 @@ void PaceChart::setData(const Data& data)
     update();
 }
 
-void PaceChart::setColours(const Colours& colours)
+QColor PaceChart::barColour()
 {
-    m_colours = colours;
-    update();
+    return StripPalette::arrived();
+}
+
+QColor PaceChart::peakColour()
+{
+    return QColor(0x00, 0x40, 0x80);
+}
+
+QColor PaceChart::markColour()
+{
+    return StripPalette::absent();
+}
+
+int PaceChart::peakBar() const
+{
+    // max_element keeps the first of equals: the earliest of the tallest bars.
+    if (!hasArrivals())
+        return -1;
+    return int(
+        std::max_element(m_data.counts.cbegin(), m_data.counts.cend()) - m_data.counts.cbegin());
+}
+
+QString PaceChart::peakText() const
+{
+    const int bar = peakBar();
+    if (bar < 0 || !m_data.first.isValid())
+        return QString();
+    const QDateTime start = m_data.first.addSecs(qint64(bar) * m_data.minutesPerBar * 60);
+    const int count = m_data.counts.at(bar);
+    if (m_data.minutesPerBar <= 1)
+        return QStringLiteral("高峰 %1，每分钟 %2 人").arg(start.toString(TimeFormat)).arg(count);
+    const QDateTime end = start.addSecs(qint64(m_data.minutesPerBar) * 60);
+    return QStringLiteral("高峰 %1–%2，每 %3 分钟 %4 人")
+        .arg(start.toString(TimeFormat), end.toString(TimeFormat))
+        .arg(m_data.minutesPerBar)
+        .arg(count);
 }
 
 bool PaceChart::hasArrivals() const
@@ -71,11 +107,12 @@ QRect PaceChart::titleRect() const
 
 QRect PaceChart::peakTextRect() const
 {
-    if (!hasArrivals() || m_data.peakText.isEmpty())
+    const QString text = peakText();
+    if (text.isEmpty())
         return {};
     const QRect title = titleRect();
     // A pixel or two beyond the advance: the text is elided to the rectangle's width.
-    const int w = std::min(title.width(), fontMetrics().horizontalAdvance(m_data.peakText) + 2);
+    const int w = std::min(title.width(), fontMetrics().horizontalAdvance(text) + 2);
     return QRect(title.right() + 1 - w, title.top(), w, title.height());
 }
 
@@ -235,10 +272,11 @@ void PaceChart::paintEvent(QPaintEvent*)
     painter.drawText(QRect(0, plot.top() - fm.height() / 2, plot.left() - 4, fm.height()),
         Qt::AlignRight | Qt::AlignVCenter, QString::number(maxCount()));
 
+    const int peakAt = peakBar();
     for (int i = 0; i < m_data.counts.size(); ++i) {
         const QRect bar = barRect(i);
         if (!bar.isEmpty())
-            painter.fillRect(bar, i == m_data.peakBar ? m_colours.peak : m_colours.bar);
+            painter.fillRect(bar, i == peakAt ? peakColour() : barColour());
     }
     painter.setPen(text);
     painter.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
@@ -253,17 +291,17 @@ void PaceChart::paintEvent(QPaintEvent*)
 
     const int mark = markX();
     if (mark >= 0) {
-        QPen pen(m_colours.mark);
+        QPen pen(markColour());
         pen.setStyle(Qt::DashLine);
         painter.setPen(pen);
         painter.drawLine(mark, titleRect().bottom() + 2, mark, plot.bottom());
-        painter.setPen(m_colours.mark);
+        painter.setPen(markColour());
         painter.drawText(markTextRect(), Qt::AlignLeft | Qt::AlignVCenter, m_data.markText);
     }
 
     if (!peak.isEmpty()) {
-        painter.setPen(m_colours.peak.darker(130));
+        painter.setPen(peakColour().darker(130));
         painter.drawText(peak, Qt::AlignRight | Qt::AlignVCenter,
-            fm.elidedText(m_data.peakText, Qt::ElideLeft, peak.width()));
+            fm.elidedText(peakText(), Qt::ElideLeft, peak.width()));
     }
 }

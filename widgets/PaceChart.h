@@ -1,6 +1,7 @@
 // A small bar chart of arrivals over time: one bar per stretch of minutes, a time axis, the
-// busiest minute labelled and a moment (the meeting's start) marked. It draws plain figures
-// it is given, so any window can show it.
+// tallest bar standing out with its count in the headline and a moment (the meeting's start)
+// marked. It draws plain figures it is given, so any window can show it, in the one palette
+// the board and the list window share.
 #pragma once
 
 #include <QColor>
@@ -22,9 +23,6 @@ public:
         QVector<int> counts;
         QDateTime first;
         int minutesPerBar = 1;
-        // The bar to stand out (the busiest) and its label; -1 and empty for none.
-        int peakBar = -1;
-        QString peakText;
         // A moment to mark with a line and its label (the meeting's start); null for none.
         QDateTime mark;
         QString markText;
@@ -38,6 +36,12 @@ public:
     const Data& data() const { return m_data; }
     // True when there are bars to draw (some count above 0).
     bool hasArrivals() const;
+    // The bar that stands out: the tallest, the earliest of equals; -1 without arrivals.
+    int peakBar() const;
+    // The headline over the bars, in their unit: the tallest bar's start and count, "高峰 08:31，
+    // 每分钟 5 人", or for wider bars its stretch, "高峰 08:30–08:32，每 2 分钟 9 人"; empty
+    // without arrivals. Its count is the scale's top, as the bars are drawn to it.
+    QString peakText() const;
 
     // The geometry of what is drawn, in widget coordinates, for the current size.
     // The title line: the scale at the left, the peak at the right.
@@ -56,19 +60,13 @@ public:
     // The title: "每分钟签到人数", or "每 5 分钟签到人数" for wider bars.
     QString titleText() const;
 
-    static QColor barColour() { return QColor(0x4A, 0x7E, 0xC0); }
-    static QColor peakColour() { return QColor(0xE0, 0x7B, 0x1A); }
-    static QColor markColour() { return QColor(0xC0, 0x20, 0x20); }
-
-    // The bars', the busiest bar's and the mark's colours; by default the three above.
-    struct Colours
-    {
-        QColor bar = barColour();
-        QColor peak = peakColour();
-        QColor mark = markColour();
-    };
-    void setColours(const Colours& colours);
-    const Colours& colours() const { return m_colours; }
+    // The one palette of every pace chart: the bars in the strip's green of the arrived, the
+    // tallest in the board's dark blue of its title and headings (it stands out by its
+    // darkness as well as its hue, also for red-green colour-blind viewers), the start in the
+    // strip's red.
+    static QColor barColour();
+    static QColor peakColour();
+    static QColor markColour();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -83,5 +81,4 @@ private:
     int maxCount() const;
 
     Data m_data;
-    Colours m_colours;
 };

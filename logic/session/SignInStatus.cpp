@@ -34,6 +34,21 @@ QString text(const QString& fault, bool noDevices, Phase phase)
     return QStringLiteral("请选择会议");
 }
 
+QString openingText(const QDateTime& start, const QDateTime& end, const QDateTime& now)
+{
+    if (phase(start, end, now) != Phase::Before)
+        return QString();
+    QString at = start.toString(QStringLiteral("HH:mm"));
+    if (start.date() > now.date())
+        at = start.toString(QStringLiteral("M月d日 ")) + at;
+    QString text = QStringLiteral("签到将于 %1 开始").arg(at);
+    // Whole minutes, rounded up: one second before the start is "还有 1 分钟", never 0.
+    const qint64 left = (now.msecsTo(start) + 59999) / 60000;
+    if (left <= 60)
+        text += QStringLiteral("（还有 %1 分钟）").arg(left);
+    return text;
+}
+
 QString windowText(const QDateTime& start, const QDateTime& end)
 {
     if (!start.isValid() || !end.isValid())

@@ -49,10 +49,10 @@ public:
     static StoredTime barStart(const Bins& bins, int bar);
 
     // What a chart of the bins shows, filled into the chart's own data type (fields counts,
-    // first, minutesPerBar, peakBar, peakText, mark, markText and emptyText): the bars, the
-    // busiest minute's label, the meeting's start marked ("开始 08:30"), and "尚无签到" for no
-    // arrivals. A template, so that this layer need not know the widget. The chart's date-times
-    // are local ones: the window's start is made one here, once per chart.
+    // first, minutesPerBar, mark, markText and emptyText): the bars, the meeting's start marked
+    // ("开始 08:30"), and "尚无签到" for no arrivals; the chart names its tallest bar itself, in
+    // the bars' unit. A template, so that this layer need not know the widget. The chart's
+    // date-times are local ones: the window's start is made one here, once per chart.
     template <class ChartData>
     static ChartData chartData(const Bins& bins, const QDateTime& meetingStart)
     {
@@ -60,8 +60,6 @@ public:
         data.counts = bins.counts;
         data.first = bins.first.toDateTime();
         data.minutesPerBar = bins.minutesPerBar;
-        data.peakBar = bins.peakBar;
-        data.peakText = peakText(bins);
         data.mark = meetingStart;
         data.markText = meetingStart.isValid()
             ? QStringLiteral("开始 ") + meetingStart.toString(QStringLiteral("HH:mm"))

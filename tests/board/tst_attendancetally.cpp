@@ -12,7 +12,9 @@
 #include "tests/support/TestDatabase.h"
 #include "widgets/ColumnListBox.h"
 #include "widgets/MessageBox.h"
+#include "widgets/ProportionStrip.h"
 #include "widgets/ShadedLabel.h"
+#include "widgets/StripPalette.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -49,6 +51,20 @@ bool addPeople(TestDatabase& db, const QList<QStringList>& people)
             return false;
     }
     return true;
+}
+
+// Pixels of the board in the strip's red, the colour of the absent.
+int redPixels(TForm1& form)
+{
+    const QImage image = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb red = StripPalette::absent().rgb();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            n += line[x] == red ? 1 : 0;
+    }
+    return n;
 }
 
 QStringList field(RowSet& set, const QString& name)
@@ -574,6 +590,72 @@ private slots:
         QCOMPARE(absent.fieldText(QStringLiteral("Name")), QString());
     }
 
+    // 40 minutes before the window opens the absentee area says when sign-in starts: no names,
+    // nothing red, the strip blank and no rate, while the counts keep their words. At the
+    // window's start the board shows its absentees as the open window does.
+    void beforeTheWindowOpens_data() { TestDatabase::addBackendRows("before the window"); }
+    void beforeTheWindowOpens()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addMeeting(db));
+        QVERIFY(addPeople(db,
+            { { "001", "张三", "办公室", "r" }, { "002", "李四", "财务处", "r" },
+                { "003", "赵六", "人事处", "a" } }));
+        TForm1 form;
+        form.resize(1016, 741);
+        QVERIFY(showCatalogue(form));
+        QDateTime clock = at(7, 50);
+        form.setClock([&clock] { return clock; });
+        QVERIFY(selectMeeting(form, 17));
+        QVERIFY(MessageBox::history().isEmpty());
+
+        auto* list = child<ColumnListBox>(form, "LB_WD");
+        auto* strip = child<ProportionStrip>(form, "proportion");
+        const QStringList counts { QStringLiteral("还未签到：2"), QStringLiteral("2位"),
+            QStringLiteral("实到人数：0"), QStringLiteral("公出请假：1") };
+        auto shownCounts = [&form] {
+            return QStringList { labelText(form, "LB_WDRS"), labelText(form, "LB_WDCount"),
+                labelText(form, "LB_SDRS"), labelText(form, "LB_GCRS") };
+        };
+        QCOMPARE(list->lineCount(), 0);
+        QVERIFY(list->extraLines().isEmpty());
+        auto* opening = child<ShadedLabel>(form, "LB_QDKS");
+        QVERIFY(opening->isVisibleTo(&form));
+        QCOMPARE(opening->text(), QStringLiteral("签到将于 08:30 开始（还有 40 分钟）"));
+        // Over the list's place, in type larger than the counts'.
+        QVERIFY(opening->geometry().intersects(list->geometry()));
+        QVERIFY(
+            opening->font().pixelSize() > child<ShadedLabel>(form, "LB_WDRS")->font().pixelSize());
+        QCOMPARE(shownCounts(), counts);
+        QCOMPARE(child<ColumnListBox>(form, "LB_GC")->lineCount(), 1);
+        QCOMPARE(strip->rateText(), QStringLiteral("到会率 —"));
+        QCOMPARE(strip->absent() + strip->arrived() + strip->away(), 0);
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("签到未开始"));
+        QCOMPARE(redPixels(form), 0);
+
+        // A tally before the start changes nothing of that; the minutes follow the clock.
+        clock = at(8, 5, 30);
+        QVERIFY(runTally(form));
+        form.Timer1Timer();
+        QCOMPARE(list->lineCount(), 0);
+        QCOMPARE(opening->text(), QStringLiteral("签到将于 08:30 开始（还有 25 分钟）"));
+        QCOMPARE(shownCounts(), counts);
+        QCOMPARE(redPixels(form), 0);
+
+        // At the start: the absentees, the strip and the rate as the open window shows them.
+        clock = at(8, 30);
+        form.Timer1Timer();
+        QVERIFY(settle(form));
+        QCOMPARE(list->lineCount(), 2);
+        QVERIFY(!opening->isVisibleTo(&form));
+        QCOMPARE(shownCounts(), counts);
+        QCOMPARE(strip->rateText(), QStringLiteral("到会率 0%"));
+        QCOMPARE(strip->absent(), 2);
+        QCOMPARE(strip->away(), 1);
+        QCOMPARE(labelText(form, "Label4"), QStringLiteral("正在签到..."));
+        QVERIFY(redPixels(form) > 0);
+    }
+
     void tallyKeepsTheListPage_data() { TestDatabase::addBackendRows("paging"); }
     void tallyKeepsTheListPage()
     {
@@ -588,6 +670,7 @@ private slots:
                 i < 30 ? QStringLiteral("a") : QStringLiteral("r") };
         QVERIFY(addPeople(db, people));
         TForm1 form;
+        holdInsideWindow(form);
         form.resize(1016, 741);
         form.show();
         QVERIFY(settle(form));

@@ -85,7 +85,8 @@ void TestBoardPace::chartOnDepartmentsPage()
     QCOMPARE(list->extraLines().size(), 4);
 
     // The first swipes as the server gave them: seven in the window, the earlier one left out.
-    QCOMPARE(chart->data().peakText, QStringLiteral("高峰 08:40，每分钟 3 人"));
+    // Bars of 2 minutes: 08:40 and 08:41 in the tallest one, named in the bars' unit.
+    QCOMPARE(chart->peakText(), QStringLiteral("高峰 08:40–08:42，每 2 分钟 4 人"));
     int total = 0;
     for (const int count : chart->data().counts)
         total += count;
@@ -121,12 +122,12 @@ void TestBoardPace::chartOnDepartmentsPage()
     }
     QCOMPARE(departmentPages, 1);
 
-    // Four swipes more at 09:12: the next tally's bins move the peak, the page kept.
-    for (int i = 10; i < 14; ++i)
+    // Five swipes more at 09:12: the next tally's bins move the peak, the page kept.
+    for (int i = 10; i < 15; ++i)
         QVERIFY(db.addSwipe(number(i), QDateTime(Day, QTime(9, 12, i)), 3));
     QVERIFY(runTally(board));
     QVERIFY(list->onExtraPage());
-    QCOMPARE(chart->data().peakText, QStringLiteral("高峰 09:12，每分钟 4 人"));
+    QCOMPARE(chart->peakText(), QStringLiteral("高峰 09:12–09:14，每 2 分钟 5 人"));
     QVERIFY(chart->isVisible());
     QVERIFY(!chart->graphicsEffect());
 
@@ -135,7 +136,7 @@ void TestBoardPace::chartOnDepartmentsPage()
     QVERIFY(runTally(board));
     QCOMPARE(labelText(board, "Label4"), staleMarker(board, QStringLiteral("数据读取失败")));
     QVERIFY(chart->graphicsEffect());
-    QCOMPARE(chart->data().peakText, QStringLiteral("高峰 09:12，每分钟 4 人"));
+    QCOMPARE(chart->peakText(), QStringLiteral("高峰 09:12–09:14，每 2 分钟 5 人"));
 
     // Back on the absentees' first page the chart goes.
     list->setPage(0);

@@ -168,19 +168,20 @@ void TestDepartmentPace::chartOnDepartmentsPage()
     QVERIFY(pace);
 
     // The bars of the tally: the busiest minute 08:40, the start marked.
-    QCOMPARE(chart->data().peakText, QStringLiteral("高峰 08:40，每分钟 3 人"));
+    QCOMPARE(chart->peakText(), QStringLiteral("高峰 08:40–08:42，每 2 分钟 4 人"));
     // 151 minutes in bars of two: 08:40 and 08:41 in one bar, 09:07 in the one from 09:06.
     QCOMPARE(chart->data().minutesPerBar, 2);
     QCOMPARE(chart->data().counts.size(), 76);
     QCOMPARE(chart->data().counts.at(5), 4);
     QCOMPARE(chart->data().counts.at(18), 2);
-    QCOMPARE(chart->data().peakBar, 5);
+    QCOMPARE(chart->peakBar(), 5);
     QCOMPARE(chart->data().mark, at(9, 0));
     QCOMPARE(chart->data().markText, QStringLiteral("开始 09:00"));
-    // In the board's colours and a type larger than the list window's chart, scaled.
-    QCOMPARE(chart->colours().bar, StripPalette::arrived());
-    QCOMPARE(chart->colours().mark, StripPalette::absent());
-    QVERIFY(chart->colours().peak != chart->colours().bar);
+    // In the one palette of the pace charts, the list window's too: the arrivals' green, the
+    // start in the strip's red; and a type larger than the list window's chart, scaled.
+    QCOMPARE(PaceChart::barColour(), StripPalette::arrived());
+    QCOMPARE(PaceChart::markColour(), StripPalette::absent());
+    QVERIFY(PaceChart::peakColour() != PaceChart::barColour());
     QCOMPARE(chart->font().pixelSize(), layout.pixels(DepartmentPace::DesignPixels));
     QVERIFY(QFontInfo(chart->font()).pixelSize() > QFontInfo(PaceChart().font()).pixelSize());
 

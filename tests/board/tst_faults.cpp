@@ -636,6 +636,8 @@ private slots:
         QVERIFY2(reports.first().startsWith(QStringLiteral("无法读取会议列表：")),
             qPrintable(reports.first()));
         QVERIFY(!reports.first().contains(QStringLiteral("Wrong4Sure")));
+        // The report does not hold up the board, and stays while the fault does.
+        QCOMPARE(MessageBox::openNotices(), reports);
         QTimer* retry = child<QTimer>(form, "catalogueRetry");
         QVERIFY(retry->isActive());
         QCOMPARE(retry->interval(), 10000);
@@ -645,10 +647,13 @@ private slots:
         QVERIFY(settle(form));
         QCOMPARE(labelText(form, "Label4"), QStringLiteral("无法连接数据库"));
         QCOMPARE(criticalTexts(), reports);
+        QCOMPARE(MessageBox::openNotices(), reports);
 
-        // Mended: taken up at the next try, within 10 s, without a hand on the board.
+        // Mended: taken up at the next try, within 10 s, without a hand on the board; the
+        // report closes with that refresh.
         QVERIFY(writeLink(good));
         QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>(form, "CBName")->count(), 2, 15000);
+        QVERIFY(MessageBox::openNotices().isEmpty());
         QVERIFY(settle(form));
         QCOMPARE(labelText(form, "Label4"), signInWords(form));
         QCOMPARE(child<ShadedLabel>(form, "Label4")->topShade(), QColor(Qt::black));

@@ -226,7 +226,9 @@ private slots:
         QVERIFY(selectMeeting(form, 12));
         QCOMPARE(labelText(form, "Label4"), signInWords(form));
 
-        // The window moved to just ahead of the clock; the tallies are kept out of it.
+        // The window moved to just ahead of the system's clock, which the board reads again;
+        // the tallies are kept out of it.
+        form.setClock({});
         child<QTimer>(form, "Timer1")->setInterval(200);
         form.session().state().RefreshTicks = -1000000;
         const QDateTime now = QDateTime::currentDateTime();

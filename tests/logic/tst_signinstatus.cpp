@@ -105,6 +105,39 @@ private slots:
         QCOMPARE(SignInStatus::phase(start, end, now), expected);
     }
 
+    void openingText_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two hours before")
+            << Start.addSecs(-7200) << QStringLiteral("签到将于 08:30 开始");
+        QTest::newRow("an hour and a second before")
+            << Start.addSecs(-3601) << QStringLiteral("签到将于 08:30 开始");
+        QTest::newRow("an hour before")
+            << Start.addSecs(-3600) << QStringLiteral("签到将于 08:30 开始（还有 60 分钟）");
+        QTest::newRow("40 minutes before")
+            << Start.addSecs(-40 * 60) << QStringLiteral("签到将于 08:30 开始（还有 40 分钟）");
+        QTest::newRow("24 minutes 1 second before")
+            << Start.addSecs(-24 * 60 - 1) << QStringLiteral("签到将于 08:30 开始（还有 25 分钟）");
+        QTest::newRow("a second before")
+            << Start.addSecs(-1) << QStringLiteral("签到将于 08:30 开始（还有 1 分钟）");
+        QTest::newRow("the evening before") << QDateTime(QDate(2026, 3, 8), QTime(20, 0))
+                                            << QStringLiteral("签到将于 3月9日 08:30 开始");
+        QTest::newRow("just before midnight, the day before") << QDateTime(
+            QDate(2026, 3, 8), QTime(23, 59)) << QStringLiteral("签到将于 3月9日 08:30 开始");
+        QTest::newRow("at start") << Start << QString();
+        QTest::newRow("inside") << Start.addSecs(60) << QString();
+        QTest::newRow("after") << End.addSecs(1) << QString();
+    }
+
+    void openingText()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, expected);
+        QCOMPARE(SignInStatus::openingText(Start, End, now), expected);
+        QCOMPARE(SignInStatus::openingText(QDateTime(), QDateTime(), now), QString());
+    }
+
     void windowText_data()
     {
         QTest::addColumn<QDateTime>("start");

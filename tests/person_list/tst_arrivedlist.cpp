@@ -20,6 +20,7 @@
 #include "tests/workbook/ReferenceReaders.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PaceChart.h"
+#include "widgets/StripPalette.h"
 #include "widgets/StyledButton.h"
 
 #include <QCoreApplication>
@@ -268,8 +269,20 @@ private slots:
         QCOMPARE(chart->data().counts.at(7), 1);
         QCOMPARE(chart->data().counts.at(15), 4);
         QCOMPARE(sum(chart->data().counts), 5);
-        QCOMPARE(chart->data().peakBar, 15);
-        QCOMPARE(chart->data().peakText, QStringLiteral("高峰 09:00，每分钟 3 人"));
+        // The tallest bar stands out, and the headline gives its count in the bars' unit.
+        QCOMPARE(chart->peakBar(), 15);
+        QCOMPARE(chart->peakText(), QStringLiteral("高峰 09:00–09:02，每 2 分钟 4 人"));
+        QCOMPARE(chart->titleText(), QStringLiteral("每 2 分钟签到人数"));
+        // In the board's palette: the arrivals' green, the tallest in dark blue.
+        chart->resize(595, 150);
+        const QImage drawn = chart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QSet<QRgb> colours;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                colours.insert(drawn.pixel(x, y));
+        }
+        QVERIFY(colours.contains(StripPalette::arrived().rgb()));
+        QVERIFY(colours.contains(PaceChart::peakColour().rgb()));
         QCOMPARE(chart->data().mark, at(9, 0));
 
         // Held: a new arrival moves the board, not the list, until 刷新.

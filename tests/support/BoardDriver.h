@@ -25,9 +25,25 @@ inline bool settle(TForm1& board, int milliseconds = 20000)
     return settle(board.session(), milliseconds);
 }
 
-// The board shown for the first time: the catalogue loads.
+// The board's clock for tests that run at any hour of the day against meetings of today: the
+// system's clock, but never earlier than the sign-in window's start of the meeting shown, so the
+// board shows the open window (its absentees, its strip) whatever the hour. A test of the time
+// before the window sets a clock of its own.
+inline QDateTime clockInsideWindow(const TForm1& board)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime start = board.session().state().SignInStart;
+    return start.isValid() && now < start ? start : now;
+}
+inline void holdInsideWindow(TForm1& board)
+{
+    board.setClock([&board] { return clockInsideWindow(board); });
+}
+
+// The board shown for the first time (its clock held inside the window): the catalogue loads.
 inline bool showCatalogue(TForm1& board)
 {
+    holdInsideWindow(board);
     board.FormShow();
     return settle(board);
 }
@@ -59,14 +75,15 @@ inline QString labelText(const TForm1& board, const char* name)
     return child<ShadedLabel>(board, name)->text();
 }
 
-// What the status line says without a fault for the meeting on the board, at this moment:
-// before, inside or after its sign-in window (both ends inside), or the call to choose one.
+// What the status line says without a fault for the meeting on the board, at the moment of the
+// board's clock: before, inside or after its sign-in window (both ends inside), or the call to
+// choose one.
 inline QString signInWords(const TForm1& board)
 {
     const BoardState& state = board.session().state();
     if (!state.SignInStart.isValid())
         return QStringLiteral("请选择会议");
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = board.now();
     if (now < state.SignInStart)
         return QStringLiteral("签到未开始");
     return now <= state.SignInEnd ? QStringLiteral("正在签到...") : QStringLiteral("签到已结束");

@@ -16,6 +16,7 @@ private slots:
     void presetAnswerIsReturnedAndRecorded_data();
     void presetAnswerIsReturnedAndRecorded();
     void presetIsUsedOnce();
+    void noticeStaysUntilClosed();
 };
 
 void TestMessageBox::init()
@@ -113,6 +114,55 @@ void TestMessageBox::presetIsUsedOnce()
     QCOMPARE(captions, expected);
     QCOMPARE(defaultCaption, QStringLiteral("是"));
     QCOMPARE(MessageBox::history().size(), 2);
+}
+
+// A notice does not wait for its answer: it is open on the screen until closeNotice() or the
+// operator closes it, recorded like every box; a preset answer closes it at once.
+void TestMessageBox::noticeStaysUntilClosed()
+{
+    QWidget board;
+    board.show();
+    const int first = MessageBox::notice(&board, QStringLiteral("Station"), QStringLiteral("甲"));
+    const int second = MessageBox::notice(&board, QStringLiteral("Station"), QStringLiteral("乙"));
+    QVERIFY(first != second);
+    QCOMPARE(
+        MessageBox::openNotices(), (QStringList { QStringLiteral("甲"), QStringLiteral("乙") }));
+    QCOMPARE(MessageBox::historyTexts(QMessageBox::Critical),
+        (QStringList { QStringLiteral("甲"), QStringLiteral("乙") }));
+    auto boxes = [&board] {
+        QStringList texts;
+        for (QMessageBox* box : board.findChildren<QMessageBox*>()) {
+            if (box->isVisible())
+                texts << box->text();
+        }
+        texts.sort();
+        return texts;
+    };
+    QTRY_COMPARE(boxes(), (QStringList { QStringLiteral("乙"), QStringLiteral("甲") }));
+
+    // Closed by the code that opened it: gone from the screen; closing it again does nothing.
+    MessageBox::closeNotice(first);
+    QTRY_COMPARE(boxes(), QStringList { QStringLiteral("乙") });
+    QCOMPARE(MessageBox::openNotices(), QStringList { QStringLiteral("乙") });
+    MessageBox::closeNotice(first);
+    // Closed by the operator's OK.
+    QMessageBox* open = nullptr;
+    for (QMessageBox* box : board.findChildren<QMessageBox*>()) {
+        if (box->isVisible())
+            open = box;
+    }
+    QVERIFY(open);
+    open->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(boxes().isEmpty());
+    QVERIFY(MessageBox::openNotices().isEmpty());
+    MessageBox::closeNotice(second);
+
+    // Answered in advance: recorded, never open.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    MessageBox::notice(&board, QStringLiteral("Station"), QStringLiteral("丙"));
+    QVERIFY(!MessageBox::hasNextAnswer());
+    QVERIFY(MessageBox::openNotices().isEmpty());
+    QCOMPARE(MessageBox::history().size(), 3);
 }
 
 QTEST_MAIN(TestMessageBox)

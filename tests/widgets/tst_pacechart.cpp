@@ -4,6 +4,7 @@
 #include "widgets/PaceChart.h"
 
 #include <QImage>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -17,13 +18,6 @@ PaceChart::Data dataOf(const QVector<int>& counts, int minutesPerBar = 1)
     data.counts = counts;
     data.first = QDateTime(Day, QTime(8, 30));
     data.minutesPerBar = minutesPerBar;
-    int peak = -1;
-    for (int i = 0; i < counts.size(); ++i) {
-        if (counts.at(i) > 0 && (peak < 0 || counts.at(i) > counts.at(peak)))
-            peak = i;
-    }
-    data.peakBar = peak;
-    data.peakText = QStringLiteral("高峰 08:57，每分钟 35 人");
     data.mark = QDateTime(Day, QTime(9, 0));
     data.markText = QStringLiteral("开始 09:00");
     data.emptyText = QStringLiteral("尚无签到");
@@ -71,6 +65,61 @@ class TestPaceChart : public QObject
     Q_OBJECT
 
 private slots:
+    // The chart says one thing: the bar drawn in the peak's colour is the tallest (the first of
+    // equals), the headline's count is that bar's and the scale's top, and its unit is the
+    // bars', as the title names it. A busy single minute inside a lower bar is not the peak.
+    void peakIsTheTallestBar_data()
+    {
+        QTest::addColumn<QVector<int>>("counts");
+        QTest::addColumn<int>("minutesPerBar");
+        QTest::addColumn<int>("peak");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("bars of a minute")
+            << QVector<int> { 1, 5, 3, 0, 2 } << 1 << 1 << QStringLiteral("高峰 08:31，每分钟 5 人")
+            << QStringLiteral("每分钟签到人数");
+        // 5 in 08:30 alone, 3 and 3 in 08:32 and 08:33: the second bar is the taller.
+        QTest::newRow("bars of 2 minutes, the busiest minute in the lower bar")
+            << QVector<int> { 5, 6, 2 } << 2 << 1
+            << QStringLiteral("高峰 08:32–08:34，每 2 分钟 6 人")
+            << QStringLiteral("每 2 分钟签到人数");
+        QTest::newRow("equal bars: the earliest")
+            << QVector<int> { 0, 4, 2, 4 } << 5 << 1
+            << QStringLiteral("高峰 08:35–08:40，每 5 分钟 4 人")
+            << QStringLiteral("每 5 分钟签到人数");
+        QTest::newRow("hour-long bars") << QVector<int> { 21, 40, 9 } << 60 << 1
+                                        << QStringLiteral("高峰 09:30–10:30，每 60 分钟 40 人")
+                                        << QStringLiteral("每 60 分钟签到人数");
+    }
+    void peakIsTheTallestBar()
+    {
+        QFETCH(QVector<int>, counts);
+        QFETCH(int, minutesPerBar);
+        QFETCH(int, peak);
+        QFETCH(QString, headline);
+        QFETCH(QString, title);
+        PaceChart chart;
+        chart.resize(595, 150);
+        chart.setData(dataOf(counts, minutesPerBar));
+        QCOMPARE(chart.peakBar(), peak);
+        QCOMPARE(chart.peakText(), headline);
+        QCOMPARE(chart.titleText(), title);
+        const int tallest = *std::max_element(counts.cbegin(), counts.cend());
+        QVERIFY(chart.peakText().contains(QStringLiteral(" %1 人").arg(tallest)));
+
+        // As drawn: the peak's colour on that bar only, which reaches the plot's top.
+        const QImage image = rendered(chart);
+        const QRect plot = chart.plotRect();
+        for (int i = 0; i < counts.size(); ++i) {
+            const QRect bar = chart.barRect(i);
+            if (bar.isEmpty())
+                continue;
+            const QRgb colour = image.pixel(bar.center().x(), plot.bottom());
+            QCOMPARE(colour, (i == peak ? PaceChart::peakColour() : PaceChart::barColour()).rgb());
+            QCOMPARE(bar.height() == plot.height(), counts.at(i) == tallest);
+        }
+    }
+
     void bars_data()
     {
         QTest::addColumn<QSize>("size");
@@ -98,7 +147,8 @@ private slots:
         QVERIFY(QRect(QPoint(0, 0), size).contains(plot));
 
         // Each bar as drawn, measured in the middle of its rectangle (clear of the mark).
-        const int peak = chart.data().peakBar;
+        const int peak = chart.peakBar();
+        QCOMPARE(peak, bars * 9 / 10);
         QVector<int> heights(bars, 0);
         for (int i = 0; i < bars; ++i) {
             const QRect bar = chart.barRect(i);
