@@ -117,6 +117,8 @@ private:
     void showRowCount();
     // 手动签到 is enabled while at least one row is selected.
     void showSignInEnabled();
+    // Whether now is outside the meeting's sign-in window.
+    bool outsideWindow() const;
     void followShownRows();
     // Binds the grid to the rows shown, with the time columns and the chart when they carry
     // first swipe times, widening the window for those columns where the screen allows.
@@ -132,5 +134,8 @@ private:
     ArrivalTimesView* m_arrivalTimes = nullptr;
     QString m_meetingName;
     QString m_meetingDate;
+    // The meeting's sign-in window: a manual sign-in outside it is asked about with a warning.
+    QDateTime m_windowStart;
+    QDateTime m_windowEnd;
     QList<QMetaObject::Connection> m_countLinks;
 };

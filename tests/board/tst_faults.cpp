@@ -934,10 +934,13 @@ private slots:
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().first().text,
-            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？"));
+        // Outside the window the question adds a line of its own.
+        QVERIFY(MessageBox::history().first().text.startsWith(
+            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？")));
+        // With the time of the swipe that counted.
         QCOMPARE(s.list.StatusLine->signInText(),
-            ManualSignIn::alreadyArrivedText(QStringLiteral("李四")));
+            ManualSignIn::alreadyArrivedText(
+                QStringLiteral("李四"), at(9, 5), ManualSignIn::Source::Swipe));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             0);
@@ -995,13 +998,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
         const QString first = signin::told().first();
         if (signIn.unsettled(gh)) {
-            QVERIFY2(
-                first.startsWith(QStringLiteral("未能确认“李四”是否已签到：")), qPrintable(first));
-            QVERIFY(first.endsWith(QStringLiteral("请不要重复签到，结果确定后会显示在这里。")));
-            // The clerk tries again: told so, and nothing goes out.
+            QVERIFY2(first.startsWith(QStringLiteral("“李四”的签到结果未知：")), qPrintable(first));
+            QVERIFY(first.endsWith(QStringLiteral("再签一次可能写两条记录。")));
+            // The clerk tries again: still unknown, and the database's guard keeps a second
+            // row out however the first one ends.
             MessageBox::setNextAnswer(QMessageBox::Ok);
             s.list.Button2Click();
-            QCOMPARE(signin::told().last(), ManualSignIn::stillUnknownText(name));
+            QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
             QVERIFY(signIn.unsettled(gh));
         }
         // The hold lasts 8 s in all.
@@ -1032,8 +1035,17 @@ private slots:
         s.list.Button2Click();
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
         QVERIFY(settle(s.board));
-        QCOMPARE(signin::told().last(),
-            rows == 1 ? ManualSignIn::alreadyArrivedText(name) : ManualSignIn::writtenText(name));
+        if (rows == 1) {
+            // Found in the database, with the time of its row.
+            const QDateTime written = s.board.session().manualSignInTimes().value(gh);
+            QVERIFY(signin::told().last().startsWith(QStringLiteral("“李四”已经签到（")));
+            QVERIFY(signin::told().last().endsWith(QStringLiteral(" 手动签到）")));
+            if (written.isValid())
+                QCOMPARE(signin::told().last(),
+                    ManualSignIn::alreadyArrivedText(name, written, ManualSignIn::Source::Manual));
+        } else {
+            QCOMPARE(signin::told().last(), ManualSignIn::writtenText(name));
+        }
         QCOMPARE(signin::manualRows(db, gh), 1);
     }
 
@@ -1062,9 +1074,12 @@ private slots:
         QStringList texts;
         for (const QList<QVariant>& word : std::as_const(finished))
             texts << word.at(3).toString();
+        // Each with the time of the swipe that counted.
         QCOMPARE(texts,
-            (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
-                ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
+            (QStringList { ManualSignIn::alreadyArrivedText(
+                               QStringLiteral("李四"), at(9, 10), ManualSignIn::Source::Swipe),
+                ManualSignIn::alreadyArrivedText(
+                    QStringLiteral("张三"), at(9, 0), ManualSignIn::Source::Swipe) }));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         QVERIFY(criticalTexts().isEmpty());
     }
