@@ -417,19 +417,17 @@ void ManualSignIn::attemptEnded(const QString& gh, const Attempt& attempt)
         settle(gh, Outcome::Written, writtenText(it->name));
         return;
     case Verdict::NotWritten:
-        // Told unknown before, or held up past the time limit (a lock in the way): the server
-        // ended it without a row; nothing refused it.
-        if (it->toldUnknown
-            || (!attempt.failure.text.isEmpty()
-                && causeOf(attempt.failure.text, attempt.failure.kind) == Cause::Timeout)) {
+        // Told unknown before, held up past the time limit (a lock in the way), or never
+        // started (no worker to run it): the server ended it without a row, or never saw it;
+        // nothing refused it.
+        if (it->toldUnknown || attempt.failure.text.isEmpty()
+            || causeOf(attempt.failure.text, attempt.failure.kind) == Cause::Timeout) {
             settle(gh, Outcome::NotWritten, notWrittenText(it->name));
         } else {
             // Never told unknown: a plain refusal, with the reason and the driver's words.
             const QString& error = attempt.failure.text;
-            const QString reason = error.isEmpty()
-                ? noAnswerReason() + QStringLiteral("，没有写入")
-                : insertReason(causeOf(error, attempt.failure.kind));
-            settle(gh, Outcome::Refused, refusedText(reason, error));
+            settle(gh, Outcome::Refused,
+                refusedText(insertReason(causeOf(error, attempt.failure.kind)), error));
         }
         return;
     case Verdict::Unknown:
