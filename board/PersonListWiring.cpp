@@ -16,9 +16,14 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         [&list](const BoardSession::Tally& tally) { list.setDepartments(tally.departments); });
     list.setWindowIcon(board.windowIcon());
     BoardState& state = session.state();
-    QObject::connect(&board, &TForm1::listRequested, &list, [&list, &state](BoardList shown) {
-        list.showList(&BoardLists::view(state, shown), shown);
-    });
+    QObject::connect(
+        &board, &TForm1::listRequested, &list, [&list, &state, &session](BoardList shown) {
+            // A login that may not read T_MJ_SJCJ cannot keep a person from being signed in
+            // twice: the window says so as it opens, before the clerk signs anyone in.
+            list.setSignInNotice(
+                session.manualSignIn().cannotRead() ? ManualSignIn::cannotReadText() : QString());
+            list.showList(&BoardLists::view(state, shown), shown);
+        });
     // Another meeting's lists replace this one's in the tally that follows its selection at
     // once: a held list takes those rows then (as 刷新 does, without the previous meeting's
     // marks), so the clerk never reads or signs in from the previous meeting's list.

@@ -293,6 +293,11 @@ bool TForm2::outsideWindow() const
     return now < m_windowStart || now > m_windowEnd;
 }
 
+void TForm2::setSignInNotice(const QString& text)
+{
+    StatusLine->setNotice(text);
+}
+
 void TForm2::manualSignInFinished(
     const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text)
 {

@@ -57,6 +57,9 @@ public:
     void Button2Click();
     // "刷新" (and F5): takes the held list's rows from the board again.
     void refreshRows();
+    // What the status line says of the sign-ins as the window opens, before any is asked for
+    // (empty: nothing): that this login cannot see manual sign-ins, for one.
+    void setSignInNotice(const QString& text);
     // What is known of a requested manual sign-in, in the status line with the session's words
     // (written, not written, not known yet, already signed in, refused); no box.
     void manualSignInFinished(

@@ -1278,6 +1278,9 @@ private slots:
         const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = s.board.session().manualSignIn();
         QVERIFY(signIn.cannotRead());
+        // Said as the window opens, in its status line, before anyone is signed in.
+        QCOMPARE(s.list.StatusLine->signInText(), ManualSignIn::cannotReadText());
+        QVERIFY(criticalTexts().isEmpty());
         signin::TableLock lock(db);
         std::unique_ptr<PausedProcess> paused;
         if (stopSession) {
@@ -1527,6 +1530,8 @@ private slots:
         const QString gh = QStringLiteral("002");
         const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = session.manualSignIn();
+        // A login that reads T_MJ_SJCJ: no word on the sign-ins as the window opens.
+        QVERIFY(s.list.StatusLine->signInText().isEmpty());
         const qint64 process = signin::boardProcess(db, s.board);
         QVERIFY(process > 0);
 
