@@ -38,6 +38,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -46,6 +47,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+
+#include <cstdio>
 
 using namespace BoardDriver;
 
@@ -97,6 +100,16 @@ bool addFixture(TestDatabase& db)
         && db.addAttendee(12, QStringLiteral("004"))
         && db.addAttendee(12, QStringLiteral("005"), true)
         && db.addSwipe(QStringLiteral("001"), at(9, 0), 3);
+}
+
+// Meeting 18, open all day at the readers of meeting 17, expects 李四 alone: an unknown outcome
+// is not given up on while a test waits for it.
+bool addAllDayMeeting(TestDatabase& db)
+{
+    return db.addMeeting(18, QStringLiteral("全天会议"), Day, QStringLiteral("00:00"),
+               QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"),
+               QString(), 2)
+        && db.addAttendee(18, QStringLiteral("002"));
 }
 
 // What the board shows of the meeting: counts, lists and the status line.
@@ -668,6 +681,35 @@ bool writeLinkVia(TestDatabase& db, quint16 port)
     QFile udl(QStringLiteral("ado.udl"));
     return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// The board that signInBoardKilled kills: this executable started again with
+// STATION_SIGNIN_CHILD set to an employee number. It signs that person in on the database of
+// ado.udl in its working folder, for the meeting window in STATION_SIGNIN_WINDOW (the window's
+// start, end and the end of its day, ISO, comma-separated) at readers 3 and 5, says "asked" and
+// waits to be killed.
+int signInChild(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList window
+        = qEnvironmentVariable("STATION_SIGNIN_WINDOW").split(QLatin1Char(','));
+    if (window.size() != 3)
+        return 2;
+    BoardDatabase database;
+    database.setDeadline(60000);
+    ManualSignIn signIn(database);
+    signIn.setMeeting({ QDateTime::fromString(window.at(0), Qt::ISODate),
+        QDateTime::fromString(window.at(1), Qt::ISODate),
+        QDateTime::fromString(window.at(2), Qt::ISODate), { 3, 5 } });
+    QObject::connect(&signIn, &ManualSignIn::told, &app,
+        [](const QString&, const QString&, ManualSignIn::Outcome, const QString& text) {
+            std::printf("%s\n", text.toUtf8().constData());
+            std::fflush(stdout);
+        });
+    signIn.request(qEnvironmentVariable("STATION_SIGNIN_CHILD"), QStringLiteral("李四"));
+    std::printf("asked\n");
+    std::fflush(stdout);
+    return app.exec();
 }
 
 } // namespace signin
@@ -1513,11 +1555,7 @@ private slots:
     {
         STATION_SETUP_DB(db);
         QVERIFY(addFixture(db));
-        // A meeting whose window is open all day: the unknown outcome is not given up on.
-        QVERIFY(db.addMeeting(18, QStringLiteral("全天会议"), Day, QStringLiteral("00:00"),
-                    QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"),
-                    QString(), 2)
-            && db.addAttendee(18, QStringLiteral("002")));
+        QVERIFY(addAllDayMeeting(db));
         LoopbackProxy proxy(signin::linkPort(db));
         QVERIFY(proxy.start());
         QVERIFY(signin::writeLinkVia(db, proxy.port()));
@@ -1590,6 +1628,91 @@ private slots:
         // The tally's read of the manual sign-ins marks the person.
         QVERIFY(runTally(s.board));
         QTRY_VERIFY_WITH_TIMEOUT(session.manualSignInTimes().value(gh).isValid(), 10000);
+        QCOMPARE(signin::manualRows(db, gh), 1);
+        QVERIFY(criticalTexts().isEmpty());
+    }
+
+    // A board process is killed (SIGKILL) while its insert waits for a lock (as in
+    // signInCutWhileHeld); the lock goes and the board starts again. The TDS server went on with
+    // the insert: the restarted board marks the person "已手动签到 …" and a new sign-in says
+    // "已经签到". PostgreSQL ended the statement with the session: the new sign-in writes it.
+    // One row either way.
+    void signInBoardKilled_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: board killed while held") << QStringLiteral("pg");
+        QTest::newRow("mssql: board killed while held") << QStringLiteral("mssql");
+    }
+    void signInBoardKilled()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(addAllDayMeeting(db));
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const bool pg = db.backend() == TestDatabase::Backend::PostgreSQL;
+        signin::TableLock tableLock(db);
+        signin::PersonLock personLock(db, gh);
+        if (pg)
+            QVERIFY2(tableLock.take(), qPrintable(tableLock.error()));
+        else
+            QVERIFY2(personLock.take(), qPrintable(personLock.error()));
+
+        QProcess board;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("STATION_SIGNIN_CHILD"), gh);
+        environment.insert(QStringLiteral("STATION_SIGNIN_WINDOW"),
+            QStringList { QDateTime(Day, QTime(0, 0)).toString(Qt::ISODate),
+                QDateTime(Day, QTime(23, 59)).toString(Qt::ISODate),
+                QDateTime(Day, QTime(23, 59, 59)).toString(Qt::ISODate) }
+                .join(QLatin1Char(',')));
+        board.setProcessEnvironment(environment);
+        board.setWorkingDirectory(QDir::currentPath());
+        board.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        board.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY2(board.waitForStarted(10000), qPrintable(board.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(signin::lockWaiters(db), 1, 20000);
+        board.kill();
+        QVERIFY(board.waitForFinished(10000));
+        const QByteArray said = board.readAllStandardOutput();
+        QCOMPARE(board.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(said, QByteArray("asked\n")); // killed before it knew anything
+        tableLock.release();
+        personLock.release();
+        if (pg)
+            QTest::qWait(1000); // the server notices the session is gone
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(signin::manualRows(db, gh), 1, 10000);
+        const int rows = signin::manualRows(db, gh);
+        QVERIFY2(rows <= 1, qPrintable(QString::number(rows)));
+
+        // Started again.
+        Station s;
+        BoardSession& session = s.board.session();
+        QVERIFY(openMeeting(s.board, 18));
+        session.refreshTimer()->stop();
+        s.board.LB_WDRSClick();
+        QCOMPARE(session.state().ads_result3.fieldText(QStringLiteral("GH")), gh);
+        const QVariant note = s.list.DBGrid1->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole);
+        if (rows == 1) {
+            const QDateTime signedIn = session.manualSignInTimes().value(gh);
+            QVERIFY(signedIn.isValid());
+            QCOMPARE(note, QVariant(BoardSession::manualSignInNote(signedIn)));
+            QVERIFY(note.toString().startsWith(QStringLiteral("已手动签到 ")));
+        } else {
+            QCOMPARE(note, QVariant());
+        }
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QVERIFY(settle(s.board));
+        if (rows == 1) {
+            QCOMPARE(signin::told().last(),
+                ManualSignIn::alreadyArrivedText(
+                    name, session.manualSignInTimes().value(gh), ManualSignIn::Source::Manual));
+        } else {
+            QCOMPARE(signin::told().last(), ManualSignIn::writtenText(name));
+        }
         QCOMPARE(signin::manualRows(db, gh), 1);
         QVERIFY(criticalTexts().isEmpty());
     }
@@ -2001,5 +2124,15 @@ private:
     };
 };
 
-QTEST_MAIN(TestFaults)
+int main(int argc, char* argv[])
+{
+    // Started again by signInBoardKilled as the board it kills.
+    if (qEnvironmentVariableIsSet("STATION_SIGNIN_CHILD"))
+        return signin::signInChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFaults tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_faults.moc"
