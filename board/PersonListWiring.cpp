@@ -20,9 +20,14 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
         [&list](const BoardSession::Tally& tally) { list.setDepartments(tally.departments); });
     list.setWindowIcon(board.windowIcon());
     BoardState& state = session.state();
-    QObject::connect(&board, &TForm1::listRequested, &list, [&list, &state](BoardList shown) {
-        list.showList(&BoardLists::view(state, shown), shown);
-    });
+    QObject::connect(
+        &board, &TForm1::listRequested, &list, [&list, &state, &session](BoardList shown) {
+            // A login that may not read T_MJ_SJCJ cannot keep a person from being signed in
+            // twice: the window says so as it opens, before the clerk signs anyone in.
+            list.setSignInNotice(
+                session.manualSignIn().cannotRead() ? ManualSignIn::cannotReadText() : QString());
+            list.showList(&BoardLists::view(state, shown), shown);
+        });
     // Another meeting's selection empties the tally's lists until its first tally: a held list
     // takes the emptied rows at once and the new meeting's rows with that tally (as 刷新 does,
     // without the previous meeting's marks), so the clerk never reads or signs in from the

@@ -6,8 +6,8 @@
 
 namespace SignInQuestion {
 
-QList<SignInBatch::Person> ask(
-    QWidget* window, const RowSet& set, const QList<int>& rows, bool searchMissed)
+QList<SignInBatch::Person> ask(QWidget* window, const RowSet& set, const QList<int>& rows,
+    bool searchMissed, const SignInBatch& batch, bool outsideWindow)
 {
     // Nobody selected (a search that found nobody selects nobody): the row before is not taken.
     if (rows.isEmpty()) {
@@ -26,7 +26,8 @@ QList<SignInBatch::Person> ask(
                       .arg(blank));
     }
     const QList<SignInBatch::Person> people = SignInBatch::distinct(selected);
-    if (MessageBox::question(window, QStringLiteral("提示信息"), SignInBatch::question(people),
+    if (MessageBox::question(window, QStringLiteral("提示信息"),
+            SignInBatch::question(people, batch.unknownAmong(people), outsideWindow),
             QMessageBox::Ok | QMessageBox::Cancel)
         != QMessageBox::Ok)
         return {};

@@ -81,9 +81,18 @@ void SignInStatusLine::dropSettled()
     showBatch();
 }
 
+void SignInStatusLine::setNotice(const QString& text)
+{
+    m_notice = text;
+    showBatch();
+}
+
 QString SignInStatusLine::signInText() const
 {
-    return m_signInShown ? m_batch.text() : QString();
+    if (!m_signInShown)
+        return QString();
+    const QString batch = m_batch.text();
+    return batch.isEmpty() ? m_notice : batch;
 }
 
 QString SignInStatusLine::text() const
@@ -98,7 +107,11 @@ void SignInStatusLine::showBatch()
     m_signIn->setText(shown);
     m_signIn->setToolTip(m_signInShown ? m_batch.details() : QString());
     QPalette palette = m_signIn->palette();
-    switch (m_batch.tone()) {
+    // The notice is a warning, in the colour of what is not settled.
+    const SignInBatch::Tone tone = m_batch.text().isEmpty() && !m_notice.isEmpty()
+        ? SignInBatch::Tone::Pending
+        : m_batch.tone();
+    switch (tone) {
     case SignInBatch::Tone::Fault:
         palette.setColor(QPalette::WindowText, faultColor());
         break;

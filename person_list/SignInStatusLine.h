@@ -32,10 +32,15 @@ public:
     void start(const QList<SignInBatch::Person>& people);
     void told(
         const QString& gh, const QString& name, ManualSignIn::Outcome outcome, const QString& text);
+    // A word on the sign-ins shown while no sign-in was asked for (empty: none), as the window
+    // opens: that this login cannot see manual sign-ins, for one.
+    void setNotice(const QString& text);
+    QString notice() const { return m_notice; }
     // Another meeting: what is settled goes, what is still unsettled stays.
     void dropSettled();
     const SignInBatch& batch() const { return m_batch; }
-    // The sign-in part as the line shows it; empty when hidden or when nothing was asked.
+    // The sign-in part as the line shows it: the notice while nothing was asked; empty when
+    // hidden or when there is neither.
     QString signInText() const;
     // The whole line as the clerk reads it: the count, then the sign-ins.
     QString text() const;
@@ -66,6 +71,7 @@ private:
     QLabel* m_count = nullptr;
     QLabel* m_signIn = nullptr;
     SignInBatch m_batch;
+    QString m_notice;
     bool m_signInShown = false;
     QString m_shownText;
     int m_lastHeight = -1;

@@ -364,6 +364,8 @@ void TForm2::setMeetingTimes(
     const QDateTime& start, const QDateTime& windowStart, const QDateTime& windowEnd)
 {
     m_arrivalTimes->setMeeting(start, windowStart, windowEnd);
+    m_windowStart = windowStart;
+    m_windowEnd = windowEnd;
 }
 
 void TForm2::Button2Click()
@@ -374,8 +376,8 @@ void TForm2::Button2Click()
         return;
     if (!isSignalConnected(QMetaMethod::fromSignal(&TForm2::manualSignInRequested)))
         throw StationError(QStringLiteral("没有数据库连接，无法手动签到"));
-    const QList<SignInBatch::Person> people
-        = SignInQuestion::ask(this, *set, DBGrid1->selectedSetRows(), m_search->missed());
+    const QList<SignInBatch::Person> people = SignInQuestion::ask(this, *set,
+        DBGrid1->selectedSetRows(), m_search->missed(), StatusLine->batch(), outsideWindow());
     if (people.isEmpty())
         return; // cancelled: nothing is written, the status line keeps what it said
     // One request each to the board's worker, which runs them one after another; the outcomes
@@ -383,6 +385,19 @@ void TForm2::Button2Click()
     StatusLine->start(people);
     for (const SignInBatch::Person& p : people)
         emit manualSignInRequested(p.gh, SignInBatch::shownName(p));
+}
+
+bool TForm2::outsideWindow() const
+{
+    if (!m_windowStart.isValid() || !m_windowEnd.isValid())
+        return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    return now < m_windowStart || now > m_windowEnd;
+}
+
+void TForm2::setSignInNotice(const QString& text)
+{
+    StatusLine->setNotice(text);
 }
 
 void TForm2::manualSignInFinished(

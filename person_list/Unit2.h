@@ -74,6 +74,9 @@ public:
     void Button2Click();
     // "刷新" (and F5): takes the held list's rows from the board again.
     void refreshRows();
+    // What the status line says of the sign-ins as the window opens, before any is asked for
+    // (empty: nothing): that this login cannot see manual sign-ins, for one.
+    void setSignInNotice(const QString& text);
     // What is known of a requested manual sign-in, in the status line with the session's words
     // (written, not written, not known yet, already signed in, refused); no box.
     void manualSignInFinished(
@@ -148,6 +151,8 @@ private:
     void showRowCount();
     // 手动签到 is enabled while at least one row is selected.
     void showSignInEnabled();
+    // Whether now is outside the meeting's sign-in window.
+    bool outsideWindow() const;
     void followShownRows();
     // Binds the grid to the rows shown, with the time columns and the chart when they carry
     // first swipe times, widening the window for those columns where the screen allows.
@@ -170,5 +175,8 @@ private:
     ArrivalTimesView* m_arrivalTimes = nullptr;
     QString m_meetingName;
     QString m_meetingDate;
+    // The meeting's sign-in window: a manual sign-in outside it is asked about with a warning.
+    QDateTime m_windowStart;
+    QDateTime m_windowEnd;
     QList<QMetaObject::Connection> m_countLinks;
 };

@@ -99,8 +99,14 @@ public:
     }
     const ManualSignIn& manualSignIn() const { return m_signIns.manualSignIn(); }
     ManualSignIn& manualSignIn() { return m_signIns.manualSignIn(); }
-    const QSet<QString>& manualSignIns() const { return m_signIns.marked(); }
-    static QString manualSignInNote() { return SignInDesk::note(); }
+    QSet<QString> manualSignIns() const { return m_signIns.marked(); }
+    // The times of those manual sign-ins (invalid for one this board wrote and has not read).
+    const QMap<QString, QDateTime>& manualSignInTimes() const { return m_signIns.marks(); }
+    // The absent list's mark: "已手动签到 08:52" ("已手动签到" without a time).
+    static QString manualSignInNote(const QDateTime& at = QDateTime())
+    {
+        return SignInDesk::note(at);
+    }
 
     // Whether what is shown is stale, and why (ConnectionHealth).
     bool stale() const { return m_health.stale(); }

@@ -76,22 +76,41 @@ QString SignInBatch::label(const Person& person)
     return shownName(person) + QStringLiteral("（") + inside + QStringLiteral("）");
 }
 
-QString SignInBatch::question(const QList<Person>& people)
+QString SignInBatch::question(const QList<Person>& people, int unknown, bool outside)
 {
+    QStringList lines;
     if (people.size() == 1) {
         const Person& p = people.first();
         const QString label = SignInBatch::label(p);
         // The name in quotes, then the brackets of the label.
-        return QStringLiteral("确认对“") + shownName(p) + QStringLiteral("”")
-            + label.mid(shownName(p).size()) + QStringLiteral("手动签到吗？");
+        lines << QStringLiteral("确认对“") + shownName(p) + QStringLiteral("”")
+                + label.mid(shownName(p).size()) + QStringLiteral("手动签到吗？");
+    } else {
+        lines << QStringLiteral("确认对以下 %1 人手动签到吗？").arg(people.size());
+        for (int i = 0; i < people.size() && i < MaxListed; ++i)
+            lines << label(people.at(i));
+        if (people.size() > MaxListed)
+            lines << QStringLiteral("……等 %1 人").arg(people.size());
     }
-    QStringList lines;
-    lines << QStringLiteral("确认对以下 %1 人手动签到吗？").arg(people.size());
-    for (int i = 0; i < people.size() && i < MaxListed; ++i)
-        lines << label(people.at(i));
-    if (people.size() > MaxListed)
-        lines << QStringLiteral("……等 %1 人").arg(people.size());
+    // A row written outside the window can never count for this meeting.
+    if (outside)
+        lines << outsideLine();
+    if (unknown > 0)
+        lines << unknownLine();
     return lines.join(QLatin1Char('\n'));
+}
+
+int SignInBatch::unknownAmong(const QList<Person>& people) const
+{
+    int unknown = 0;
+    for (const Person& p : people) {
+        const int at = find(p.gh);
+        if (at >= 0
+            && (m_entries.at(at).state == State::Unknown
+                || m_entries.at(at).state == State::Unconfirmable))
+            ++unknown;
+    }
+    return unknown;
 }
 
 SignInBatch::State SignInBatch::stateOf(ManualSignIn::Outcome outcome)
@@ -111,13 +130,16 @@ SignInBatch::State SignInBatch::stateOf(ManualSignIn::Outcome outcome)
         return State::AlreadyArrived;
     case ManualSignIn::Outcome::Unconfirmable:
         return State::Unconfirmable;
+    case ManualSignIn::Outcome::Unresolved:
+        return State::Unresolved;
     }
     return State::Unknown;
 }
 
 bool SignInBatch::settled(State state)
 {
-    return state != State::Waiting && state != State::Unknown;
+    // Unknown without a way to see the row: it stays open too, until the window ends.
+    return state != State::Waiting && state != State::Unknown && state != State::Unconfirmable;
 }
 
 int SignInBatch::find(const QString& gh) const
@@ -240,8 +262,8 @@ QString SignInBatch::text() const
                 + names(State::Refused)
                 + (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
     }
-    add(State::Unconfirmable, QStringLiteral("%1 人无法确认是否已签到，请在下一次刷新后查看名单"),
-        true);
+    add(State::Unconfirmable, QStringLiteral("%1 人结果未知，本机看不到手动签到记录"), true);
+    add(State::Unresolved, QStringLiteral("%1 人结果未知，请在考勤系统中核对"), true);
     add(State::Waiting, QStringLiteral("正在签到 %1 人……"), false);
     return parts.join(QStringLiteral("；"));
 }
@@ -256,6 +278,7 @@ QString SignInBatch::details() const
             return 0;
         case State::Unknown:
         case State::Unconfirmable:
+        case State::Unresolved:
             return 1;
         default:
             return 2;
@@ -281,7 +304,8 @@ SignInBatch::Tone SignInBatch::tone() const
 {
     if (count(State::Refused) > 0 || count(State::NotWritten) > 0)
         return Tone::Fault;
-    if (count(State::Unknown) > 0 || count(State::Unconfirmable) > 0)
+    if (count(State::Unknown) > 0 || count(State::Unconfirmable) > 0
+        || count(State::Unresolved) > 0)
         return Tone::Pending;
     return Tone::Plain;
 }

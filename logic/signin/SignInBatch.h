@@ -37,7 +37,20 @@ public:
     // The one question before the sign-in: for one person "确认对“王芳”（0004，后勤处）手动签到
     // 吗？", for several "确认对以下 3 人手动签到吗？" and one line per person, the first
     // MaxListed of a longer selection followed by "……等 N 人".
-    static QString question(const QList<Person>& people);
+    // unknown: how many of them have an earlier sign-in whose outcome is still unknown (the
+    // line unknownLine() follows); outside: the moment is not in the meeting's sign-in window
+    // (the line outsideLine() follows).
+    static QString question(const QList<Person>& people, int unknown = 0, bool outside = false);
+    static QString unknownLine()
+    {
+        return QStringLiteral("上次签到的结果还不知道，再签一次可能写两条记录。仍要签到吗？");
+    }
+    static QString outsideLine()
+    {
+        return QStringLiteral("不在本会议的签到时间内，这条签到不会计入本会议。");
+    }
+    // How many of these people have a sign-in here whose outcome is still unknown.
+    int unknownAmong(const QList<Person>& people) const;
     static constexpr int MaxListed = 15;
 
     // Where one person's sign-in stands.
@@ -48,10 +61,11 @@ public:
         Unknown, // may have been written: settled later
         NotWritten, // told unknown before, now certain it was not written
         Refused, // the server refused it: nothing was written
-        Unconfirmable, // the look-up was refused: the list after the next tally shows it
+        Unconfirmable, // unknown, and this login cannot read the manual sign-ins to see it
+        Unresolved, // still unknown when the window ended: checked in the attendance system
     };
     static State stateOf(ManualSignIn::Outcome outcome);
-    // Waiting and Unknown are unsettled; every other state is final.
+    // Waiting, Unknown and Unconfirmable are unsettled; every other state is final.
     static bool settled(State state);
 
     // A new sign-in of these people: what earlier ones settled is dropped, what is still

@@ -38,6 +38,7 @@
 #include <QGraphicsEffect>
 #include <QImage>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
@@ -46,6 +47,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
+
+#include <cstdio>
 
 using namespace BoardDriver;
 
@@ -97,6 +100,16 @@ bool addFixture(TestDatabase& db)
         && db.addAttendee(12, QStringLiteral("004"))
         && db.addAttendee(12, QStringLiteral("005"), true)
         && db.addSwipe(QStringLiteral("001"), at(9, 0), 3);
+}
+
+// Meeting 18, open all day at the readers of meeting 17, expects 李四 alone: an unknown outcome
+// is not given up on while a test waits for it.
+bool addAllDayMeeting(TestDatabase& db)
+{
+    return db.addMeeting(18, QStringLiteral("全天会议"), Day, QStringLiteral("00:00"),
+               QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"),
+               QString(), 2)
+        && db.addAttendee(18, QStringLiteral("002"));
 }
 
 // What the board shows of the meeting: counts, lists and the status line.
@@ -549,6 +562,156 @@ bool addClerk(TestDatabase& db, Right right)
     return writeLinkFor(db, user, password);
 }
 
+// Holds the person's own lock, the one each station takes around its guarded insert, from a
+// connection of its own until released: on PostgreSQL the advisory lock on the hash of its
+// name, on the TDS server the application lock in a transaction. SQLite has no such lock: its
+// one writer is held by a transaction that has taken the write lock (reads go on).
+class PersonLock
+{
+public:
+    PersonLock(TestDatabase& db, const QString& gh)
+        : m_db(db)
+        , m_name(QStringLiteral("T_MJ_SJCJ:") + gh)
+    {
+    }
+    ~PersonLock()
+    {
+        release();
+        QSqlDatabase::removeDatabase(QStringLiteral("personLock"));
+    }
+
+    bool take()
+    {
+        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), QStringLiteral("personLock"));
+        if (!m_link.open())
+            return false;
+        if (m_db.backend() == TestDatabase::Backend::SQLite)
+            m_held = run(QStringLiteral("begin immediate"));
+        else if (m_db.backend() == TestDatabase::Backend::PostgreSQL)
+            m_held = run(QStringLiteral("select pg_advisory_lock(hashtext(?))"));
+        else
+            m_held = run(QStringLiteral("use ") + m_db.catalog())
+                && run(QStringLiteral("begin transaction"))
+                && run(QStringLiteral("declare @r int; exec @r = sp_getapplock @Resource = ?, "
+                                      "@LockMode = 'Exclusive', @LockOwner = 'Transaction'"));
+        return m_held;
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        if (m_db.backend() == TestDatabase::Backend::SQLite)
+            run(QStringLiteral("rollback"));
+        else if (m_db.backend() == TestDatabase::Backend::PostgreSQL)
+            run(QStringLiteral("select pg_advisory_unlock(hashtext(?))"));
+        else
+            run(QStringLiteral("commit transaction"));
+        m_link.close();
+        m_link = QSqlDatabase();
+    }
+    QString error() const { return m_error; }
+
+private:
+    bool run(const QString& sql)
+    {
+        QSqlQuery query(m_link);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            m_error = sql + QStringLiteral(": ") + query.lastError().text();
+            return false;
+        }
+        if (sql.contains(QLatin1Char('?')))
+            query.addBindValue(m_name);
+        if (query.exec())
+            return true;
+        m_error = sql + QStringLiteral(": ") + query.lastError().text();
+        return false;
+    }
+
+    TestDatabase& m_db;
+    QString m_name;
+    QSqlDatabase m_link;
+    QString m_error;
+    bool m_held = false;
+};
+
+// How many sessions wait on a lock on the fixture's server (the holder of the lock does not);
+// -1 where the server does not show it (SQLite).
+int lockWaiters(TestDatabase& db)
+{
+    switch (db.backend()) {
+    case TestDatabase::Backend::PostgreSQL:
+        return db.count(QStringLiteral("pg_stat_activity"),
+            QStringLiteral("datname = current_database() and wait_event_type = 'Lock'"));
+    case TestDatabase::Backend::Mssql: {
+        // The TDS test server shows its sessions' waits in the catalogue beneath it; SQL Server
+        // in the blocked column of its processes.
+        const QVariant waiting = db.scalar(QStringLiteral(
+            "select count(*) from pg_catalog.pg_stat_activity where wait_event_type = 'Lock'"));
+        if (waiting.isValid())
+            return waiting.toInt();
+        return db.count(QStringLiteral("sys.sysprocesses"), QStringLiteral("blocked <> 0"));
+    }
+    case TestDatabase::Backend::SQLite:
+        break;
+    }
+    return -1;
+}
+
+// The server's port in the fixture's link (Port= of an ODBC string, or Data Source=host,port).
+const QRegularExpression& linkPortPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(\\bPort=|Data Source=[^;,\"]*,)(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+quint16 linkPort(TestDatabase& db)
+{
+    const QRegularExpressionMatch m = linkPortPattern().match(db.initString());
+    return m.hasMatch() ? quint16(m.captured(2).toUInt()) : 0;
+}
+
+// Replaces ado.udl with the fixture's link to the same server through another port.
+bool writeLinkVia(TestDatabase& db, quint16 port)
+{
+    QString init = db.initString();
+    init.replace(linkPortPattern(), QStringLiteral("\\1") + QString::number(port));
+    QFile udl(QStringLiteral("ado.udl"));
+    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && udl.write(DataLink::encodeUdl(init)) > 0;
+}
+
+// The board that signInBoardKilled kills: this executable started again with
+// STATION_SIGNIN_CHILD set to an employee number. It signs that person in on the database of
+// ado.udl in its working folder, for the meeting window in STATION_SIGNIN_WINDOW (the window's
+// start, end and the end of its day, ISO, comma-separated) at readers 3 and 5, says "asked" and
+// waits to be killed.
+int signInChild(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList window
+        = qEnvironmentVariable("STATION_SIGNIN_WINDOW").split(QLatin1Char(','));
+    if (window.size() != 3)
+        return 2;
+    BoardDatabase database;
+    database.setDeadline(60000);
+    ManualSignIn signIn(database);
+    signIn.setMeeting({ QDateTime::fromString(window.at(0), Qt::ISODate),
+        QDateTime::fromString(window.at(1), Qt::ISODate),
+        QDateTime::fromString(window.at(2), Qt::ISODate), { 3, 5 } });
+    QObject::connect(&signIn, &ManualSignIn::told, &app,
+        [](const QString&, const QString&, ManualSignIn::Outcome, const QString& text) {
+            std::printf("%s\n", text.toUtf8().constData());
+            std::fflush(stdout);
+        });
+    signIn.request(qEnvironmentVariable("STATION_SIGNIN_CHILD"), QStringLiteral("李四"));
+    std::printf("asked\n");
+    std::fflush(stdout);
+    return app.exec();
+}
+
 } // namespace signin
 
 Q_DECLARE_METATYPE(Fault)
@@ -939,10 +1102,13 @@ private slots:
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(MessageBox::history().size(), 1);
-        QCOMPARE(MessageBox::history().first().text,
-            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？"));
+        // Outside the window the question adds a line of its own.
+        QVERIFY(MessageBox::history().first().text.startsWith(
+            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？")));
+        // With the time of the swipe that counted.
         QCOMPARE(s.list.StatusLine->signInText(),
-            ManualSignIn::alreadyArrivedText(QStringLiteral("李四")));
+            ManualSignIn::alreadyArrivedText(
+                QStringLiteral("李四"), at(9, 5), ManualSignIn::Source::Swipe));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ"), QStringLiteral("GH = ?"),
                      { QStringLiteral("002") }),
             0);
@@ -1000,13 +1166,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
         const QString first = signin::told().first();
         if (signIn.unsettled(gh)) {
-            QVERIFY2(
-                first.startsWith(QStringLiteral("未能确认“李四”是否已签到：")), qPrintable(first));
-            QVERIFY(first.endsWith(QStringLiteral("请不要重复签到，结果确定后会显示在这里。")));
-            // The clerk tries again: told so, and nothing goes out.
+            QVERIFY2(first.startsWith(QStringLiteral("“李四”的签到结果未知：")), qPrintable(first));
+            QVERIFY(first.endsWith(QStringLiteral("再签一次可能写两条记录。")));
+            // The clerk tries again: still unknown, and the database's guard keeps a second
+            // row out however the first one ends.
             MessageBox::setNextAnswer(QMessageBox::Ok);
             s.list.Button2Click();
-            QCOMPARE(signin::told().last(), ManualSignIn::stillUnknownText(name));
+            QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
             QVERIFY(signIn.unsettled(gh));
         }
         // The hold lasts 8 s in all.
@@ -1037,8 +1203,17 @@ private slots:
         s.list.Button2Click();
         QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
         QVERIFY(settle(s.board));
-        QCOMPARE(signin::told().last(),
-            rows == 1 ? ManualSignIn::alreadyArrivedText(name) : ManualSignIn::writtenText(name));
+        if (rows == 1) {
+            // Found in the database, with the time of its row.
+            const QDateTime written = s.board.session().manualSignInTimes().value(gh);
+            QVERIFY(signin::told().last().startsWith(QStringLiteral("“李四”已经签到（")));
+            QVERIFY(signin::told().last().endsWith(QStringLiteral(" 手动签到）")));
+            if (written.isValid())
+                QCOMPARE(signin::told().last(),
+                    ManualSignIn::alreadyArrivedText(name, written, ManualSignIn::Source::Manual));
+        } else {
+            QCOMPARE(signin::told().last(), ManualSignIn::writtenText(name));
+        }
         QCOMPARE(signin::manualRows(db, gh), 1);
     }
 
@@ -1067,9 +1242,12 @@ private slots:
         QStringList texts;
         for (const QList<QVariant>& word : std::as_const(finished))
             texts << word.at(3).toString();
+        // Each with the time of the swipe that counted.
         QCOMPARE(texts,
-            (QStringList { ManualSignIn::alreadyArrivedText(QStringLiteral("李四")),
-                ManualSignIn::alreadyArrivedText(QStringLiteral("张三")) }));
+            (QStringList { ManualSignIn::alreadyArrivedText(
+                               QStringLiteral("李四"), at(9, 10), ManualSignIn::Source::Swipe),
+                ManualSignIn::alreadyArrivedText(
+                    QStringLiteral("张三"), at(9, 0), ManualSignIn::Source::Swipe) }));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
         QVERIFY(criticalTexts().isEmpty());
     }
@@ -1117,16 +1295,24 @@ private slots:
             QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 0);
     }
 
-    // The outcome is not known and the login may only insert: the window says it cannot tell,
-    // and where to look, never that it failed; the person may be tried again after a tally.
+    // The outcome is not known and the login may only insert (found out at the first tally,
+    // which cannot read the manual sign-ins): the window says it cannot tell, why, and where to
+    // look, never that it failed nor that a refresh will show it. A tally does not settle it; a
+    // second attempt asks first, and cancelled it writes nothing. The insert is held up on the
+    // TDS server by the lock until the driver stops waiting, on PostgreSQL by the board's
+    // server session stopped (there the statement timeout would answer for the lock: known not
+    // written); the row the stopped session writes once it goes on settles it as written.
     void signInLookUpRefused_data()
     {
         QTest::addColumn<QString>("backend");
-        QTest::newRow("pg: look-up refused") << QStringLiteral("pg");
-        QTest::newRow("mssql: look-up refused") << QStringLiteral("mssql");
+        QTest::addColumn<bool>("stopSession");
+        QTest::newRow("pg: look-up refused, session stopped") << QStringLiteral("pg") << true;
+        QTest::newRow("mssql: look-up refused, T_MJ_SJCJ locked")
+            << QStringLiteral("mssql") << false;
     }
     void signInLookUpRefused()
     {
+        QFETCH(bool, stopSession);
         STATION_SETUP_DB(db);
         QVERIFY(addFixture(db));
         QVERIFY(signin::addClerk(db, signin::Right::InsertOnly));
@@ -1135,31 +1321,67 @@ private slots:
         QVERIFY(openMeeting(s.board, 17));
         s.board.session().refreshTimer()->stop();
         s.board.LB_WDRSClick();
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = s.board.session().manualSignIn();
-        // The insert waits for the lock until the driver stops waiting: whether it wrote is
-        // not known from its answer.
+        QVERIFY(signIn.cannotRead());
+        // Said as the window opens, in its status line, before anyone is signed in.
+        QCOMPARE(s.list.StatusLine->signInText(), ManualSignIn::cannotReadText());
+        QVERIFY(criticalTexts().isEmpty());
         signin::TableLock lock(db);
-        QVERIFY2(lock.take(), qPrintable(lock.error()));
+        std::unique_ptr<PausedProcess> paused;
+        if (stopSession) {
+            const qint64 process = signin::boardProcess(db, s.board);
+            QVERIFY(process > 0);
+            paused = std::make_unique<PausedProcess>(process, 40000);
+            if (!paused->isPaused())
+                QSKIP("this system cannot stop a server process");
+        } else {
+            QVERIFY2(lock.take(), qPrintable(lock.error()));
+        }
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !signIn.unsettled(QStringLiteral("002")) || !signin::told().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        const QString unconfirmable = ManualSignIn::unconfirmableText(
+            name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission));
+        QCOMPARE(signin::told().first(), unconfirmable);
+        QVERIFY(!unconfirmable.contains(QStringLiteral("刷新后")));
+        QVERIFY(signIn.unsettled(gh));
+        QCOMPARE(s.list.StatusLine->batch().stateOf(gh), SignInBatch::State::Unconfirmable);
+        // Asked again: the question says the last outcome is not known; cancelled, nothing.
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        s.list.Button2Click();
+        QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
         QTest::qWait(6000);
+        if (paused)
+            paused->resume();
         lock.release();
-        QTRY_VERIFY_WITH_TIMEOUT((s.board.session().manualSignIn().retry(),
-                                     signin::told().last().startsWith(QStringLiteral("无法确认"))),
-            30000);
-        const QString last = signin::told().last();
-        QCOMPARE(last,
-            ManualSignIn::unconfirmableText(QStringLiteral("李四"),
-                ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)));
-        for (const QString& text : signin::told())
+        QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+        if (stopSession) {
+            // The stopped session went on with the plain insert: its late answer settles it.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                signin::told().last(), ManualSignIn::writtenText(name), 20000);
+            QVERIFY(!signIn.unsettled(gh));
+        } else {
+            // The driver stopped waiting; whether the server went on with the insert once the
+            // lock went (the TDS server does) the board cannot see: no tally settles it while
+            // the window is open; after its end it is given up on.
+            QVERIFY(runTally(s.board));
+            if (QDateTime::currentDateTime() > at(11, 0)) {
+                QCOMPARE(signin::told().last(), ManualSignIn::unresolvedText(name));
+                QVERIFY(!signIn.unsettled(gh));
+            } else {
+                QCOMPARE(signin::told().last(), unconfirmable);
+                QVERIFY(signIn.unsettled(gh));
+            }
+        }
+        for (const QString& text : signin::told()) {
             QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("没有写入")), qPrintable(text));
+        }
         QVERIFY(criticalTexts().isEmpty());
-        // Still not known until the next tally; after it the clerk may try again.
-        QVERIFY(signIn.unsettled(QStringLiteral("002")));
-        QVERIFY(runTally(s.board));
-        QVERIFY(!signIn.unsettled(QStringLiteral("002")));
+        const int rows = signin::manualRows(db, gh);
+        QVERIFY2(stopSession ? rows == 1 : rows <= 1, qPrintable(QString::number(rows)));
     }
 
     // The database goes away while the clerk reads the question about two people (the table
@@ -1264,6 +1486,240 @@ private slots:
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(MessageBox::history().size(), 1);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Two boards on one database sign the same person at once while the person's own lock is
+    // held by another session: both have looked and found nothing, and both wait at the lock
+    // (seen on the server); once it goes one writes and the other finds that row. SQLite has one
+    // writer: both wait for the whole database, and the guarded insert is one statement.
+    void twoBoardsSignInOnce_data() { TestDatabase::addBackendRows("two boards"); }
+    void twoBoardsSignInOnce()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const QDateTime now = QDateTime::currentDateTime();
+        const ManualSignIn::Meeting meeting { now.addSecs(-3600), now.addSecs(3600),
+            now.addSecs(7200), { 3, 5 } };
+        BoardDatabase firstDatabase;
+        BoardDatabase secondDatabase;
+        ManualSignIn first(firstDatabase);
+        ManualSignIn second(secondDatabase);
+        QList<ManualSignIn::Outcome> outcomes;
+        QStringList texts;
+        for (ManualSignIn* board : { &first, &second }) {
+            board->setMeeting(meeting);
+            connect(board, &ManualSignIn::told, this,
+                [&](const QString&, const QString&, ManualSignIn::Outcome outcome,
+                    const QString& text) {
+                    outcomes << outcome;
+                    texts << text;
+                });
+        }
+        firstDatabase.setDeadline(20000);
+        secondDatabase.setDeadline(20000);
+
+        signin::PersonLock lock(db, gh);
+        QVERIFY2(lock.take(), qPrintable(lock.error()));
+        first.request(gh, name);
+        second.request(gh, name);
+        if (db.backend() == TestDatabase::Backend::SQLite)
+            QTest::qWait(500); // within the busy timeout of both
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(signin::lockWaiters(db), 2, 15000);
+        QVERIFY2(outcomes.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+        QCOMPARE(signin::manualRows(db, gh), 0);
+        lock.release();
+
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 2, 20000);
+        QCOMPARE(signin::manualRows(db, gh), 1);
+        QCOMPARE(outcomes.count(ManualSignIn::Outcome::Written), 1);
+        QCOMPARE(outcomes.count(ManualSignIn::Outcome::AlreadyArrived), 1);
+        QVERIFY(texts.contains(ManualSignIn::writtenText(name)));
+        const QString found = texts.at(outcomes.indexOf(ManualSignIn::Outcome::AlreadyArrived));
+        QVERIFY2(found.startsWith(QStringLiteral("“李四”已经签到（"))
+                && found.endsWith(QStringLiteral(" 手动签到）")),
+            qPrintable(found));
+        QVERIFY(!first.hasUnsettled() && !second.hasUnsettled());
+    }
+
+    // The insert waits for a lock (on PostgreSQL a table lock on T_MJ_SJCJ, which plain reads
+    // pass; on the TDS server, whose table lock holds reads too, the person's own lock inside
+    // the insert's batch) when the connection is cut. The board never says not written: the
+    // outcome stays unknown until the row is seen, and settles as signed in once it is there.
+    // Where the server ended the statement with its session instead, the clerk signs the person
+    // in again after the question, which writes the one row.
+    void signInCutWhileHeld_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: cut while held") << QStringLiteral("pg");
+        QTest::newRow("mssql: cut while held") << QStringLiteral("mssql");
+    }
+    void signInCutWhileHeld()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(addAllDayMeeting(db));
+        LoopbackProxy proxy(signin::linkPort(db));
+        QVERIFY(proxy.start());
+        QVERIFY(signin::writeLinkVia(db, proxy.port()));
+        Station s;
+        BoardSession& session = s.board.session();
+        session.database().setDeadline(20000);
+        QVERIFY(openMeeting(s.board, 18));
+        session.refreshTimer()->stop(); // the test drives the tally itself
+        s.board.LB_WDRSClick();
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const ManualSignIn& signIn = session.manualSignIn();
+        // A login that reads T_MJ_SJCJ: no word on the sign-ins as the window opens.
+        QVERIFY(s.list.StatusLine->signInText().isEmpty());
+        const qint64 process = signin::boardProcess(db, s.board);
+        QVERIFY(process > 0);
+
+        const bool pg = db.backend() == TestDatabase::Backend::PostgreSQL;
+        signin::TableLock tableLock(db);
+        signin::PersonLock personLock(db, gh);
+        if (pg)
+            QVERIFY2(tableLock.take(), qPrintable(tableLock.error()));
+        else
+            QVERIFY2(personLock.take(), qPrintable(personLock.error()));
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_COMPARE_WITH_TIMEOUT(signin::lockWaiters(db), 1, 15000);
+        QVERIFY(signin::told().isEmpty());
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QCOMPARE(
+            signin::told().first(), ManualSignIn::unknownText(name, ManualSignIn::brokenReason()));
+        QVERIFY(signIn.unsettled(gh));
+        // Looked up again while the lock holds: still unknown.
+        session.manualSignIn().retry();
+        QTest::qWait(500);
+        QVERIFY(signIn.unsettled(gh));
+        tableLock.release();
+        personLock.release();
+
+        // The cut session ends on the server, or goes on to its commit.
+        QTRY_VERIFY_WITH_TIMEOUT(signin::manualRows(db, gh) == 1
+                || db.count(pg ? QStringLiteral("pg_stat_activity")
+                               : QStringLiteral("sys.dm_exec_sessions"),
+                       pg ? QStringLiteral("pid = ?") : QStringLiteral("session_id = ?"),
+                       { process })
+                    == 0,
+            20000);
+        QTest::qWait(500);
+        if (signin::manualRows(db, gh) == 1) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (session.manualSignIn().retry(), !signIn.unsettled(gh)), 20000);
+            QCOMPARE(signin::told().last(), ManualSignIn::writtenText(name));
+            QCOMPARE(s.list.StatusLine->batch().stateOf(gh), SignInBatch::State::Written);
+        } else {
+            // Nothing of the attempt can write any more, yet the board cannot know that.
+            session.manualSignIn().retry();
+            QTest::qWait(500);
+            QVERIFY(signIn.unsettled(gh));
+            MessageBox::setNextAnswer(QMessageBox::Ok);
+            s.list.Button2Click();
+            QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                signin::told().last(), ManualSignIn::writtenText(name), 20000);
+        }
+        for (const QString& text : signin::told()) {
+            QVERIFY2(!text.contains(QStringLiteral("没有写入")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+        }
+        // The tally's read of the manual sign-ins marks the person.
+        QVERIFY(runTally(s.board));
+        QTRY_VERIFY_WITH_TIMEOUT(session.manualSignInTimes().value(gh).isValid(), 10000);
+        QCOMPARE(signin::manualRows(db, gh), 1);
+        QVERIFY(criticalTexts().isEmpty());
+    }
+
+    // A board process is killed (SIGKILL) while its insert waits for a lock (as in
+    // signInCutWhileHeld); the lock goes and the board starts again. The TDS server went on with
+    // the insert: the restarted board marks the person "已手动签到 …" and a new sign-in says
+    // "已经签到". PostgreSQL ended the statement with the session: the new sign-in writes it.
+    // One row either way.
+    void signInBoardKilled_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: board killed while held") << QStringLiteral("pg");
+        QTest::newRow("mssql: board killed while held") << QStringLiteral("mssql");
+    }
+    void signInBoardKilled()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        QVERIFY(addAllDayMeeting(db));
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const bool pg = db.backend() == TestDatabase::Backend::PostgreSQL;
+        signin::TableLock tableLock(db);
+        signin::PersonLock personLock(db, gh);
+        if (pg)
+            QVERIFY2(tableLock.take(), qPrintable(tableLock.error()));
+        else
+            QVERIFY2(personLock.take(), qPrintable(personLock.error()));
+
+        QProcess board;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("STATION_SIGNIN_CHILD"), gh);
+        environment.insert(QStringLiteral("STATION_SIGNIN_WINDOW"),
+            QStringList { QDateTime(Day, QTime(0, 0)).toString(Qt::ISODate),
+                QDateTime(Day, QTime(23, 59)).toString(Qt::ISODate),
+                QDateTime(Day, QTime(23, 59, 59)).toString(Qt::ISODate) }
+                .join(QLatin1Char(',')));
+        board.setProcessEnvironment(environment);
+        board.setWorkingDirectory(QDir::currentPath());
+        board.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        board.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY2(board.waitForStarted(10000), qPrintable(board.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(signin::lockWaiters(db), 1, 20000);
+        board.kill();
+        QVERIFY(board.waitForFinished(10000));
+        const QByteArray said = board.readAllStandardOutput();
+        QCOMPARE(board.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(said, QByteArray("asked\n")); // killed before it knew anything
+        tableLock.release();
+        personLock.release();
+        if (pg)
+            QTest::qWait(1000); // the server notices the session is gone
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(signin::manualRows(db, gh), 1, 10000);
+        const int rows = signin::manualRows(db, gh);
+        QVERIFY2(rows <= 1, qPrintable(QString::number(rows)));
+
+        // Started again.
+        Station s;
+        BoardSession& session = s.board.session();
+        QVERIFY(openMeeting(s.board, 18));
+        session.refreshTimer()->stop();
+        s.board.LB_WDRSClick();
+        QCOMPARE(session.state().ads_result3.fieldText(QStringLiteral("GH")), gh);
+        const QVariant note = s.list.DBGrid1->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole);
+        if (rows == 1) {
+            const QDateTime signedIn = session.manualSignInTimes().value(gh);
+            QVERIFY(signedIn.isValid());
+            QCOMPARE(note, QVariant(BoardSession::manualSignInNote(signedIn)));
+            QVERIFY(note.toString().startsWith(QStringLiteral("已手动签到 ")));
+        } else {
+            QCOMPARE(note, QVariant());
+        }
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QVERIFY(settle(s.board));
+        if (rows == 1) {
+            QCOMPARE(signin::told().last(),
+                ManualSignIn::alreadyArrivedText(
+                    name, session.manualSignInTimes().value(gh), ManualSignIn::Source::Manual));
+        } else {
+            QCOMPARE(signin::told().last(), ManualSignIn::writtenText(name));
+        }
+        QCOMPARE(signin::manualRows(db, gh), 1);
+        QVERIFY(criticalTexts().isEmpty());
     }
 
 private:
@@ -1673,5 +2129,15 @@ private:
     };
 };
 
-QTEST_MAIN(TestFaults)
+int main(int argc, char* argv[])
+{
+    // Started again by signInBoardKilled as the board it kills.
+    if (qEnvironmentVariableIsSet("STATION_SIGNIN_CHILD"))
+        return signin::signInChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestFaults tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_faults.moc"

@@ -258,8 +258,8 @@ private slots:
             health.statusText(QDateTime(Day, QTime(9, 0))), QStringLiteral("本会议没有签到设备"));
     }
 
-    // The desk writes nothing for someone the last tally counted as arrived: told at once,
-    // nothing goes out to the database.
+    // The desk writes nothing for someone the last tally counted as arrived: told at once with
+    // the swipe's time, nothing goes out to the database.
     void signInDeskArrived()
     {
         BoardState state;
@@ -275,8 +275,8 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.at(0).at(2).value<ManualSignIn::Outcome>(),
             ManualSignIn::Outcome::AlreadyArrived);
-        QCOMPARE(finished.at(0).at(3).toString(),
-            ManualSignIn::alreadyArrivedText(QStringLiteral("张三")));
+        // With the time of the swipe that counted.
+        QCOMPARE(finished.at(0).at(3).toString(), QStringLiteral("“张三”已经签到（08:40 刷卡）"));
         QVERIFY(database.idle());
         QVERIFY(!desk.manualSignIn().unsettled(QStringLiteral("001")));
         QVERIFY(desk.marked().isEmpty());

@@ -186,7 +186,7 @@ private slots:
     }
 
     // The words of each outcome name the person; none of those for an unknown outcome says
-    // failed.
+    // failed or not written, and each of them says the outcome is unknown.
     void texts()
     {
         const QString name = QStringLiteral("欧阳𠀋");
@@ -194,21 +194,44 @@ private slots:
             = { ManualSignIn::unknownText(name, ManualSignIn::noAnswerReason()),
                   ManualSignIn::stillUnknownText(name),
                   ManualSignIn::unconfirmableText(
-                      name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)) };
+                      name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission)),
+                  ManualSignIn::unresolvedText(name) };
         for (const QString& text : unsure) {
             QVERIFY(text.contains(QStringLiteral("“") + name + QStringLiteral("”")));
             QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("没有写入")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("结果未知")), qPrintable(text));
         }
         QCOMPARE(unsure.at(0),
-            QStringLiteral("未能确认“欧阳𠀋”是否已签到：数据库没有及时应答。请不要重复签到，"
-                           "结果确定后会显示在这里。"));
-        QCOMPARE(unsure.at(2),
-            QStringLiteral(
-                "无法确认“欧阳𠀋”是否已签到：没有读取签到记录的权限。请在下一次刷新后查看名单。"));
+            QStringLiteral("“欧阳𠀋”的签到结果未知：数据库没有及时应答。结果确定后会显示在这里；"
+                           "再签一次可能写两条记录。"));
+        // Without the right to read the table no refresh can show the row: nothing promises it.
+        QVERIFY(unsure.at(2).contains(QStringLiteral("没有读取签到记录的权限")));
+        QVERIFY(!unsure.at(2).contains(QStringLiteral("请在下一次刷新后查看名单")));
+        QVERIFY(unsure.at(2).contains(QStringLiteral("请在考勤系统中核对")));
+        QVERIFY(unsure.at(3).endsWith(QStringLiteral("结果未知，请在考勤系统中核对")));
         QCOMPARE(ManualSignIn::writtenText(name), QStringLiteral("已为“欧阳𠀋”签到"));
         QCOMPARE(
             ManualSignIn::notWrittenText(name), QStringLiteral("“欧阳𠀋”的签到没有写入，可以重试"));
         QCOMPARE(ManualSignIn::alreadyArrivedText(name), QStringLiteral("“欧阳𠀋”已经签到"));
+        const QDateTime at(QDate(2026, 5, 20), QTime(8, 52, 31));
+        QCOMPARE(ManualSignIn::alreadyArrivedText(name, at, ManualSignIn::Source::Manual),
+            QStringLiteral("“欧阳𠀋”已经签到（08:52 手动签到）"));
+        QCOMPARE(ManualSignIn::alreadyArrivedText(name, at, ManualSignIn::Source::Swipe),
+            QStringLiteral("“欧阳𠀋”已经签到（08:52 刷卡）"));
+        QVERIFY(
+            ManualSignIn::cannotReadText().contains(QStringLiteral("无法防止同一人被签到两次")));
+    }
+
+    // The guard looks from the window's start to the end of the meeting's day, or to the
+    // window's end when that is on a later day.
+    void dayEnd()
+    {
+        const QDate day(2026, 5, 20);
+        QCOMPARE(ManualSignIn::dayEndOf(day, QDateTime(day, QTime(11, 0))),
+            QDateTime(day, QTime(23, 59, 59, 999)));
+        QCOMPARE(ManualSignIn::dayEndOf(day, QDateTime(day.addDays(1), QTime(1, 0))),
+            QDateTime(day.addDays(1), QTime(1, 0)));
     }
 };
 

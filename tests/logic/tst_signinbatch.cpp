@@ -53,6 +53,8 @@ QString textOf(const Word& w)
     case Outcome::Unconfirmable:
         return ManualSignIn::unconfirmableText(
             name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission));
+    case Outcome::Unresolved:
+        return ManualSignIn::unresolvedText(name);
     }
     return QString();
 }
@@ -86,47 +88,77 @@ private slots:
     {
         QTest::addColumn<QList<Person>>("people");
         QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("unknown");
+        QTest::addColumn<bool>("outside");
         QTest::newRow("one") << QList<Person> { WangFang }
-                             << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？");
-        QTest::newRow("one, trimmed") << QList<Person> {
-            { QStringLiteral(" 0004  "), QStringLiteral("王芳  "), QStringLiteral("  后勤处 ") }
-        } << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？");
-        QTest::newRow("no department") << QList<Person> {
-            { QStringLiteral("0004"), QStringLiteral("王芳"), QStringLiteral("   ") }
-        } << QStringLiteral("确认对“王芳”（0004）手动签到吗？");
+                             << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？") << 0
+                             << false;
+        // The same text, and a line for each warning below it.
+        QTest::newRow("one, earlier sign-in unknown")
+            << QList<Person> { WangFang }
+            << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？\n"
+                              "上次签到的结果还不知道，再签一次可能写两条记录。仍要签到吗？")
+            << 1 << false;
+        QTest::newRow("one, outside the window")
+            << QList<Person> { WangFang }
+            << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？\n"
+                              "不在本会议的签到时间内，这条签到不会计入本会议。")
+            << 0 << true;
+        QTest::newRow("two, both warnings")
+            << QList<Person> { WangFang, LiSi }
+            << QStringLiteral(
+                   "确认对以下 2 人手动签到吗？\n王芳（0004，后勤处）\n李四（2002，财务处）\n"
+                   "不在本会议的签到时间内，这条签到不会计入本会议。\n"
+                   "上次签到的结果还不知道，再签一次可能写两条记录。仍要签到吗？")
+            << 1 << true;
+        QTest::newRow("one, trimmed")
+            << QList<Person> { { QStringLiteral(" 0004  "), QStringLiteral("王芳  "),
+                   QStringLiteral("  后勤处 ") } }
+            << QStringLiteral("确认对“王芳”（0004，后勤处）手动签到吗？") << 0 << false;
+        QTest::newRow("no department")
+            << QList<Person> { { QStringLiteral("0004"), QStringLiteral("王芳"),
+                   QStringLiteral("   ") } }
+            << QStringLiteral("确认对“王芳”（0004）手动签到吗？") << 0 << false;
         QTest::newRow("no employee row")
             << QList<Person> { { QStringLiteral("000817"), QString(), QString() } }
-            << QStringLiteral("确认对“未登记”（000817）手动签到吗？");
+            << QStringLiteral("确认对“未登记”（000817）手动签到吗？") << 0 << false;
         QTest::newRow("rare characters and a long department")
             << QList<Person> { { QStringLiteral("3006"), QStringLiteral("王喆堃"),
                    QStringLiteral("后勤处（东区仓库、车队及食堂管理）") } }
             << QStringLiteral(
-                   "确认对“王喆堃”（3006，后勤处（东区仓库、车队及食堂管理））手动签到吗？");
+                   "确认对“王喆堃”（3006，后勤处（东区仓库、车队及食堂管理））手动签到吗？")
+            << 0 << false;
         QTest::newRow("the same name told apart by number")
             << QList<Person> { ZhangMin1, ZhangMin2 }
             << QStringLiteral(
-                   "确认对以下 2 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）");
+                   "确认对以下 2 人手动签到吗？\n张敏（0007，财务处）\n张敏（0112，办公室）")
+            << 0 << false;
         QTest::newRow("three") << QList<Person> { WangFang, LiSi, ZhaoLiu }
                                << QStringLiteral("确认对以下 3 人手动签到吗？\n王芳（0004，后勤处）"
-                                                 "\n李四（2002，财务处）\n赵六（3005，后勤处）");
+                                                 "\n李四（2002，财务处）\n赵六（3005，后勤处）")
+                               << 0 << false;
         QStringList all = { QStringLiteral("确认对以下 15 人手动签到吗？") };
         for (const Person& p : numbered(15))
             all << SignInBatch::label(p);
-        QTest::newRow("fifteen, all listed") << numbered(15) << all.join(QLatin1Char('\n'));
+        QTest::newRow("fifteen, all listed")
+            << numbered(15) << all.join(QLatin1Char('\n')) << 0 << false;
         QStringList cut = { QStringLiteral("确认对以下 16 人手动签到吗？") };
         for (const Person& p : numbered(15))
             cut << SignInBatch::label(p);
         cut << QStringLiteral("……等 16 人");
-        QTest::newRow("sixteen, first fifteen") << numbered(16) << cut.join(QLatin1Char('\n'));
+        QTest::newRow("sixteen, first fifteen")
+            << numbered(16) << cut.join(QLatin1Char('\n')) << 0 << false;
         cut.replace(0, QStringLiteral("确认对以下 283 人手动签到吗？"));
         cut.replace(16, QStringLiteral("……等 283 人"));
-        QTest::newRow("a whole list") << numbered(283) << cut.join(QLatin1Char('\n'));
+        QTest::newRow("a whole list") << numbered(283) << cut.join(QLatin1Char('\n')) << 0 << false;
     }
     void question()
     {
         QFETCH(QList<Person>, people);
         QFETCH(QString, question);
-        QCOMPARE(SignInBatch::question(people), question);
+        QFETCH(int, unknown);
+        QFETCH(bool, outside);
+        QCOMPARE(SignInBatch::question(people, unknown, outside), question);
     }
 
     // The rows read from a set, each number once; rows without a number are counted.
@@ -223,8 +255,13 @@ private slots:
             << three
             << QList<Word> { { WangFang, Outcome::Written }, { LiSi, Outcome::Unknown },
                    { ZhaoLiu, Outcome::Written }, { LiSi, Outcome::Unconfirmable } }
-            << QStringLiteral(
-                   "已为 2 人签到；1 人无法确认是否已签到，请在下一次刷新后查看名单（李四）")
+            << QStringLiteral("已为 2 人签到；1 人结果未知，本机看不到手动签到记录（李四）")
+            << Tone::Pending << true;
+        QTest::newRow("still unknown when the window ended")
+            << three
+            << QList<Word> { { WangFang, Outcome::Written }, { LiSi, Outcome::Unknown },
+                   { ZhaoLiu, Outcome::Written }, { LiSi, Outcome::Unresolved } }
+            << QStringLiteral("已为 2 人签到；1 人结果未知，请在考勤系统中核对（李四）")
             << Tone::Pending << false;
         QTest::newRow("the same name told apart by number")
             << QList<Person> { ZhangMin1, ZhangMin2, WangFang }

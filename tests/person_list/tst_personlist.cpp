@@ -1205,8 +1205,13 @@ private slots:
         if (!emptyList) {
             QVERIFY(absent.locate(NumberField, number));
             QCOMPARE(s.board.session().manualSignIns().contains(number), written == 1);
+            // With the time of the row, read back beside the tally.
+            const QDateTime signedIn = s.board.session().manualSignInTimes().value(number);
+            QCOMPARE(signedIn.isValid(), written == 1);
+            if (written)
+                QVERIFY(qAbs(signedIn.secsTo(QDateTime::currentDateTime())) < 300);
             QCOMPARE(s.list.DBGrid1->model()->headerData(row, Qt::Vertical, Qt::ToolTipRole),
-                written ? QVariant(QStringLiteral("已手动签到")) : QVariant());
+                written ? QVariant(BoardSession::manualSignInNote(signedIn)) : QVariant());
         }
     }
 
@@ -1416,16 +1421,26 @@ private slots:
         MessageBox::setNextAnswer(QMessageBox::Ok);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
-        QCOMPARE(s.list.StatusLine->signInText(),
-            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        // With the time of the row found and how it was made.
+        const QString again = s.list.StatusLine->signInText();
+        QVERIFY2(again.startsWith(QStringLiteral("“张敏”已经签到（"))
+                && again.endsWith(QStringLiteral(" 手动签到）")),
+            qPrintable(again));
+        const QVariant stored = db.scalar(
+            QStringLiteral("select SKSJ from T_MJ_SJCJ where GH = ?"), { QStringLiteral("0007") });
+        const QDateTime signedIn = stored.metaType().id() == QMetaType::QDateTime
+            ? stored.toDateTime()
+            : DateTimeText::parseStored(stored.toString());
+        QCOMPARE(again,
+            ManualSignIn::alreadyArrivedText(
+                QStringLiteral("张敏"), signedIn, ManualSignIn::Source::Manual));
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
         // Cancelled: nothing written, the line keeps what it said.
         clickRow(grid, 4);
         MessageBox::setNextAnswer(QMessageBox::Cancel);
         QTest::mouseClick(s.list.Button2, Qt::LeftButton);
         QVERIFY(settle(s.board));
-        QCOMPARE(s.list.StatusLine->signInText(),
-            ManualSignIn::alreadyArrivedText(QStringLiteral("张敏")));
+        QCOMPARE(s.list.StatusLine->signInText(), again);
         QCOMPARE(db.count(QStringLiteral("T_MJ_SJCJ")), 2);
     }
 
@@ -1826,8 +1841,19 @@ private slots:
         QVERIFY(s.list.rowsTakenAt() > firstTaken);
         QCOMPARE(s.list.LbListTime->text(), TForm2::rowsTimeText(s.list.rowsTakenAt()));
         QVERIFY(s.list.LbListTime->text() != TForm2::rowsTimeText(firstTaken));
-        // 李四 is absent at meeting 18 too, but nobody signed him in there.
-        QCOMPARE(gridNotes(s.list), QStringList(gridRows(s.list).size(), QString()));
+        // 李四 is absent at meeting 18 too. A manual sign-in names no meeting, and meeting 18's
+        // window holds the one made at 17: read from the database, his row is marked with its
+        // time; nobody else's is.
+        QStringList notes18;
+        for (const QStringList& row : gridRows(s.list)) {
+            const QDateTime signedIn = session.manualSignInTimes().value(row.at(0));
+            notes18 << (label == AbsentLabel && row.at(0) == lisi.at(0)
+                    ? BoardSession::manualSignInNote(signedIn)
+                    : QString());
+            if (row.at(0) == lisi.at(0) && label == AbsentLabel)
+                QVERIFY(qAbs(signedIn.secsTo(QDateTime::currentDateTime())) < 300);
+        }
+        QCOMPARE(gridNotes(s.list), notes18);
 
         // The rows stay still again until 刷新: a tally of meeting 18 does not move them.
         const QDateTime secondTaken = s.list.rowsTakenAt();
