@@ -1681,7 +1681,8 @@ private slots:
         QVERIFY(board.waitForFinished(10000));
         const QByteArray said = board.readAllStandardOutput();
         QCOMPARE(board.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(said, QByteArray("asked\n")); // killed before it knew anything
+        // Killed before it knew anything (Windows writes the line with CR LF).
+        QCOMPARE(QByteArray(said).replace("\r\n", "\n"), QByteArray("asked\n"));
         tableLock.release();
         personLock.release();
         if (pg)
