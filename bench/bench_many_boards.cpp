@@ -1,9 +1,9 @@
 // The server's load of many boards on one attendance database: N board sessions without a window
-// (the real BoardSession with its TallySchedule, each with its own worker and connection) on a
-// throwaway PostgreSQL and on the TDS server, a writer storing 20 swipes a second at the
-// meeting's readers, and the server's CPU (utime + stime of its processes, from /proc) as a share
-// of one core. Beside it, on the same database, the server CPU of one full and of one incremental
-// tally, and PostgreSQL's plan of each.
+// (the real BoardSession with its TallySchedule, each with its own worker and connection, up to
+// ten in one process of this program) on a throwaway PostgreSQL and on the TDS server, a writer
+// storing 20 swipes a second at the meeting's readers, and the server's CPU (utime + stime of its
+// processes, from /proc) as a share of one core. Beside it, on the same database, the server CPU of
+// one full and of one incremental tally, and PostgreSQL's plan of each.
 //
 // Run it with bench/run-many-boards (starts both servers as scripts/test does, with
 // max_connections raised, and removes them again); build first (cmake --build build-ninja, or
@@ -44,7 +44,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -88,19 +90,25 @@ struct Options
 };
 
 // The boards' clock: ClockStart when an engine's runs begin, then pace times as fast as real
-// time. Read from the writer's thread and the user-interface thread.
+// time. Read from the writer's thread and the user-interface thread, and in the processes of the
+// boards, which are given its origin.
 class BoardClock
 {
 public:
-    void start(double pace)
+    void start(double pace, qint64 origin = QDateTime::currentMSecsSinceEpoch())
     {
         m_pace = pace;
-        m_real.start();
+        m_origin = origin;
     }
-    QDateTime now() const { return ClockStart.addMSecs(qint64(double(m_real.elapsed()) * m_pace)); }
+    QDateTime now() const
+    {
+        return ClockStart.addMSecs(
+            qint64(double(QDateTime::currentMSecsSinceEpoch() - m_origin) * m_pace));
+    }
+    qint64 origin() const { return m_origin; }
 
 private:
-    QElapsedTimer m_real;
+    qint64 m_origin = 0;
     double m_pace = 1;
 };
 
@@ -514,13 +522,170 @@ bool EngineBench::applyIndexes(const QString& set, QString* error)
     return ok;
 }
 
+// Runs the event loop until done() says so (asked once each round: it may take what it waits
+// for) or the time is up.
 bool waitFor(const std::function<bool()>& done, int milliseconds)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < milliseconds)
+    while (!done()) {
+        if (t.elapsed() >= milliseconds)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    }
+    return true;
+}
+
+QList<int> numbersOf(const QString& text)
+{
+    QList<int> out;
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out << part.toInt();
+    return out;
+}
+
+QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
+{
+    for (const QString& a : args) {
+        if (a.startsWith(name + QLatin1Char('=')))
+            return a.mid(name.size() + 1);
+    }
+    return fallback;
+}
+
+// Boards of one process: the sessions, the tallies each has settled since the last reset, and
+// their start, spread over one refresh interval as boards started by hand would come up (this
+// group's boards take every step-th of the total's places, from first on).
+class BoardGroup
+{
+public:
+    struct Counts
+    {
+        int full = 0;
+        int since = 0;
+        int failed = 0;
+        int boardsWithFull = 0;
+    };
+
+    void start(int count, int first, int step, int total, double pace)
+    {
+        m_boards.resize(size_t(count));
+        for (Board& b : m_boards) {
+            b.session = std::make_unique<BoardSession>();
+            b.session->tallySchedule().setClock([] { return boardClock.now(); });
+            b.session->refreshTimer()->setInterval(int(1000 / pace));
+            BoardSession* s = b.session.get();
+            QObject::connect(s, &BoardSession::tallySettled, s, [s, &b] {
+                if (s->stale())
+                    ++b.counts.failed;
+                else if (s->tallySchedule().lastRead() == TallySchedule::Read::Full)
+                    ++b.counts.full;
+                else
+                    ++b.counts.since;
+            });
+            s->start();
+        }
+        const int spread = int(RefreshSeconds * 1000 / pace);
+        for (int i = 0; i < count; ++i) {
+            BoardSession* s = m_boards[size_t(i)].session.get();
+            const int place = first + i * step;
+            QTimer::singleShot(spread * place / total, s, [s] {
+                // Selected once its catalogue is read (it is read again every 10 s until then).
+                auto select = std::make_shared<std::function<void()>>();
+                *select = [s, select] {
+                    if (!s->catalogueLoaded()) {
+                        QTimer::singleShot(100, s, *select);
+                        return;
+                    }
+                    try {
+                        s->select(QString::number(MeetingNumber) + QLatin1Char(';'));
+                    } catch (const StationError& e) {
+                        std::fprintf(stderr, "selection refused: %s\n", qPrintable(e.message()));
+                    }
+                };
+                (*select)();
+            });
+        }
+    }
+    bool allTallied() const
+    {
+        for (const Board& b : m_boards) {
+            if (!b.session->tallySchedule().tallied())
+                return false;
+        }
+        return true;
+    }
+    void reset()
+    {
+        for (Board& b : m_boards)
+            b.counts = Counts();
+    }
+    Counts counts() const
+    {
+        Counts c;
+        for (const Board& b : m_boards) {
+            c.full += b.counts.full;
+            c.since += b.counts.since;
+            c.failed += b.counts.failed;
+            c.boardsWithFull += b.counts.full > 0 ? 1 : 0;
+        }
+        return c;
+    }
+    void clear()
+    {
+        m_boards.clear();
+        BoardDatabase::waitForStuckWorkers(20000);
+    }
+
+private:
+    struct Board
+    {
+        std::unique_ptr<BoardSession> session;
+        Counts counts;
+    };
+    std::vector<Board> m_boards;
+};
+
+// The boards run in processes of their own, at most this many in one: the sessions' answers are
+// taken on the process's one user-interface thread (a board's own computer has one per board).
+constexpr int BoardsPerProcess = 10;
+
+// One process of boards (this program with --child): it says "ready" once each of its boards
+// has tallied, zeroes its counts at "reset", and at "report" prints them and ends.
+int childMain(const QStringList& args)
+{
+    const QList<int> part = numbersOf(optionValue(args, QStringLiteral("--child"), QString()));
+    const double pace = optionValue(args, QStringLiteral("--pace"), QStringLiteral("5")).toDouble();
+    boardClock.start(
+        pace, optionValue(args, QStringLiteral("--clock-origin"), QString()).toLongLong());
+    if (part.size() != 4 || pace <= 0)
+        return 2;
+    BoardGroup group;
+    group.start(part[0], part[1], part[2], part[3], pace);
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, &ready, [&] {
+        if (group.allTallied()) {
+            ready.stop();
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+    });
+    ready.start(100);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &input, [&] {
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stdin) || QByteArray(line).startsWith("report")) {
+            const BoardGroup::Counts c = group.counts();
+            std::printf("counts %d %d %d %d\n", c.full, c.since, c.failed, c.boardsWithFull);
+            std::fflush(stdout);
+            input.setEnabled(false);
+            group.clear();
+            QCoreApplication::quit();
+        } else if (QByteArray(line).startsWith("reset")) {
+            group.reset();
+        }
+    });
+    return QCoreApplication::exec();
 }
 
 FleetFigures EngineBench::fleet(int boards, const QString& set)
@@ -530,67 +695,42 @@ FleetFigures EngineBench::fleet(int boards, const QString& set)
     f.indexes = set;
     f.boards = boards;
     const double pace = m_options.pace;
-    struct Board
-    {
-        std::unique_ptr<BoardSession> session;
-        int full = 0;
-        int since = 0;
-        int failed = 0;
-    };
-    std::vector<Board> fleet(boards);
-    for (Board& b : fleet) {
-        b.session = std::make_unique<BoardSession>();
-        b.session->tallySchedule().setClock([] { return boardClock.now(); });
-        b.session->refreshTimer()->setInterval(int(1000 / pace));
-        BoardSession* s = b.session.get();
-        QObject::connect(s, &BoardSession::tallySettled, s, [s, &b] {
-            if (s->stale())
-                ++b.failed;
-            else if (s->tallySchedule().lastRead() == TallySchedule::Read::Full)
-                ++b.full;
-            else
-                ++b.since;
-        });
-        s->start();
+    const int processes = (boards + BoardsPerProcess - 1) / BoardsPerProcess;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int k = 0; k < processes; ++k) {
+        const int count = boards / processes + (k < boards % processes ? 1 : 0);
+        auto child = std::make_unique<QProcess>();
+        child->setWorkingDirectory(QDir::currentPath());
+        child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child->start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--child=%1,%2,%3,%4").arg(count).arg(k).arg(processes).arg(boards),
+                QStringLiteral("--pace=%1").arg(pace),
+                QStringLiteral("--clock-origin=%1").arg(boardClock.origin()) });
+        children.push_back(std::move(child));
     }
     m_writer->setActive(true);
-    if (!waitFor(
-            [&] {
-                for (const Board& b : fleet) {
-                    if (!b.session->catalogueLoaded())
-                        return false;
-                }
+    auto allSaid = [&](const QByteArray& word, QList<QByteArray>* lines) {
+        for (auto& c : children) {
+            if (c->state() == QProcess::NotRunning)
                 return true;
-            },
-            120000)) {
-        f.note = QStringLiteral("catalogue not loaded by every board");
-        return f;
-    }
-    // The boards come up spread over one refresh interval, as boards started by hand would.
-    const int spread = int(RefreshSeconds * 1000 / pace);
-    for (int i = 0; i < boards; ++i) {
-        BoardSession* s = fleet[size_t(i)].session.get();
-        QTimer::singleShot(spread * i / boards, s, [s] {
-            try {
-                s->select(QString::number(MeetingNumber) + QLatin1Char(';'));
-            } catch (const StationError& e) {
-                std::fprintf(stderr, "selection refused: %s\n", qPrintable(e.message()));
-            }
-        });
-    }
-    if (!waitFor(
-            [&] {
-                for (const Board& b : fleet) {
-                    if (!b.session->tallySchedule().tallied())
-                        return false;
-                }
-                return true;
-            },
-            300000)) {
-        f.note = QStringLiteral("not every board tallied within 300 s");
-    }
-    for (Board& b : fleet)
-        b.full = b.since = b.failed = 0;
+        }
+        for (auto& c : children) {
+            if (!c->canReadLine())
+                return false;
+        }
+        for (auto& c : children) {
+            const QByteArray line = c->readLine().trimmed();
+            if (!line.startsWith(word))
+                f.note += QStringLiteral(" a board process said \"%1\"").arg(QLatin1String(line));
+            if (lines)
+                *lines << line;
+        }
+        return true;
+    };
+    if (!waitFor([&] { return allSaid("ready", nullptr); }, 300000))
+        f.note += QStringLiteral(" not every board tallied within 300 s");
+    for (auto& c : children)
+        c->write("reset\n");
     const double cpu0 = cpu();
     QElapsedTimer real;
     real.start();
@@ -600,18 +740,28 @@ FleetFigures EngineBench::fleet(int boards, const QString& set)
     f.realSeconds = double(real.elapsed()) / 1000.0;
     f.boardSeconds = f.realSeconds * pace;
     f.cpuSeconds = cpu1 - cpu0;
-    for (const Board& b : fleet) {
-        f.full += b.full;
-        f.since += b.since;
-        f.failed += b.failed;
-        f.boardsWithFull += b.full > 0 ? 1 : 0;
+    for (auto& c : children)
+        c->write("report\n");
+    QList<QByteArray> reports;
+    if (!waitFor([&] { return allSaid("counts", &reports); }, 60000))
+        f.note += QStringLiteral(" a board process did not report");
+    for (const QByteArray& line : reports) {
+        const QList<QByteArray> n = line.split(' ');
+        if (n.size() == 5) {
+            f.full += n[1].toInt();
+            f.since += n[2].toInt();
+            f.failed += n[3].toInt();
+            f.boardsWithFull += n[4].toInt();
+        }
+    }
+    for (auto& c : children) {
+        if (!c->waitForFinished(30000))
+            c->kill();
     }
     if (m_writer->failures() > 0)
         f.note += QStringLiteral(" writer failed %1 times: %2")
                       .arg(m_writer->failures())
                       .arg(m_writer->lastError());
-    fleet.clear();
-    BoardDatabase::waitForStuckWorkers(20000);
     return f;
 }
 
@@ -709,23 +859,6 @@ void EngineBench::printPlans()
     std::fflush(stdout);
 }
 
-QList<int> numbersOf(const QString& text)
-{
-    QList<int> out;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        out << part.toInt();
-    return out;
-}
-
-QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
-{
-    for (const QString& a : args) {
-        if (a.startsWith(name + QLatin1Char('=')))
-            return a.mid(name.size() + 1);
-    }
-    return fallback;
-}
-
 void printFleet(const FleetFigures& f)
 {
     const int tallies = f.full + f.since + f.failed;
@@ -745,6 +878,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (!optionValue(args, QStringLiteral("--child"), QString()).isEmpty())
+        return childMain(args);
     Options o;
     o.engines = optionValue(args, QStringLiteral("--engines"), o.engines.join(QLatin1Char(',')))
                     .split(QLatin1Char(','));
