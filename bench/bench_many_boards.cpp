@@ -398,6 +398,7 @@ public:
 
 private:
     QSqlDatabase loader() const;
+    QSqlDatabase ddl() const;
     double cpu() const { return serverCpuSeconds(m_postmaster); }
     bool loadSets(Connection& c, QString* error);
 
@@ -418,6 +419,15 @@ QSqlDatabase EngineBench::loader() const
     if (m_backend == Backend::PostgreSQL)
         return m_db->admin();
     return QSqlDatabase::database(QStringLiteral("bench-tds-loader"));
+}
+
+// Where the indexes are made: on the TDS server T-SQL without the fixture's statement timeout of
+// 6 s (an index on 30,000,000 swipes takes longer).
+QSqlDatabase EngineBench::ddl() const
+{
+    if (m_backend == Backend::PostgreSQL)
+        return m_db->admin();
+    return QSqlDatabase::database(QStringLiteral("bench-tds-ddl"));
 }
 
 bool EngineBench::build(QString* error)
@@ -444,6 +454,15 @@ bool EngineBench::build(QString* error)
             return false;
         }
         m_prefix = m_db->catalog().toLower() + QStringLiteral("_dbo.");
+        QSqlDatabase tds
+            = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("bench-tds-ddl"));
+        tds.setDatabaseName(qEnvironmentVariable("STATION_BENCH_TDS_ODBC")
+            + QStringLiteral("Database=%1;").arg(m_db->catalog()));
+        if (!tds.open()) {
+            *error = QStringLiteral("the TDS server ($STATION_BENCH_TDS_ODBC): ")
+                + tds.lastError().text();
+            return false;
+        }
     }
     // The swipe table starts with its primary key only; the rows go in faster without indexes.
     for (const QString& name : AllIndexes) {
@@ -514,7 +533,7 @@ bool EngineBench::applyIndexes(const QString& set, QString* error)
     QElapsedTimer timer;
     timer.start();
     m_writer->setActive(false);
-    const bool ok = runAll(m_db->admin(), sql, error)
+    const bool ok = runAll(ddl(), sql, error)
         && runAll(loader(), { QStringLiteral("vacuum analyze %1t_kq_sjcj").arg(m_prefix) }, error);
     std::printf("%s: indexes \"%s\" in place in %.1f s\n", engineName(m_backend), qPrintable(set),
         double(timer.elapsed()) / 1000.0);
