@@ -2,6 +2,8 @@
 // screens change while it is open.
 #include "board/ListWindowPlacer.h"
 
+#include "board/ScreenChanges.h"
+
 #include "logic/layout/ListWindowPlace.h"
 
 #include <QEvent>
@@ -29,22 +31,8 @@ ListWindowPlacer::ListWindowPlacer(QWidget& board, QWidget& list, Window window)
         if (m_list.isVisible())
             place();
     });
-    auto app = qGuiApp;
-    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        watch(screen);
-        m_settle.start();
-    });
-    connect(app, &QGuiApplication::screenRemoved, &m_settle, qOverload<>(&QTimer::start));
-    connect(app, &QGuiApplication::primaryScreenChanged, &m_settle, qOverload<>(&QTimer::start));
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
+    ScreenChanges::restart(m_settle, true);
     board.installEventFilter(this);
-}
-
-void ListWindowPlacer::watch(QScreen* screen)
-{
-    connect(screen, &QScreen::geometryChanged, &m_settle, qOverload<>(&QTimer::start));
-    connect(screen, &QScreen::availableGeometryChanged, &m_settle, qOverload<>(&QTimer::start));
 }
 
 bool ListWindowPlacer::eventFilter(QObject* watched, QEvent* event)

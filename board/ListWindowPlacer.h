@@ -37,8 +37,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watch(QScreen* screen);
-
     QWidget& m_board;
     QWidget& m_list;
     Window m_window;

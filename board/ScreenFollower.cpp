@@ -1,6 +1,8 @@
 // Keeps the board filling its screen while screens change size, come and go.
 #include "board/ScreenFollower.h"
 
+#include "board/ScreenChanges.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -28,20 +30,7 @@ ScreenFollower::ScreenFollower(QWidget& board, const QString& wanted, QObject* p
     m_settle.setSingleShot(true);
     m_settle.setInterval(100);
     connect(&m_settle, &QTimer::timeout, this, &ScreenFollower::follow);
-    auto app = qGuiApp;
-    connect(app, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
-        watch(screen);
-        m_settle.start();
-    });
-    connect(app, &QGuiApplication::screenRemoved, &m_settle, qOverload<>(&QTimer::start));
-    connect(app, &QGuiApplication::primaryScreenChanged, &m_settle, qOverload<>(&QTimer::start));
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-}
-
-void ScreenFollower::watch(QScreen* screen)
-{
-    connect(screen, &QScreen::geometryChanged, &m_settle, qOverload<>(&QTimer::start));
+    ScreenChanges::restart(m_settle);
 }
 
 void ScreenFollower::follow()

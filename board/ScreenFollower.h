@@ -23,7 +23,6 @@ public:
     QString currentScreen() const { return m_current; }
 
 private:
-    void watch(QScreen* screen);
     void follow();
 
     QWidget& m_board;
