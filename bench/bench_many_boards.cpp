@@ -378,6 +378,13 @@ struct CostFigures
     double sinceWallMs = -1;
     int fullRows = 0;
     int sinceRows = 0;
+    // The sign-in statement alone, server CPU per run: reading every swiper at the readers (the
+    // statement before it was narrowed to the meeting's register) and the register's people
+    // only, over the whole window and over an incremental read's stretch.
+    double everyoneFullMs = -1;
+    double registeredFullMs = -1;
+    double everyoneSinceMs = -1;
+    double registeredSinceMs = -1;
     QString note;
 };
 
@@ -394,6 +401,9 @@ public:
     bool applyIndexes(const QString& set, QString* error);
     FleetFigures fleet(int boards, const QString& set);
     CostFigures cost(const QString& set);
+    // The server CPU of one run of the sign-in statement (every swiper or the register's people)
+    // from a moment to the window's end.
+    double statementCost(bool registered, const QDateTime& from, int runs);
     void printPlans();
 
 private:
@@ -795,7 +805,8 @@ CostFigures EngineBench::cost(const QString& set)
     QString error;
     std::optional<TallyResult> base;
     auto full = [&] {
-        base = tallyOnce(*m_cost, m_expected, m_leave, Devices, WindowStart, WindowEnd, &error);
+        base = tallyOnce(
+            *m_cost, MeetingNumber, m_expected, m_leave, Devices, WindowStart, WindowEnd, &error);
         return base.has_value();
     };
     if (!full()) {
@@ -814,8 +825,8 @@ CostFigures EngineBench::cost(const QString& set)
     RowTable fresh;
     auto since = [&] {
         try {
-            AttendanceTally::runSince(*m_cost, m_expected, m_leave, Devices, WindowStart, WindowEnd,
-                counted, m_since, &fresh);
+            AttendanceTally::runSince(*m_cost, MeetingNumber, m_expected, m_leave, Devices,
+                WindowStart, WindowEnd, counted, m_since, &fresh);
             return true;
         } catch (const JobFailed& e) {
             error = e.failure.text;
@@ -834,9 +845,32 @@ CostFigures EngineBench::cost(const QString& set)
     for (int i = 0; i < m_options.sinceRuns && since(); ++i) { }
     f.sinceWallMs = double(wall.elapsed()) / m_options.sinceRuns;
     f.sinceCpuMs = (cpu() - cpu0) * 1000 / m_options.sinceRuns;
+    f.everyoneFullMs = statementCost(false, WindowStart, m_options.fullRuns);
+    f.registeredFullMs = statementCost(true, WindowStart, m_options.fullRuns);
+    f.everyoneSinceMs = statementCost(false, m_since, m_options.sinceRuns);
+    f.registeredSinceMs = statementCost(true, m_since, m_options.sinceRuns);
     if (!error.isEmpty())
         f.note = error;
     return f;
+}
+
+double EngineBench::statementCost(bool registered, const QDateTime& from, int runs)
+{
+    QVariantList values = AttendanceTally::deviceValues(Devices);
+    const QString statement = AttendanceTally::signInQuery(
+        int(values.size()), AttendanceTally::Shape::Grouped, registered);
+    values << from << Connection::upTo(WindowEnd);
+    if (registered)
+        values << MeetingNumber;
+    RowTable rows;
+    if (!OpenSql(*m_cost, rows, statement, values))
+        return -1;
+    const double cpu0 = cpu();
+    for (int i = 0; i < runs; ++i) {
+        if (!OpenSql(*m_cost, rows, statement, values))
+            return -1;
+    }
+    return (cpu() - cpu0) * 1000 / runs;
 }
 
 // The plan of the tally's statement from the window's start (a full read) and from the last
@@ -845,7 +879,8 @@ CostFigures EngineBench::cost(const QString& set)
 void EngineBench::printPlans()
 {
     const QVariantList devices = AttendanceTally::deviceValues(Devices);
-    const QString statement = AttendanceTally::signInQuery(int(devices.size()));
+    const QString statement
+        = AttendanceTally::signInQuery(int(devices.size()), AttendanceTally::Shape::Grouped, true);
     const bool pg = m_backend == Backend::PostgreSQL;
     for (const auto& [what, from] :
         { std::pair { "full read", WindowStart }, std::pair { "incremental read", m_since } }) {
@@ -862,6 +897,7 @@ void EngineBench::printPlans()
                 q.bindValue(i++, d);
             q.bindValue(i++, m_cost->bindValue(from));
             q.bindValue(i++, m_cost->bindValue(WindowEnd));
+            q.bindValue(i++, MeetingNumber);
             if (q.exec()) {
                 while (q.next())
                     std::printf("    %s\n", qPrintable(q.value(0).toString()));
@@ -981,6 +1017,16 @@ int main(int argc, char** argv)
         std::printf("%-10s %-7s | %7.1f ms %7.1f ms %8d | %7.2f ms %7.2f ms %8d %s\n",
             qPrintable(c.engine), qPrintable(c.indexes), c.fullCpuMs, c.fullWallMs, c.fullRows,
             c.sinceCpuMs, c.sinceWallMs, c.sinceRows, qPrintable(c.note));
+    }
+    std::printf("\nThe sign-in statement alone, server CPU per run, side by side: every swiper "
+                "at the readers (the statement before) against the meeting's registered people "
+                "only (now):\n");
+    std::printf("%-10s %-7s | %12s %12s | %12s %12s\n", "server", "index", "full everyone",
+        "full regist.", "incr everyone", "incr regist.");
+    for (const CostFigures& c : costs) {
+        std::printf("%-10s %-7s | %9.2f ms %9.2f ms | %9.2f ms %9.2f ms\n", qPrintable(c.engine),
+            qPrintable(c.indexes), c.everyoneFullMs, c.registeredFullMs, c.everyoneSinceMs,
+            c.registeredSinceMs);
     }
     std::printf("\ntook %.1f min\n", double(total.elapsed()) / 60000.0);
     return ok ? 0 : 2;

@@ -126,6 +126,7 @@ void TallySchedule::send(bool full)
     const QDateTime end = m_state.SignInEnd;
     const std::shared_ptr<const RowTable> counted = full ? nullptr : m_counted;
     const QDateTime since = AttendanceTally::refreshStart(m_latest, start);
+    const int meeting = m_state.MeetingNo;
     const QDateTime sentAt = m_clock();
     // A tally's failure says on the marker only what kind it was; the barrier logs its text.
     // Its answer for a meeting no longer on the board is dropped.
@@ -137,11 +138,12 @@ void TallySchedule::send(bool full)
             if (counted) {
                 RowTable fresh;
                 answer.result = AttendanceTally::runSince(
-                    c, *expected, *leave, devices, start, end, *counted, since, &fresh);
+                    c, meeting, *expected, *leave, devices, start, end, *counted, since, &fresh);
                 answer.latest = SwiperMerge::latest(fresh);
                 answer.full = false;
             } else {
-                answer.result = AttendanceTally::run(c, *expected, *leave, devices, start, end);
+                answer.result
+                    = AttendanceTally::run(c, meeting, *expected, *leave, devices, start, end);
                 answer.latest = SwiperMerge::latest(answer.result.swipers);
             }
             answer.milliseconds = took.elapsed();

@@ -62,7 +62,7 @@ AttendanceTally::Shape AttendanceTally::shapeFor(const QString& driverName)
     return driverName == QLatin1String("QSQLITE") ? Shape::PerEmployee : Shape::Grouped;
 }
 
-QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
+QString AttendanceTally::signInQuery(int deviceCount, Shape shape, bool registered)
 {
     QStringList marks;
     for (int i = 0; i < deviceCount; ++i)
@@ -73,14 +73,19 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
         // them by number to the first time in one hash; one row per person comes to the
         // station, joined to the employees by number. A lookup per employee instead costs them
         // far more than that read (each a separate index probe). The window's ends are bound
-        // as the column's own type (Connection), so an index on SKSJ serves the range.
+        // as the column's own type (Connection), so an index on SKSJ serves the range. The
+        // meeting's register narrows the swipes before they are grouped, by the same "=" on the
+        // number as the expected set's own join. The board sorts the swipers itself
+        // (SwiperMerge::order): the server sends them as they come out of the join.
         return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
                               "from T_GLZX_YGWH e "
                               "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
-                              "where s.SBDZ in (%1) and s.SKSJ between ? and ? group by s.GH) w "
-                              "on w.GH = e.GH "
-                              "order by e.BMMC, e.GH")
-            .arg(devices);
+                              "where s.SBDZ in (%1) and s.SKSJ between ? and ?%2 group by s.GH) w "
+                              "on w.GH = e.GH")
+            .arg(devices,
+                registered ? QStringLiteral(
+                    " and s.GH in (select y.RYGH from T_KQ_YHRYDJ y where y.HYBH = ?)")
+                           : QString());
     }
     // SQLite groups row by row in its bytecode, which for the window's swipes costs more than
     // reading them; what it does quickly is a seek in the index on (GH, SKSJ, SBDZ). So each
@@ -91,22 +96,26 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
     // that index), walking the numbers in order so each seek lands next to the one before in
     // the swipes' index; its "limit -1" keeps SQLite from flattening it into the outer query,
     // which would copy the subquery into the WHERE and run it twice. Only the employees who
-    // swiped are then looked up by row id for their name and department.
+    // swiped are then looked up by row id for their name and department. With the register,
+    // the walk seeks only for the numbers registered for the meeting.
     return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, x.QDSJ as QDSJ "
                           "from (select g.rowid as id, "
                           "(select s.SKSJ from T_KQ_SJCJ s where s.GH = g.GH "
                           "and s.SBDZ in (%1) and s.SKSJ between ? and ? "
                           "order by s.SKSJ limit 1) as QDSJ "
-                          "from T_GLZX_YGWH g where g.GH >= '' limit -1) x "
+                          "from T_GLZX_YGWH g where g.GH >= ''%2 limit -1) x "
                           "join T_GLZX_YGWH e on e.rowid = x.id "
                           "where x.QDSJ is not null "
                           "order by e.BMMC, e.GH")
-        .arg(devices);
+        .arg(devices,
+            registered
+                ? QStringLiteral(" and g.GH in (select y.RYGH from T_KQ_YHRYDJ y where y.HYBH = ?)")
+                : QString());
 }
 
 bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     const QVariantList& devices, const QDateTime& start, const QDateTime& end,
-    std::optional<Shape> shape)
+    std::optional<Shape> shape, std::optional<int> meeting)
 {
     if (devices.isEmpty()) {
         // No reader can be asked: nobody has swiped at one.
@@ -122,9 +131,12 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     // The first times stay the driver's text until someone reads one as a date-time: a local
     // date-time for each of thousands of rows would cost more than the statement.
     swipers.setDateTimesAsText(true);
+    const bool registered = meeting.has_value();
     QVariantList values = devices;
     values << start << Connection::upTo(end);
-    if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used), values))
+    if (registered)
+        values << *meeting;
+    if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used, registered), values))
         return false;
     // The board's own order, which a refresh's merge keeps (the server's collation differs
     // between engines and is not known here).
@@ -199,11 +211,12 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
     }
 }
 
-TallyResult AttendanceTally::run(Connection& connection, const RowTable& expected,
+TallyResult AttendanceTally::run(Connection& connection, int meeting, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end)
 {
     TallyResult result;
-    if (!loadSwipers(connection, result.swipers, deviceValues(deviceList), start, end))
+    if (!loadSwipers(connection, result.swipers, deviceValues(deviceList), start, end, std::nullopt,
+            meeting))
         throw JobFailed::from(connection);
     // A set without the person fields raises a StationError, which names the set.
     compute(expected, leave, result);
@@ -219,13 +232,14 @@ QDateTime AttendanceTally::refreshStart(
     return from > windowStart ? from : windowStart;
 }
 
-TallyResult AttendanceTally::runSince(Connection& connection, const RowTable& expected,
+TallyResult AttendanceTally::runSince(Connection& connection, int meeting, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end,
     const RowTable& base, const QDateTime& since, RowTable* fresh)
 {
     RowTable read(QStringLiteral("ads_Result"));
     const QDateTime from = since > start ? since : start;
-    if (!loadSwipers(connection, read, deviceValues(deviceList), from, end, Shape::Grouped))
+    if (!loadSwipers(
+            connection, read, deviceValues(deviceList), from, end, Shape::Grouped, meeting))
         throw JobFailed::from(connection);
     TallyResult result;
     result.swipers = SwiperMerge::merged(base, read);
