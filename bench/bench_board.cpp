@@ -1,4 +1,5 @@
-// Benchmarks of the board as the operator sees it: start-up to the painted counts, from the tick to
+// Benchmarks of the board as the operator sees it: start-up to the painted counts (in the process,
+// and as a process against a bare full-screen label), from the tick to
 // the painted board against the tally itself, the user-interface thread's longest stall (an
 // event-loop lag probe) while the server is healthy, slow or silent, and the whole tally on
 // PostgreSQL against the bare read.
@@ -33,6 +34,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -42,6 +45,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -335,6 +339,76 @@ void BM_StartUpToCounts(benchmark::State& state)
         form->repaint();
         state.SetIterationTime(t.elapsed() / 1000.0);
     }
+}
+
+// Start-up as a site sees it, a process each: from the program's start to its painted window.
+// The bare label is a Qt program that shows one full-screen label in the board's type and
+// nothing else; the board is this program as a child that opens the board on the SQLite
+// database and paints its first counts. Both pay the same process start, Qt and fonts.
+constexpr char ChildStartOption[] = "--child-start=";
+
+int childStart(const QString& what)
+{
+    if (what == QLatin1String("bare")) {
+        QLabel label(QStringLiteral("应到人数：20000"));
+        QFont font = label.font();
+        font.setPixelSize(48);
+        font.setBold(true);
+        label.setFont(font);
+        label.resize(1280, 1024);
+        label.show();
+        label.repaint();
+        std::printf("painted\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    QString error;
+    std::unique_ptr<TForm1> form = openBoard(what, &error);
+    if (!form || (!form->session().state().ads_result3.isOpen() && !tickToPaint(*form))) {
+        std::printf("failed %s\n", qPrintable(error));
+        return 1;
+    }
+    form->repaint();
+    std::printf("painted\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+void startProcess(benchmark::State& state, const QString& what)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer t;
+        t.start();
+        child.start(QCoreApplication::applicationFilePath(),
+            { QString::fromLatin1(ChildStartOption) + what });
+        QByteArray out;
+        while (!out.contains('\n') && child.waitForReadyRead(60000))
+            out += child.readAllStandardOutput();
+        const qint64 ms = t.elapsed();
+        child.waitForFinished(30000);
+        if (!out.startsWith("painted")) {
+            state.SkipWithError(out.isEmpty() ? "the child printed nothing" : out.constData());
+            break;
+        }
+        state.SetIterationTime(double(ms) / 1000.0);
+    }
+}
+
+void BM_ProcessBareLabel(benchmark::State& state)
+{
+    startProcess(state, QStringLiteral("bare"));
+}
+
+void BM_ProcessBoardToCounts(benchmark::State& state)
+{
+    BoardDatabaseFile& file = sqliteBoard();
+    if (!file.error.isEmpty()) {
+        state.SkipWithError(qPrintable(file.error));
+        return;
+    }
+    startProcess(state, file.directory);
 }
 
 // The probe: a 10 ms timer that records how late each of its ticks fires.
@@ -685,6 +759,8 @@ BENCHMARK(BM_PgTallyRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(
 BENCHMARK(BM_PgBareWindowRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(BM_StartUpToCounts)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBareLabel)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBoardToCounts)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TallyItself)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TickToPaintedBoard)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_UiStall)
@@ -722,6 +798,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg.startsWith(QLatin1String(ChildStartOption)))
+            return childStart(arg.mid(int(std::strlen(ChildStartOption))));
+    }
     const QString startDir = QDir::currentPath();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -740,15 +821,23 @@ int main(int argc, char** argv)
             "%s\n",
             paint->second, tally->second, ratio, ok ? "PASS" : "FAIL");
     }
+    const auto bare = reporter.m_ms.find("BM_ProcessBareLabel/iterations:5/manual_time");
+    const auto board = reporter.m_ms.find("BM_ProcessBoardToCounts/iterations:5/manual_time");
+    if (bare != reporter.m_ms.end() && board != reporter.m_ms.end()) {
+        const double ratio = board->second / bare->second;
+        const bool pass = ratio <= 2.0;
+        ok = ok && pass;
+        std::printf("start-up to counts / bare label (process) %8.2f ms / %8.2f ms = %5.2f (limit "
+                    "2): %s\n",
+            board->second, bare->second, ratio, pass ? "PASS" : "FAIL");
+    }
+    // The tally against the bare read of its window: a figure, no longer a limit (the server's
+    // share for many boards is measured by bench_many_boards).
     const auto pgTallyRun = reporter.m_ms.find("BM_PgTallyRun/min_time:2.000/real_time");
     const auto pgBare = reporter.m_ms.find("BM_PgBareWindowRead/min_time:2.000/real_time");
     if (pgTallyRun != reporter.m_ms.end() && pgBare != reporter.m_ms.end()) {
-        const double ratio = pgTallyRun->second / pgBare->second;
-        const bool pass = ratio <= 0.5;
-        ok = ok && pass;
-        std::printf("PostgreSQL tally run / bare window read   %8.2f ms / %8.2f ms = %5.2f (limit "
-                    "0.5): %s\n",
-            pgTallyRun->second, pgBare->second, ratio, pass ? "PASS" : "FAIL");
+        std::printf("PostgreSQL tally run / bare window read   %8.2f ms / %8.2f ms = %5.2f\n",
+            pgTallyRun->second, pgBare->second, pgTallyRun->second / pgBare->second);
     }
     for (const auto& [name, lag] : reporter.m_lag) {
         const bool pass = lag <= 50;
