@@ -1469,8 +1469,11 @@ private slots:
         QVERIFY(signIn.cannotRead());
         QCOMPARE(s.list.StatusLine->signInText(), ManualSignIn::cannotReadText());
 
-        // The statement as the drivers send it, up to its first parameter.
-        proxy.loseAnswersAfter(BoardQueries::manualSignIn().section(QLatin1Char('?'), 0, 0));
+        // The statement as the drivers send it, up to its first parameter. PostgreSQL's driver
+        // has it prepared first: lost from the answer that says the row is in.
+        proxy.loseAnswersAfter(BoardQueries::manualSignIn().section(QLatin1Char('?'), 0, 0),
+            db.backend() == TestDatabase::Backend::PostgreSQL ? QByteArray("INSERT 0 1")
+                                                              : QByteArray());
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QTRY_COMPARE_WITH_TIMEOUT(signin::manualRows(db, gh), 1, 15000);

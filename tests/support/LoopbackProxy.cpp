@@ -55,10 +55,12 @@ public:
         }
     }
 
-    // From the next connection that sends one of these byte strings on, its answers are lost.
-    void loseAnswersAfter(const QList<QByteArray>& markers)
+    // From the next connection that sends one of these byte strings on, its answers are lost
+    // (from the first that holds answerMark, when given).
+    void loseAnswersAfter(const QList<QByteArray>& markers, const QByteArray& answerMark)
     {
         m_markers = markers;
+        m_answerMark = answerMark;
         m_armed = !markers.isEmpty();
     }
 
@@ -85,6 +87,7 @@ private:
     struct Watch
     {
         QByteArray sent;
+        bool watched = false; // the client sent the marker
         bool deaf = false;
     };
 
@@ -126,11 +129,13 @@ private:
             watch.sent += bytes;
             for (const QByteArray& marker : std::as_const(m_markers)) {
                 if (watch.sent.contains(marker)) {
-                    watch.deaf = true;
+                    watch.watched = true;
                     m_armed = false;
                 }
             }
         }
+        if (answer && watch.watched && (m_answerMark.isEmpty() || bytes.contains(m_answerMark)))
+            watch.deaf = true;
         if (answer && watch.deaf) {
             // The server answered; the answer goes nowhere.
             lost += bytes.size();
@@ -157,6 +162,7 @@ private:
     // By the client's socket.
     QMap<const QTcpSocket*, Watch> m_watches;
     QList<QByteArray> m_markers;
+    QByteArray m_answerMark;
     bool m_armed = false;
     mutable QMutex m_recordMutex;
     QByteArray m_fromClients;
@@ -207,13 +213,14 @@ void LoopbackProxy::dropAll()
         m_core, [core = m_core] { core->dropAll(); }, Qt::BlockingQueuedConnection);
 }
 
-void LoopbackProxy::loseAnswersAfter(const QString& statementText)
+void LoopbackProxy::loseAnswersAfter(const QString& statementText, const QByteArray& answerText)
 {
     const QByteArray utf16(reinterpret_cast<const char*>(statementText.utf16()),
         statementText.size() * qsizetype(sizeof(char16_t)));
     const QList<QByteArray> markers { statementText.toUtf8(), utf16 };
     QMetaObject::invokeMethod(
-        m_core, [core = m_core, markers] { core->loseAnswersAfter(markers); },
+        m_core,
+        [core = m_core, markers, answerText] { core->loseAnswersAfter(markers, answerText); },
         Qt::BlockingQueuedConnection);
 }
 

@@ -33,8 +33,11 @@ public:
     // Thread-safe. The next connection whose client sends this text (as UTF-8, PostgreSQL's
     // wire, or as UTF-16, the TDS server's) passes it and everything after it on to the server,
     // but from then on loses every answer of the server: the statement runs to its end there
-    // while its reply never reaches the client. Once; later connections forward as before.
-    void loseAnswersAfter(const QString& statementText);
+    // while its reply never reaches the client. With answerText, the answers are lost from the
+    // first one holding it (the server's word that the statement is done, such as PostgreSQL's
+    // "INSERT 0 1"), so a driver that has the statement prepared first still gets that answer
+    // and sends the execution. Once; later connections forward as before.
+    void loseAnswersAfter(const QString& statementText, const QByteArray& answerText = {});
     // Thread-safe: how many answer bytes were lost that way.
     qint64 lostAnswerBytes() const;
 
