@@ -11,6 +11,7 @@
 #include "data/RowSet.h"
 #include "demo/AttendanceSchema.h"
 #include "logic/db/BoardDatabase.h"
+#include "logic/db/BoardQueries.h"
 #include "logic/export/WorkbookExport.h"
 #include "logic/signin/ManualSignIn.h"
 #include "logic/signin/SignInBatch.h"
@@ -102,12 +103,13 @@ bool addFixture(TestDatabase& db)
         && db.addSwipe(QStringLiteral("001"), at(9, 0), 3);
 }
 
-// Meeting 18, open all day at the readers of meeting 17, expects 李四 alone: an unknown outcome
-// is not given up on while a test waits for it.
+// Meeting 18, open from 00:00 of the day to 00:00 of the next (it starts 00:01 with a lead of
+// one minute and ends "00:00", past midnight) at the readers of meeting 17, expects 李四 alone:
+// an unknown outcome is not given up on while a test waits for it, whenever it runs.
 bool addAllDayMeeting(TestDatabase& db)
 {
-    return db.addMeeting(18, QStringLiteral("全天会议"), Day, QStringLiteral("00:00"),
-               QStringLiteral("23:59"), QStringLiteral("00:00"), QStringLiteral("大礼堂"),
+    return db.addMeeting(18, QStringLiteral("全天会议"), Day, QStringLiteral("00:01"),
+               QStringLiteral("00:00"), QStringLiteral("00:01"), QStringLiteral("大礼堂"),
                QString(), 2)
         && db.addAttendee(18, QStringLiteral("002"));
 }
@@ -452,6 +454,26 @@ private:
     bool m_held = false;
 };
 
+// The fixture for the sign-in cases: meeting 17's sign-in window from 00:00 of the day to 00:00
+// of the next (starting 00:01 with a lead of one minute and ending "00:00", which is past
+// midnight), so the swipes of the fixture count, an unknown outcome is looked up rather than
+// given up on, and the rows the server stamps with its own time lie where the guard and the
+// look-ups see them, whenever the case runs. Meeting 12 and the rest stay as they are.
+bool addSignInFixture(TestDatabase& db)
+{
+    return addFixture(db)
+        && db.exec(QStringLiteral("update T_KQ_HYDJ set KSSJ = '00:01', JSSJ = '00:00', "
+                                  "FSJ = '00:01' where HYBH = 17"));
+}
+QDateTime allDayStart()
+{
+    return QDateTime(Day, QTime(0, 0));
+}
+QDateTime allDayEnd()
+{
+    return QDateTime(Day.addDays(1), QTime(0, 0));
+}
+
 // The server process behind the board's connection.
 qint64 boardProcess(TestDatabase& db, TForm1& board)
 {
@@ -512,8 +534,23 @@ void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& na
     }
 }
 
-// Replaces ado.udl with one that logs in as another user, on the fixture's database.
-bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
+// The server's port in the fixture's link (Port= of an ODBC string, or Data Source=host,port).
+const QRegularExpression& linkPortPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(\\bPort=|Data Source=[^;,\"]*,)(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+quint16 linkPort(TestDatabase& db)
+{
+    const QRegularExpressionMatch m = linkPortPattern().match(db.initString());
+    return m.hasMatch() ? quint16(m.captured(2).toUInt()) : 0;
+}
+
+// Replaces ado.udl with one that logs in as another user, on the fixture's database; through
+// another port of the same server when one is given.
+bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password, quint16 port = 0)
 {
     // The login is in the init string (User ID, Password) or in the ODBC string inside it
     // (UID, PWD), as the link names it.
@@ -523,6 +560,8 @@ bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password
         QStringLiteral("\\1=") + user);
     init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
         QStringLiteral("\\1=") + password);
+    if (port != 0)
+        init.replace(linkPortPattern(), QStringLiteral("\\1") + QString::number(port));
     QFile udl(QStringLiteral("ado.udl"));
     return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && udl.write(DataLink::encodeUdl(init)) > 0;
@@ -532,8 +571,8 @@ bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password
 enum class Right { NoInsert, InsertOnly };
 
 // A login of its own that reads the board's tables and, on T_MJ_SJCJ, has only the right given;
-// ado.udl then logs in as it.
-bool addClerk(TestDatabase& db, Right right)
+// ado.udl then logs in as it (through the port given, else the server's own).
+bool addClerk(TestDatabase& db, Right right, quint16 port = 0)
 {
     const QString password = QStringLiteral("Schreiber#42");
     const QStringList read = { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"),
@@ -559,7 +598,7 @@ bool addClerk(TestDatabase& db, Right right)
     if (right == Right::InsertOnly
         && !db.exec(QStringLiteral("grant insert on T_MJ_SJCJ to %1").arg(user)))
         return false;
-    return writeLinkFor(db, user, password);
+    return writeLinkFor(db, user, password, port);
 }
 
 // Holds the person's own lock, the one each station takes around its guarded insert, from a
@@ -636,6 +675,68 @@ private:
     bool m_held = false;
 };
 
+// What holds a manual sign-in's insert up on the server until released: T_MJ_SJCJ locked by
+// another session (TableLock), the board's own server session stopped, or the lock the insert
+// waits for while plain reads go on (a table lock on PostgreSQL; on the TDS server, whose table
+// lock holds the reads too, and on SQLite, the person's own lock).
+class InsertHold
+{
+public:
+    enum class By { TableLock, StoppedSession, InsertLock };
+    enum class Result { Held, Failed, CannotStop };
+
+    InsertHold(TestDatabase& db, const QString& gh)
+        : m_db(db)
+        , m_tableLock(db)
+        , m_personLock(db, gh)
+    {
+    }
+
+    // board: whose server session is stopped (StoppedSession only).
+    Result take(By by, TForm1* board = nullptr)
+    {
+        switch (by) {
+        case By::StoppedSession: {
+            const qint64 process = board ? boardProcess(m_db, *board) : 0;
+            if (process <= 0) {
+                m_error = QStringLiteral("the board's server process is not known");
+                return Result::Failed;
+            }
+            m_paused = std::make_unique<PausedProcess>(process, 40000);
+            return m_paused->isPaused() ? Result::Held : Result::CannotStop;
+        }
+        case By::TableLock:
+            return held(m_tableLock.take(), m_tableLock.error());
+        case By::InsertLock:
+            if (m_db.backend() == TestDatabase::Backend::PostgreSQL)
+                return held(m_tableLock.take(), m_tableLock.error());
+            return held(m_personLock.take(), m_personLock.error());
+        }
+        return Result::Failed;
+    }
+    void release()
+    {
+        if (m_paused)
+            m_paused->resume();
+        m_tableLock.release();
+        m_personLock.release();
+    }
+    QString error() const { return m_error; }
+
+private:
+    Result held(bool ok, const QString& error)
+    {
+        m_error = error;
+        return ok ? Result::Held : Result::Failed;
+    }
+
+    TestDatabase& m_db;
+    TableLock m_tableLock;
+    PersonLock m_personLock;
+    std::unique_ptr<PausedProcess> m_paused;
+    QString m_error;
+};
+
 // How many sessions wait on a lock on the fixture's server (the holder of the lock does not);
 // -1 where the server does not show it (SQLite).
 int lockWaiters(TestDatabase& db)
@@ -657,20 +758,6 @@ int lockWaiters(TestDatabase& db)
         break;
     }
     return -1;
-}
-
-// The server's port in the fixture's link (Port= of an ODBC string, or Data Source=host,port).
-const QRegularExpression& linkPortPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("(\\bPort=|Data Source=[^;,\"]*,)(\\d+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-quint16 linkPort(TestDatabase& db)
-{
-    const QRegularExpressionMatch m = linkPortPattern().match(db.initString());
-    return m.hasMatch() ? quint16(m.captured(2).toUInt()) : 0;
 }
 
 // Replaces ado.udl with the fixture's link to the same server through another port.
@@ -1084,11 +1171,9 @@ private slots:
     void signInFromHeldRowsAfterArrival()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         Station s;
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 17));
         QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 5), 5));
         QVERIFY(runTally(s.board));
@@ -1102,7 +1187,9 @@ private slots:
         QVERIFY(settle(s.board));
         QVERIFY2(criticalTexts().isEmpty(), qPrintable(criticalTexts().join('\n')));
         QCOMPARE(MessageBox::history().size(), 1);
-        // Outside the window the question adds a line of its own.
+        // Inside the window: the question alone, without the line of a moment outside it.
+        QCOMPARE(MessageBox::history().first().text,
+            QStringLiteral("确认对“李四”（002，财务处）手动签到吗？"));
         QVERIFY(MessageBox::history().first().text.startsWith(
             QStringLiteral("确认对“李四”（002，财务处）手动签到吗？")));
         // With the time of the swipe that counted.
@@ -1136,34 +1223,25 @@ private slots:
     {
         QFETCH(bool, stopSession);
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         Station s;
-        s.board.session().database().setDeadline(2000);
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 17, 2000));
         RowSet& absent = s.board.session().state().ads_result3;
         QCOMPARE(absent.fieldText(QStringLiteral("GH")), QStringLiteral("002"));
         const QString gh = QStringLiteral("002");
         const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = s.board.session().manualSignIn();
 
-        signin::TableLock lock(db);
-        std::unique_ptr<PausedProcess> paused;
-        if (stopSession) {
-            const qint64 process = signin::boardProcess(db, s.board);
-            QVERIFY(process > 0);
-            paused = std::make_unique<PausedProcess>(process, 40000);
-            if (!paused->isPaused())
-                QSKIP("this system cannot stop a server process");
-        } else {
-            QVERIFY2(lock.take(), qPrintable(lock.error()));
-        }
-        QElapsedTimer held;
-        held.start();
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        s.list.Button2Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        signin::InsertHold hold(db, gh);
+        const auto held = hold.take(stopSession ? signin::InsertHold::By::StoppedSession
+                                                : signin::InsertHold::By::TableLock,
+            &s.board);
+        if (held == signin::InsertHold::Result::CannotStop)
+            QSKIP("this system cannot stop a server process");
+        QVERIFY2(held == signin::InsertHold::Result::Held, qPrintable(hold.error()));
+        QElapsedTimer holding;
+        holding.start();
+        QVERIFY(signInAndWait(s));
         const QString first = signin::told().first();
         if (signIn.unsettled(gh)) {
             QVERIFY2(first.startsWith(QStringLiteral("“李四”的签到结果未知：")), qPrintable(first));
@@ -1176,11 +1254,9 @@ private slots:
             QVERIFY(signIn.unsettled(gh));
         }
         // The hold lasts 8 s in all.
-        QTest::qWait(int(std::max<qint64>(0, 8000 - held.elapsed())));
+        QTest::qWait(int(std::max<qint64>(0, 8000 - holding.elapsed())));
         const bool unknownDuringHold = signIn.unsettled(gh);
-        if (paused)
-            paused->resume();
-        lock.release();
+        hold.release();
         s.board.session().refreshTimer()->start();
         QTRY_VERIFY_WITH_TIMEOUT(
             (s.board.session().manualSignIn().retry(), !signIn.unsettled(gh)), 40000);
@@ -1199,9 +1275,7 @@ private slots:
         QCOMPARE(s.board.session().manualSignIns().contains(gh), rows == 1);
         MessageBox::clearHistory();
         signin::forgetTold();
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        s.list.Button2Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        QVERIFY(signInAndWait(s));
         QVERIFY(settle(s.board));
         if (rows == 1) {
             // Found in the database, with the time of its row.
@@ -1222,12 +1296,10 @@ private slots:
     void signInArrived()
     {
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         Station s;
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop();
+        QVERIFY(openAbsentList(s, 17));
         QVERIFY(db.addSwipe(QStringLiteral("002"), at(9, 10), 5));
-        s.board.LB_WDRSClick();
         QCOMPARE(s.board.session().state().ads_result3.fieldText(QStringLiteral("GH")),
             QStringLiteral("002"));
         // The clerk's list still shows 李四 when the tally finds the swipe; the grid keeps
@@ -1267,17 +1339,14 @@ private slots:
     {
         QFETCH(bool, missingTable);
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         if (!missingTable)
             QVERIFY(signin::addClerk(db, signin::Right::NoInsert));
         Station s;
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop();
+        QVERIFY(openAbsentList(s, 17));
         if (missingTable)
             QVERIFY(db.exec(QStringLiteral("drop table T_MJ_SJCJ")));
-        s.board.LB_WDRSClick();
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        s.list.Button2Click();
+        QVERIFY(signInAndWait(s));
         QVERIFY(settle(s.board));
         // In the status line, no box after the question.
         QVERIFY(criticalTexts().isEmpty());
@@ -1314,13 +1383,10 @@ private slots:
     {
         QFETCH(bool, stopSession);
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         QVERIFY(signin::addClerk(db, signin::Right::InsertOnly));
         Station s;
-        s.board.session().database().setDeadline(2000);
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop();
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 17, 2000));
         const QString gh = QStringLiteral("002");
         const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = s.board.session().manualSignIn();
@@ -1328,20 +1394,14 @@ private slots:
         // Said as the window opens, in its status line, before anyone is signed in.
         QCOMPARE(s.list.StatusLine->signInText(), ManualSignIn::cannotReadText());
         QVERIFY(criticalTexts().isEmpty());
-        signin::TableLock lock(db);
-        std::unique_ptr<PausedProcess> paused;
-        if (stopSession) {
-            const qint64 process = signin::boardProcess(db, s.board);
-            QVERIFY(process > 0);
-            paused = std::make_unique<PausedProcess>(process, 40000);
-            if (!paused->isPaused())
-                QSKIP("this system cannot stop a server process");
-        } else {
-            QVERIFY2(lock.take(), qPrintable(lock.error()));
-        }
-        MessageBox::setNextAnswer(QMessageBox::Ok);
-        s.list.Button2Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        signin::InsertHold hold(db, gh);
+        const auto held = hold.take(stopSession ? signin::InsertHold::By::StoppedSession
+                                                : signin::InsertHold::By::TableLock,
+            &s.board);
+        if (held == signin::InsertHold::Result::CannotStop)
+            QSKIP("this system cannot stop a server process");
+        QVERIFY2(held == signin::InsertHold::Result::Held, qPrintable(hold.error()));
+        QVERIFY(signInAndWait(s));
         const QString unconfirmable = ManualSignIn::unconfirmableText(
             name, ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission));
         QCOMPARE(signin::told().first(), unconfirmable);
@@ -1353,9 +1413,7 @@ private slots:
         s.list.Button2Click();
         QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
         QTest::qWait(6000);
-        if (paused)
-            paused->resume();
-        lock.release();
+        hold.release();
         QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
         if (stopSession) {
             // The stopped session went on with the plain insert: its late answer settles it.
@@ -1367,13 +1425,11 @@ private slots:
             // lock went (the TDS server does) the board cannot see: no tally settles it while
             // the window is open; after its end it is given up on.
             QVERIFY(runTally(s.board));
-            if (QDateTime::currentDateTime() > at(11, 0)) {
-                QCOMPARE(signin::told().last(), ManualSignIn::unresolvedText(name));
-                QVERIFY(!signIn.unsettled(gh));
-            } else {
-                QCOMPARE(signin::told().last(), unconfirmable);
-                QVERIFY(signIn.unsettled(gh));
-            }
+            QCOMPARE(signin::told().last(), unconfirmable);
+            QVERIFY(signIn.unsettled(gh));
+            s.board.session().manualSignIn().retry(signin::allDayEnd().addSecs(1));
+            QCOMPARE(signin::told().last(), ManualSignIn::unresolvedText(name));
+            QVERIFY(!signIn.unsettled(gh));
         }
         for (const QString& text : signin::told()) {
             QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
@@ -1382,6 +1438,87 @@ private slots:
         QVERIFY(criticalTexts().isEmpty());
         const int rows = signin::manualRows(db, gh);
         QVERIFY2(stopSession ? rows == 1 : rows <= 1, qPrintable(QString::number(rows)));
+    }
+
+    // A login that may insert into T_MJ_SJCJ but not read it signs 李四 in, and the answer to its
+    // plain insert is lost after the server committed the row: the proxy passes the statement
+    // on, loses what the server answers and then cuts the connection. The board cannot see the
+    // row, so the outcome stays unknown with that reason, never failed nor not written, and no
+    // tally settles it. A second attempt asks first: cancelled it writes nothing (1 row);
+    // confirmed it writes the second row the clerk asked for (2 rows). SQLite has no logins.
+    void signInReplyLostWithoutRead_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("pg: reply lost after commit, no read right") << QStringLiteral("pg");
+        QTest::newRow("mssql: reply lost after commit, no read right") << QStringLiteral("mssql");
+    }
+    void signInReplyLostWithoutRead()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(signin::addSignInFixture(db));
+        LoopbackProxy proxy(signin::linkPort(db));
+        QVERIFY(proxy.start());
+        QVERIFY(signin::addClerk(db, signin::Right::InsertOnly, proxy.port()));
+        Station s;
+        BoardSession& session = s.board.session();
+        QVERIFY(openAbsentList(s, 17, 20000));
+        QCOMPARE(gridNumbers(s.list), QStringList { QStringLiteral("002") });
+        const QString gh = QStringLiteral("002");
+        const QString name = QStringLiteral("李四");
+        const ManualSignIn& signIn = session.manualSignIn();
+        QVERIFY(signIn.cannotRead());
+        QCOMPARE(s.list.StatusLine->signInText(), ManualSignIn::cannotReadText());
+
+        // The statement as the drivers send it, up to its first parameter. PostgreSQL's driver
+        // has it prepared first: lost from the answer that says the row is in.
+        proxy.loseAnswersAfter(BoardQueries::manualSignIn().section(QLatin1Char('?'), 0, 0),
+            db.backend() == TestDatabase::Backend::PostgreSQL ? QByteArray("INSERT 0 1")
+                                                              : QByteArray());
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        QTRY_COMPARE_WITH_TIMEOUT(signin::manualRows(db, gh), 1, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.lostAnswerBytes() > 0, 15000);
+        QVERIFY2(signin::told().isEmpty(), qPrintable(signin::told().join(QLatin1Char('\n'))));
+        proxy.dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!signin::told().isEmpty(), 20000);
+        const QString reason = ManualSignIn::lookUpReason(ManualSignIn::Cause::Permission);
+        const QString unconfirmable = ManualSignIn::unconfirmableText(name, reason);
+        QCOMPARE(signin::told().first(), unconfirmable);
+        QVERIFY(unconfirmable.startsWith(QStringLiteral("“李四”的签到结果未知：") + reason));
+        QVERIFY(!unconfirmable.contains(QStringLiteral("刷新后")));
+        QVERIFY(signIn.unsettled(gh));
+        QCOMPARE(s.list.StatusLine->batch().stateOf(gh), SignInBatch::State::Unconfirmable);
+        // A tally and a look-up later: still unknown, the row out of this login's sight.
+        QVERIFY(runTally(s.board));
+        session.manualSignIn().retry();
+        QVERIFY(settle(s.board));
+        QVERIFY(signIn.unsettled(gh));
+        QCOMPARE(signin::told().last(), unconfirmable);
+        QVERIFY(!session.manualSignIns().contains(gh));
+
+        // Asked again: the question says the last outcome is not known; No writes nothing.
+        MessageBox::setNextAnswer(QMessageBox::Cancel);
+        s.list.Button2Click();
+        QVERIFY(settle(s.board));
+        QCOMPARE(MessageBox::history().size(), 2);
+        QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
+        QCOMPARE(signin::manualRows(db, gh), 1);
+        QVERIFY(signIn.unsettled(gh));
+        // Yes: the clerk confirmed a second row, and it is written.
+        QVERIFY(signInAndWait(s));
+        QCOMPARE(MessageBox::history().size(), 3);
+        QVERIFY(MessageBox::history().last().text.endsWith(SignInBatch::unknownLine()));
+        QTRY_COMPARE_WITH_TIMEOUT(signin::told().last(), ManualSignIn::writtenText(name), 20000);
+        QVERIFY(BoardDatabase::waitForStuckWorkers(30000));
+        QVERIFY(settle(s.board));
+        QCOMPARE(signin::manualRows(db, gh), 2);
+        QVERIFY(!signIn.unsettled(gh));
+        QCOMPARE(s.list.StatusLine->batch().stateOf(gh), SignInBatch::State::Written);
+        for (const QString& text : signin::told()) {
+            QVERIFY2(!text.contains(QStringLiteral("失败")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("没有写入")), qPrintable(text));
+        }
+        QVERIFY(criticalTexts().isEmpty());
     }
 
     // The database goes away while the clerk reads the question about two people (the table
@@ -1401,13 +1538,10 @@ private slots:
     {
         QFETCH(bool, stopServer);
         STATION_SETUP_DB(db);
-        QVERIFY(addFixture(db));
+        QVERIFY(signin::addSignInFixture(db));
         QVERIFY(db.addAttendee(17, QStringLiteral("004")));
         Station s;
-        s.board.session().database().setDeadline(2000);
-        QVERIFY(openMeeting(s.board, 17));
-        s.board.session().refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 17, 2000));
         QStringList numbers = gridNumbers(s.list);
         numbers.sort();
         QCOMPARE(numbers, QStringList({ QStringLiteral("002"), QStringLiteral("004") }));
@@ -1566,10 +1700,7 @@ private slots:
         QVERIFY(signin::writeLinkVia(db, proxy.port()));
         Station s;
         BoardSession& session = s.board.session();
-        session.database().setDeadline(20000);
-        QVERIFY(openMeeting(s.board, 18));
-        session.refreshTimer()->stop(); // the test drives the tally itself
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 18, 20000));
         const QString gh = QStringLiteral("002");
         const QString name = QStringLiteral("李四");
         const ManualSignIn& signIn = session.manualSignIn();
@@ -1579,12 +1710,9 @@ private slots:
         QVERIFY(process > 0);
 
         const bool pg = db.backend() == TestDatabase::Backend::PostgreSQL;
-        signin::TableLock tableLock(db);
-        signin::PersonLock personLock(db, gh);
-        if (pg)
-            QVERIFY2(tableLock.take(), qPrintable(tableLock.error()));
-        else
-            QVERIFY2(personLock.take(), qPrintable(personLock.error()));
+        signin::InsertHold hold(db, gh);
+        QVERIFY2(hold.take(signin::InsertHold::By::InsertLock) == signin::InsertHold::Result::Held,
+            qPrintable(hold.error()));
         MessageBox::setNextAnswer(QMessageBox::Ok);
         s.list.Button2Click();
         QTRY_COMPARE_WITH_TIMEOUT(signin::lockWaiters(db), 1, 15000);
@@ -1598,8 +1726,7 @@ private slots:
         session.manualSignIn().retry();
         QTest::qWait(500);
         QVERIFY(signIn.unsettled(gh));
-        tableLock.release();
-        personLock.release();
+        hold.release();
 
         // The cut session ends on the server, or goes on to its commit.
         QTRY_VERIFY_WITH_TIMEOUT(signin::manualRows(db, gh) == 1
@@ -1656,20 +1783,17 @@ private slots:
         const QString gh = QStringLiteral("002");
         const QString name = QStringLiteral("李四");
         const bool pg = db.backend() == TestDatabase::Backend::PostgreSQL;
-        signin::TableLock tableLock(db);
-        signin::PersonLock personLock(db, gh);
-        if (pg)
-            QVERIFY2(tableLock.take(), qPrintable(tableLock.error()));
-        else
-            QVERIFY2(personLock.take(), qPrintable(personLock.error()));
+        signin::InsertHold hold(db, gh);
+        QVERIFY2(hold.take(signin::InsertHold::By::InsertLock) == signin::InsertHold::Result::Held,
+            qPrintable(hold.error()));
 
         QProcess board;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("STATION_SIGNIN_CHILD"), gh);
         environment.insert(QStringLiteral("STATION_SIGNIN_WINDOW"),
-            QStringList { QDateTime(Day, QTime(0, 0)).toString(Qt::ISODate),
-                QDateTime(Day, QTime(23, 59)).toString(Qt::ISODate),
-                QDateTime(Day, QTime(23, 59, 59)).toString(Qt::ISODate) }
+            QStringList { signin::allDayStart().toString(Qt::ISODate),
+                signin::allDayEnd().toString(Qt::ISODate),
+                signin::allDayEnd().toString(Qt::ISODate) }
                 .join(QLatin1Char(',')));
         board.setProcessEnvironment(environment);
         board.setWorkingDirectory(QDir::currentPath());
@@ -1683,8 +1807,7 @@ private slots:
         QCOMPARE(board.exitStatus(), QProcess::CrashExit);
         // Killed before it knew anything (Windows writes the line with CR LF).
         QCOMPARE(QByteArray(said).replace("\r\n", "\n"), QByteArray("asked\n"));
-        tableLock.release();
-        personLock.release();
+        hold.release();
         if (pg)
             QTest::qWait(1000); // the server notices the session is gone
         else
@@ -1695,9 +1818,7 @@ private slots:
         // Started again.
         Station s;
         BoardSession& session = s.board.session();
-        QVERIFY(openMeeting(s.board, 18));
-        session.refreshTimer()->stop();
-        s.board.LB_WDRSClick();
+        QVERIFY(openAbsentList(s, 18));
         QCOMPARE(session.state().ads_result3.fieldText(QStringLiteral("GH")), gh);
         const QVariant note = s.list.DBGrid1->model()->headerData(0, Qt::Vertical, Qt::ToolTipRole);
         if (rows == 1) {
@@ -2128,6 +2249,30 @@ private:
                 [this] { signin::toldTexts() << list.StatusLine->signInText(); });
         }
     };
+
+    // The start the sign-in cases share: the statement deadline given (0 keeps the board's),
+    // the board on the meeting with its refresh stopped (the case drives the tallies itself)
+    // and its absent list open in the list window.
+    static bool openAbsentList(Station& s, int meeting, int deadline = 0)
+    {
+        if (deadline > 0)
+            s.board.session().database().setDeadline(deadline);
+        if (!openMeeting(s.board, meeting))
+            return false;
+        s.board.session().refreshTimer()->stop();
+        s.board.LB_WDRSClick();
+        return true;
+    }
+
+    // The clerk signs the selected rows in, answering the question with OK; true once the
+    // status line has said something more of it.
+    static bool signInAndWait(Station& s, int milliseconds = 20000)
+    {
+        const qsizetype said = signin::told().size();
+        MessageBox::setNextAnswer(QMessageBox::Ok);
+        s.list.Button2Click();
+        return QTest::qWaitFor([said] { return signin::told().size() > said; }, milliseconds);
+    }
 };
 
 int main(int argc, char* argv[])

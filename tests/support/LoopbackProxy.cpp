@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -34,6 +35,7 @@ public:
 
     std::atomic<int> mode { int(LoopbackProxy::Mode::Forward) };
     std::atomic<int> delayMs { 0 };
+    std::atomic<qint64> lost { 0 };
     std::atomic<quint16> m_port { 0 };
 
     QByteArray recorded(bool answers) const
@@ -53,6 +55,15 @@ public:
         }
     }
 
+    // From the next connection that sends one of these byte strings on, its answers are lost
+    // (from the first that holds answerMark, when given).
+    void loseAnswersAfter(const QList<QByteArray>& markers, const QByteArray& answerMark)
+    {
+        m_markers = markers;
+        m_answerMark = answerMark;
+        m_armed = !markers.isEmpty();
+    }
+
     void dropAll()
     {
         for (const Pair& p : m_pairs) {
@@ -62,6 +73,7 @@ public:
                 p.server->abort();
         }
         m_pairs.clear();
+        m_watches.clear();
     }
 
 private:
@@ -69,6 +81,14 @@ private:
     {
         QPointer<QTcpSocket> client;
         QPointer<QTcpSocket> server;
+    };
+    // What the client sent on a connection while a marker is armed (a marker may come in two
+    // reads), and whether the connection's answers are lost.
+    struct Watch
+    {
+        QByteArray sent;
+        bool watched = false; // the client sent the marker
+        bool deaf = false;
     };
 
     void accept()
@@ -104,6 +124,23 @@ private:
         const QByteArray bytes = from->readAll();
         if (bytes.isEmpty())
             return;
+        Watch& watch = m_watches[answer ? to : from];
+        if (!answer && m_armed) {
+            watch.sent += bytes;
+            for (const QByteArray& marker : std::as_const(m_markers)) {
+                if (watch.sent.contains(marker)) {
+                    watch.watched = true;
+                    m_armed = false;
+                }
+            }
+        }
+        if (answer && watch.watched && (m_answerMark.isEmpty() || bytes.contains(m_answerMark)))
+            watch.deaf = true;
+        if (answer && watch.deaf) {
+            // The server answered; the answer goes nowhere.
+            lost += bytes.size();
+            return;
+        }
         {
             const QMutexLocker lock(&m_recordMutex);
             (answer ? m_fromServer : m_fromClients) += bytes;
@@ -122,6 +159,11 @@ private:
     quint16 m_target;
     QTcpServer* m_server = nullptr;
     QList<Pair> m_pairs;
+    // By the client's socket.
+    QMap<const QTcpSocket*, Watch> m_watches;
+    QList<QByteArray> m_markers;
+    QByteArray m_answerMark;
+    bool m_armed = false;
     mutable QMutex m_recordMutex;
     QByteArray m_fromClients;
     QByteArray m_fromServer;
@@ -169,6 +211,22 @@ void LoopbackProxy::dropAll()
 {
     QMetaObject::invokeMethod(
         m_core, [core = m_core] { core->dropAll(); }, Qt::BlockingQueuedConnection);
+}
+
+void LoopbackProxy::loseAnswersAfter(const QString& statementText, const QByteArray& answerText)
+{
+    const QByteArray utf16(reinterpret_cast<const char*>(statementText.utf16()),
+        statementText.size() * qsizetype(sizeof(char16_t)));
+    const QList<QByteArray> markers { statementText.toUtf8(), utf16 };
+    QMetaObject::invokeMethod(
+        m_core,
+        [core = m_core, markers, answerText] { core->loseAnswersAfter(markers, answerText); },
+        Qt::BlockingQueuedConnection);
+}
+
+qint64 LoopbackProxy::lostAnswerBytes() const
+{
+    return m_core->lost.load();
 }
 
 QByteArray LoopbackProxy::clientBytes() const
