@@ -12,6 +12,7 @@
 
 class ArrivalLines;
 class CentralArea;
+class FontReport;
 class GradientPanel;
 class LogoImage;
 class MeetingSelector;
@@ -93,6 +94,8 @@ private:
     void showTally(const BoardSession::Tally& tally);
     // The status line and, while a fault marker shows, the stale counts and lists dimmed; run
     // when the session's state changes and on every clock tick, as the words follow the time.
+    // For a minute after the lists' names first hold characters no font shows, the line names
+    // them instead of the sign-in window's words; a fault marker goes before it.
     void showConnectionState();
     void showClock();
     // Puts the startup meeting's item in the selector and selects it as a pick does.
@@ -109,6 +112,8 @@ private:
     // The reports of a fault still open (ErrorReport::showUntilCleared), closed when it clears.
     QList<int> m_faultReports;
     QString m_shownMeetingText; // the selector's text of the meeting on the board
+    // The characters of the lists' names no installed font shows, for the status line.
+    std::unique_ptr<FontReport> m_fontReport;
 
     // Regions
     GradientPanel* m_header = nullptr;
