@@ -159,6 +159,7 @@ void TForm1::applyLayout()
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
     m_central->place(layout);
+    placeStatusLine(layout);
 
     // Type, line heights and the logo follow the scale.
     DesignType::scale(this, layout);
@@ -168,6 +169,16 @@ void TForm1::applyLayout()
     for (int i = 0; i < CBName->count(); ++i)
         CBName->setItemData(i, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
     showProportion();
+}
+
+void TForm1::placeStatusLine(const BoardLayout& layout)
+{
+    // The font line is longer than the sign-in window's words: while it shows it takes the
+    // mode's place too, so its names stay readable.
+    Label4->setGeometry(m_fontLineShown ? layout.rect(E::Status).united(layout.rect(E::Mode))
+                                        : layout.rect(E::Status));
+    Label5->setVisible(!m_fontLineShown);
+    m_rule1->setVisible(!m_fontLineShown);
 }
 
 void TForm1::showProportion()
@@ -383,6 +394,10 @@ void TForm1::showConnectionState()
                                              : QColor(Qt::black);
     Label4->setText(fontLine.isEmpty() ? m_session->statusText(at) : fontLine);
     Label4->setShade(shade, shade);
+    if (m_fontLineShown != !fontLine.isEmpty()) {
+        m_fontLineShown = !fontLine.isEmpty();
+        placeStatusLine(BoardLayout(size()));
+    }
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
     const bool dimmed = m_session->stale();

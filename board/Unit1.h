@@ -11,6 +11,7 @@
 #include <memory>
 
 class ArrivalLines;
+class BoardLayout;
 class CentralArea;
 class FontReport;
 class GradientPanel;
@@ -100,7 +101,10 @@ private:
     void showClock();
     // Puts the startup meeting's item in the selector and selects it as a pick does.
     void selectStartupRow(int row);
+    // The status line in its place: with the mode's place too while the font line shows.
+    void placeStatusLine(const BoardLayout& layout);
     // The proportion strip after the counts changed or moved.
+
     void showProportion();
 
     BoardSession* m_session = nullptr;
@@ -114,6 +118,7 @@ private:
     QString m_shownMeetingText; // the selector's text of the meeting on the board
     // The characters of the lists' names no installed font shows, for the status line.
     std::unique_ptr<FontReport> m_fontReport;
+    bool m_fontLineShown = false;
 
     // Regions
     GradientPanel* m_header = nullptr;

@@ -29,6 +29,12 @@ QString characterText(char32_t c)
     return QString::fromUcs4(&c, 1);
 }
 
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+")
+        + QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace
 
 FontGaps FontGaps::find(const QList<Person>& people, const Shows& shows)
@@ -81,21 +87,37 @@ QString FontGaps::statusLine() const
         return QString();
     QStringList names;
     for (int i = 0; i < m_people.size() && i < NamedInLine; ++i)
-        names << m_people.at(i).name;
+        names << shownName(m_people.at(i).name);
     QString who = names.join(QStringLiteral("、"));
     if (m_people.size() > NamedInLine)
         who += QStringLiteral("等 %1 人").arg(m_people.size());
+    QStringList points;
+    for (const char32_t c : m_characters)
+        points << codePoint(c);
+    const QString characters = points.join(QLatin1Char(' '));
     if (m_people.isEmpty())
-        return QStringLiteral("字体缺字：%1").arg(charactersText());
-    return QStringLiteral("字体缺字：%1（%2的姓名无法完整显示）").arg(charactersText(), who);
+        return QStringLiteral("字体缺字：%1").arg(characters);
+    return QStringLiteral("字体缺字：%1（%2的姓名无法完整显示）").arg(characters, who);
+}
+
+QString FontGaps::shownName(const QString& name) const
+{
+    QString shown;
+    const QList<uint> characters = name.toUcs4();
+    for (const uint u : characters) {
+        if (m_characters.contains(char32_t(u)))
+            shown += Missing;
+        else
+            shown += characterText(char32_t(u));
+    }
+    return shown;
 }
 
 QString FontGaps::logLine() const
 {
     QStringList points;
     for (const char32_t c : m_characters)
-        points << QStringLiteral("%1 U+%2").arg(characterText(c),
-            QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        points << characterText(c) + QLatin1Char(' ') + codePoint(c);
     QStringList who;
     for (const Person& p : m_people)
         who << (p.gh.isEmpty() ? p.name : QStringLiteral("%1 (%2)").arg(p.name, p.gh));

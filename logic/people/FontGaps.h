@@ -31,9 +31,14 @@ public:
 
     // "镕 喆 堃"
     QString charactersText() const;
-    // The board's status line: "字体缺字：镕 喆 堃（陈镕、王喆等 3 人的姓名无法完整显示）"; with
-    // one or two people both names and no count. Empty without gaps.
+    // The board's status line, which cannot draw the characters it names either: their code
+    // points, and the names with a box in their place, "字体缺字：U+9555 U+5586 U+5803（陈□、
+    // 王□等 3 人的姓名无法完整显示）"; with one or two people both names and no count. Empty
+    // without gaps.
     QString statusLine() const;
+    // A name with each missing character as the box.
+    QString shownName(const QString& name) const;
+    static constexpr QChar Missing = QChar(0x25A1); // □
     // The log's line: the characters with their code points, and every person with the number.
     QString logLine() const;
 

@@ -7,6 +7,7 @@
 // says so as before and no line repeats it.
 #include "board/Unit1.h"
 #include "data/StationLog.h"
+#include "logic/layout/BoardLayout.h"
 #include "logic/people/FontGaps.h"
 #include "tests/support/BoardDriver.h"
 #include "tests/support/BoxThreadWatch.h"
@@ -76,9 +77,9 @@ struct FontLine
 };
 bool parseFontLine(const QString& line, FontLine* parsed)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^字体缺字：(\\S(?: \\S)*)（([^、（）等]+(?:、[^、（）等]+)?)(?:等 (\\d+) "
-                       "人)?的姓名无法完整显示）$"));
+    static const QRegularExpression form(QStringLiteral(
+        "^字体缺字：(U\\+[0-9A-F]{4,5}(?: U\\+[0-9A-F]{4,5})*)"
+        "（([^、（）等]+(?:、[^、（）等]+)?)(?:等 (\\d+) 人)?的姓名无法完整显示）$"));
     const QRegularExpressionMatch m = form.match(line);
     if (!m.hasMatch())
         return false;
@@ -205,21 +206,28 @@ private slots:
         const QString shown = labelText(board, "Label4");
         QVERIFY2(parseFontLine(shown, &line), qPrintable(shown));
         QCOMPARE(line.characters,
-            QSet<QString>({ QStringLiteral("镕"), QStringLiteral("喆"), QStringLiteral("堃") }));
+            QSet<QString>(
+                { QStringLiteral("U+9555"), QStringLiteral("U+5586"), QStringLiteral("U+5803") }));
         QCOMPARE(line.people, 4);
         QCOMPARE(line.names.size(), FontGaps::NamedInLine);
-        const QSet<QString> holders { QStringLiteral("陈镕"), QStringLiteral("王喆"),
-            QStringLiteral("李堃"), QStringLiteral("刘镕") };
+        // The names with a box for each missing character, which the line cannot draw either.
+        const QSet<QString> holders { QStringLiteral("陈□"), QStringLiteral("王□"),
+            QStringLiteral("李□"), QStringLiteral("刘□") };
         for (const QString& name : std::as_const(line.names))
             QVERIFY2(holders.contains(name), qPrintable(name));
         QVERIFY(line.names.at(0) != line.names.at(1));
+        // The line takes the mode's place too while it shows.
+        const ShadedLabel* mode = child<ShadedLabel>(board, "Label5");
+        const int narrow = BoardLayout(board.size()).rect(BoardLayout::Element::Status).width();
+        QVERIFY(!mode->isVisible());
+        QVERIFY(child<ShadedLabel>(board, "Label4")->width() > narrow);
         // One log line for the set, with every person and number.
         QCOMPARE(fontLog.size(), 1);
         const QStringList parts { QStringLiteral("U+9555"), QStringLiteral("U+5586"),
             QStringLiteral("U+5803"), QStringLiteral("陈镕 (001)"), QStringLiteral("王喆 (002)"),
             QStringLiteral("李堃 (003)"), QStringLiteral("刘镕 (005)") };
-        for (const QString& part : parts)
-            QVERIFY2(fontLog.at(0).contains(part), qPrintable(fontLog.at(0)));
+        for (const QString& piece : parts)
+            QVERIFY2(fontLog.at(0).contains(piece), qPrintable(fontLog.at(0)));
         QVERIFY(!fontLog.at(0).contains(QStringLiteral("张三")));
 
         // Further tallies of the same set log nothing more; the line stays within its minute.
@@ -257,6 +265,8 @@ private slots:
         board.Timer1Timer();
         QVERIFY(settle(board));
         QCOMPARE(labelText(board, "Label4"), signInWords(board));
+        QVERIFY(mode->isVisible());
+        QCOMPARE(child<ShadedLabel>(board, "Label4")->width(), narrow);
         QVERIFY(runTally(board));
         QCOMPARE(labelText(board, "Label4"), signInWords(board));
         QCOMPARE(fontLog.size(), 1);

@@ -48,26 +48,28 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("nobody lacks") << People { Hall.at(2) } << QString();
         QTest::newRow("one person") << People { Hall.at(0), Hall.at(2) }
-                                    << QStringLiteral("字体缺字：镕（陈镕的姓名无法完整显示）");
+                                    << QStringLiteral("字体缺字：U+9555（陈□的姓名无法完整显示）");
         QTest::newRow("two people") << People { Hall.at(0),
-            Hall.at(1) } << QStringLiteral("字体缺字：镕 喆（陈镕、王喆的姓名无法完整显示）");
+            Hall.at(1) } << QStringLiteral("字体缺字：U+9555 U+5586（陈□、王□的姓名无法完整显示）");
         QTest::newRow("three people, two named")
-            << Hall << QStringLiteral("字体缺字：镕 喆 堃（陈镕、王喆等 3 人的姓名无法完整显示）");
+            << Hall
+            << QStringLiteral(
+                   "字体缺字：U+9555 U+5586 U+5803（陈□、王□等 3 人的姓名无法完整显示）");
         // The expected list and the absent list both hold 陈镕: one person.
         QTest::newRow("one person in two lists") << People { Hall.at(0), Hall.at(1),
-            Hall.at(0) } << QStringLiteral("字体缺字：镕 喆（陈镕、王喆的姓名无法完整显示）");
+            Hall.at(0) } << QStringLiteral("字体缺字：U+9555 U+5586（陈□、王□的姓名无法完整显示）");
         QTest::newRow("a character twice, in two people")
             << People { Hall.at(0), { QStringLiteral("005"), QStringLiteral("刘镕") }, Hall.at(0) }
-            << QStringLiteral("字体缺字：镕（陈镕、刘镕的姓名无法完整显示）");
+            << QStringLiteral("字体缺字：U+9555（陈□、刘□的姓名无法完整显示）");
         // Without employee numbers the names tell people apart.
         QTest::newRow("no numbers")
             << People { { QString(), QStringLiteral("陈镕") },
                    { QString(), QStringLiteral("陈镕") }, { QString(), QStringLiteral("赵镕") } }
-            << QStringLiteral("字体缺字：镕（陈镕、赵镕的姓名无法完整显示）");
+            << QStringLiteral("字体缺字：U+9555（陈□、赵□的姓名无法完整显示）");
         // Blanks around a name and inside it are no characters of a font.
         QTest::newRow("blanks") << People {
             { QStringLiteral(" 006 "), QStringLiteral(" 王 喆\t") }
-        } << QStringLiteral("字体缺字：喆（王 喆的姓名无法完整显示）");
+        } << QStringLiteral("字体缺字：U+5586（王 □的姓名无法完整显示）");
     }
     void statusLine()
     {
@@ -86,6 +88,7 @@ private slots:
             = gapsOf({ { QStringLiteral("007"), QStringLiteral("吉") + rare } }, rare);
         QCOMPARE(gaps.characters(), QList<char32_t>({ U'\U00020BB7' }));
         QCOMPARE(gaps.charactersText(), rare);
+        QCOMPARE(gaps.statusLine(), QStringLiteral("字体缺字：U+20BB7（吉□的姓名无法完整显示）"));
         QVERIFY2(gaps.logLine().contains(QStringLiteral("U+20BB7")), qPrintable(gaps.logLine()));
     }
 
