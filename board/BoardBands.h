@@ -1,6 +1,8 @@
 // The board's header and status bar built: their panels, fixed texts, colours and type.
 #pragma once
 
+#include <QColor>
+
 class GradientPanel;
 class LogoImage;
 class MeetingSelector;
@@ -34,6 +36,10 @@ struct StatusBar
     QFrame* rule2 = nullptr;
     ShadedLabel* LB_SJ = nullptr; // the clock
 };
+
+// The status line's colour while it names characters no font shows: a dark amber, apart from
+// the red of a fault and the black of the sign-in window's words.
+inline const QColor FontReportInk(0x8A, 0x4B, 0x00);
 
 Header buildHeader(QWidget* board);
 StatusBar buildStatusBar(QWidget* board);

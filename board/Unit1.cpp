@@ -5,6 +5,7 @@
 #include "board/BoardBands.h"
 #include "board/CentralArea.h"
 #include "board/DesignType.h"
+#include "board/FontReport.h"
 #include "board/LogoImage.h"
 #include "board/MeetingSelector.h"
 #include "board/StaleLook.h"
@@ -43,6 +44,8 @@ TForm1::TForm1(QWidget* parent)
     m_clock = [] { return QDateTime::currentDateTime(); };
     // First of the children, so it goes before the widgets it reports to.
     m_session = new BoardSession(this);
+    m_fontReport = std::make_unique<FontReport>(
+        *m_session, StationFont::covers(StationFont::chineseSample()));
     // Until a meeting is chosen the clock runs on a timer of its own, so the board is seen to
     // be alive; Timer1 keeps its own rules.
     m_clockTimer = new QTimer(this);
@@ -156,6 +159,7 @@ void TForm1::applyLayout()
     for (const auto& [widget, element] : places)
         widget->setGeometry(layout.rect(element));
     m_central->place(layout);
+    placeStatusLine(layout);
 
     // Type, line heights and the logo follow the scale.
     DesignType::scale(this, layout);
@@ -165,6 +169,16 @@ void TForm1::applyLayout()
     for (int i = 0; i < CBName->count(); ++i)
         CBName->setItemData(i, QSize(0, m_selectorItemHeight), Qt::SizeHintRole);
     showProportion();
+}
+
+void TForm1::placeStatusLine(const BoardLayout& layout)
+{
+    // The font line is longer than the sign-in window's words: while it shows it takes the
+    // mode's place too, so its names stay readable.
+    Label4->setGeometry(m_fontLineShown ? layout.rect(E::Status).united(layout.rect(E::Mode))
+                                        : layout.rect(E::Status));
+    Label5->setVisible(!m_fontLineShown);
+    m_rule1->setVisible(!m_fontLineShown);
 }
 
 void TForm1::showProportion()
@@ -216,9 +230,15 @@ void TForm1::wireSession()
         showConnectionState(); // the call to choose a meeting
     });
     connect(s, &BoardSession::startupMeetingFound, this, &TForm1::selectStartupRow);
+    // The lists' names are looked at before the status line that may name them is set.
+    connect(s, &BoardSession::meetingSelected, this, [this] { m_fontReport->scan(); });
     connect(s, &BoardSession::meetingSelected, this, &TForm1::showMeeting);
     connect(s, &BoardSession::selectionRefused, this, &TForm1::restoreSelectorText);
     connect(s, &BoardSession::tallyShown, this, &TForm1::showTally);
+    connect(s, &BoardSession::tallyShown, this, [this] {
+        m_fontReport->scan();
+        showConnectionState();
+    });
     connect(s, &BoardSession::connectionStateChanged, this, &TForm1::showConnectionState);
     connect(s, &BoardSession::ticked, this, &TForm1::showClock);
 }
@@ -368,9 +388,16 @@ void TForm1::showTally(const BoardSession::Tally& tally)
 void TForm1::showConnectionState()
 {
     const QDateTime at = now();
-    const QColor shade = m_session->statusWarns() ? QColor(Qt::red) : QColor(Qt::black);
-    Label4->setText(m_session->statusText(at));
+    const QString fontLine = m_fontReport->line(at, !m_session->faultMarker().isEmpty());
+    const QColor shade = !fontLine.isEmpty() ? BoardBands::FontReportInk
+        : m_session->statusWarns()           ? QColor(Qt::red)
+                                             : QColor(Qt::black);
+    Label4->setText(fontLine.isEmpty() ? m_session->statusText(at) : fontLine);
     Label4->setShade(shade, shade);
+    if (m_fontLineShown != !fontLine.isEmpty()) {
+        m_fontLineShown = !fontLine.isEmpty();
+        placeStatusLine(BoardLayout(size()));
+    }
     // What a failed read left on the board is dimmed while the marker says so; the marker keeps
     // its own look.
     const bool dimmed = m_session->stale();

@@ -11,7 +11,9 @@
 #include <memory>
 
 class ArrivalLines;
+class BoardLayout;
 class CentralArea;
+class FontReport;
 class GradientPanel;
 class LogoImage;
 class MeetingSelector;
@@ -93,11 +95,16 @@ private:
     void showTally(const BoardSession::Tally& tally);
     // The status line and, while a fault marker shows, the stale counts and lists dimmed; run
     // when the session's state changes and on every clock tick, as the words follow the time.
+    // For a minute after the lists' names first hold characters no font shows, the line names
+    // them instead of the sign-in window's words; a fault marker goes before it.
     void showConnectionState();
     void showClock();
     // Puts the startup meeting's item in the selector and selects it as a pick does.
     void selectStartupRow(int row);
+    // The status line in its place: with the mode's place too while the font line shows.
+    void placeStatusLine(const BoardLayout& layout);
     // The proportion strip after the counts changed or moved.
+
     void showProportion();
 
     BoardSession* m_session = nullptr;
@@ -109,6 +116,9 @@ private:
     // The reports of a fault still open (ErrorReport::showUntilCleared), closed when it clears.
     QList<int> m_faultReports;
     QString m_shownMeetingText; // the selector's text of the meeting on the board
+    // The characters of the lists' names no installed font shows, for the status line.
+    std::unique_ptr<FontReport> m_fontReport;
+    bool m_fontLineShown = false;
 
     // Regions
     GradientPanel* m_header = nullptr;

@@ -4,3 +4,4 @@
 
 Q_LOGGING_CATEGORY(lcStationDatabase, "station.database")
 Q_LOGGING_CATEGORY(lcStationListWindow, "station.listwindow")
+Q_LOGGING_CATEGORY(lcStationFont, "station.font")

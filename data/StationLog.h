@@ -8,3 +8,5 @@
 Q_DECLARE_LOGGING_CATEGORY(lcStationDatabase)
 // "station.listwindow": the person list window hidden or minimised without being closed.
 Q_DECLARE_LOGGING_CATEGORY(lcStationListWindow)
+// "station.font": characters of people's names that no installed font shows, once per set.
+Q_DECLARE_LOGGING_CATEGORY(lcStationFont)

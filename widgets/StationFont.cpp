@@ -36,10 +36,15 @@ QFont StationFont::font(Face face, int pixelSize, bool bold)
     return f;
 }
 
+QList<QFont> StationFont::nameFonts()
+{
+    return { font(Face::Hei, 20, true), font(Face::YaHei, 20, true), font(Face::Song, 16) };
+}
+
 QString StationFont::chineseSample()
 {
     return QStringLiteral("会议名称地点日期开始时间应到实到人数还未签到公出请假位人员列表导出数据"
-                          "手动签到工号姓名部门镕喆堃");
+                          "手动签到工号姓名部门");
 }
 
 bool StationFont::covers(const QString& text)

@@ -16,7 +16,11 @@ public:
     static QFont font(Face face, int pixelSize, bool bold = false);
     static QStringList families(Face face);
 
-    // A sample of the board's Chinese texts: its labels' words and rare characters of names.
+    // The faces people's names are set in: the board's lists and lines, the list window's grid.
+    static QList<QFont> nameFonts();
+
+    // A sample of the board's Chinese texts: its labels' words. A font that shows these shows
+    // the board; a rare character of a name it lacks is the font report's (FontReport).
     static QString chineseSample();
     // Whether the installed fonts show every character of the text: a station face, one of
     // its fallbacks or any font the system falls back to.
