@@ -20,7 +20,10 @@ public:
     // Looks at the session's lists again (after a tally or a selection).
     void scan();
     // The status line's font line at now, empty when there is none (FontNotice::line).
-    QString line(const QDateTime& now, bool faultShown) { return m_notice.line(now, faultShown); }
+    QString line(const QDateTime& now, bool warningShown)
+    {
+        return m_notice.line(now, warningShown);
+    }
     const FontGaps& gaps() const { return m_notice.gaps(); }
 
 private:

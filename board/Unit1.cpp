@@ -388,7 +388,9 @@ void TForm1::showTally(const BoardSession::Tally& tally)
 void TForm1::showConnectionState()
 {
     const QDateTime at = now();
-    const QString fontLine = m_fontReport->line(at, !m_session->faultMarker().isEmpty());
+    // A warning of the status line (a fault marker, a meeting without devices) goes first: the
+    // font line waits for it.
+    const QString fontLine = m_fontReport->line(at, m_session->statusWarns());
     const QColor shade = !fontLine.isEmpty() ? BoardBands::FontReportInk
         : m_session->statusWarns()           ? QColor(Qt::red)
                                              : QColor(Qt::black);

@@ -41,11 +41,11 @@ bool FontNotice::update(const FontGaps& gaps)
     return true;
 }
 
-QString FontNotice::line(const QDateTime& now, bool faultShown)
+QString FontNotice::line(const QDateTime& now, bool warningShown)
 {
     if (m_showing && m_lastAsked.isValid())
         m_shown += std::max<qint64>(0, m_lastAsked.msecsTo(now));
     m_lastAsked = now;
-    m_showing = !faultShown && !m_gaps.isEmpty() && m_shown < ShownMilliseconds;
+    m_showing = !warningShown && !m_gaps.isEmpty() && m_shown < ShownMilliseconds;
     return m_showing ? m_gaps.statusLine() : QString();
 }

@@ -31,11 +31,12 @@ public:
     bool update(const FontGaps& gaps);
     const FontGaps& gaps() const { return m_gaps; }
 
-    // The status line at now: the gaps' line during its minute, empty otherwise. A fault marker
-    // goes first: while faultShown the line waits and its minute stands still, so the whole
+    // The status line at now: the gaps' line during its minute, empty otherwise. A warning of the
+    // status line (a fault marker, "本会议没有签到设备")
+    // goes first: while warningShown the line waits and its minute stands still, so the whole
     // minute is seen once the fault clears. Asked on every clock tick, each asking counts the
     // time since the previous one to the minute when the line showed then.
-    QString line(const QDateTime& now, bool faultShown);
+    QString line(const QDateTime& now, bool warningShown);
 
 private:
     FontGaps m_gaps;
