@@ -7,12 +7,12 @@
 
 #include <optional>
 
-inline std::optional<TallyResult> tallyOnce(Connection& connection, int meeting,
-    const RowTable& expected, const RowTable& leave, const QString& deviceList,
-    const QDateTime& start, const QDateTime& end, QString* error)
+inline std::optional<TallyResult> tallyOnce(Connection& connection, const RowTable& expected,
+    const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end,
+    QString* error)
 {
     try {
-        return AttendanceTally::run(connection, meeting, expected, leave, deviceList, start, end);
+        return AttendanceTally::run(connection, expected, leave, deviceList, start, end);
     } catch (const JobFailed& e) {
         *error = e.failure.text;
     } catch (const StationError& e) {

@@ -285,7 +285,7 @@ void BM_TallyItself(benchmark::State& state)
     const QDate today = QDate::currentDate();
     QString error;
     for (auto _ : state) {
-        auto result = tallyOnce(connection, MeetingNumber, expected, leave, QStringLiteral("11,12"),
+        auto result = tallyOnce(connection, expected, leave, QStringLiteral("11,12"),
             QDateTime(today, QTime(0, 1)), QDateTime(today, QTime(23, 59)), &error);
         if (!result) {
             state.SkipWithError(qPrintable(error));
@@ -668,9 +668,8 @@ void BM_PgTallyRun(benchmark::State& state)
     int arrived = 0;
     QString error;
     for (auto _ : state) {
-        auto result
-            = tallyOnce(*t.connection, MeetingNumber, expected, leave, QStringLiteral("11, 12, 13"),
-                QDateTime(PgDay, QTime(8, 0)), QDateTime(PgDay, QTime(9, 30)), &error);
+        auto result = tallyOnce(*t.connection, expected, leave, QStringLiteral("11, 12, 13"),
+            QDateTime(PgDay, QTime(8, 0)), QDateTime(PgDay, QTime(9, 30)), &error);
         if (!result) {
             state.SkipWithError(qPrintable(error));
             break;

@@ -36,6 +36,7 @@
 #include "logic/db/BoardDatabase.h"
 #include "logic/db/BoardQueries.h"
 #include "logic/session/BoardSession.h"
+#include "logic/tally/ArrivalTimes.h"
 #include "logic/tally/AttendanceTally.h"
 #include "logic/tally/SwiperMerge.h"
 #include "tests/support/TestDatabase.h"
@@ -378,13 +379,19 @@ struct CostFigures
     double sinceWallMs = -1;
     int fullRows = 0;
     int sinceRows = 0;
-    // The sign-in statement alone, server CPU per run: reading every swiper at the readers (the
-    // statement before it was narrowed to the meeting's register) and the register's people
-    // only, over the whole window and over an incremental read's stretch.
-    double everyoneFullMs = -1;
-    double registeredFullMs = -1;
-    double everyoneSinceMs = -1;
-    double registeredSinceMs = -1;
+    // The incremental read alone, server CPU per run and rows, from where a refresh starts now
+    // (LookBackSeconds before the latest swipe seen) and from where it started before (120 s
+    // before the latest first swipe counted).
+    double sinceNowMs = -1;
+    double sinceBeforeMs = -1;
+    int sinceNowRows = 0;
+    int sinceBeforeRows = 0;
+    QString sinceNowFrom;
+    QString sinceBeforeFrom;
+    // The least a statement costs the server (select 1) and the manual sign-ins' read that
+    // every refresh makes as well.
+    double floorMs = -1;
+    double manualMs = -1;
     QString note;
 };
 
@@ -401,9 +408,9 @@ public:
     bool applyIndexes(const QString& set, QString* error);
     FleetFigures fleet(int boards, const QString& set);
     CostFigures cost(const QString& set);
-    // The server CPU of one run of the sign-in statement (every swiper or the register's people)
-    // from a moment to the window's end.
-    double statementCost(bool registered, const QDateTime& from, int runs);
+    // The server CPU of one run of a statement (and the rows it gave).
+    double statementCost(
+        const QString& statement, const QVariantList& values, int runs, int* rows = nullptr);
     void printPlans();
 
 private:
@@ -805,8 +812,7 @@ CostFigures EngineBench::cost(const QString& set)
     QString error;
     std::optional<TallyResult> base;
     auto full = [&] {
-        base = tallyOnce(
-            *m_cost, MeetingNumber, m_expected, m_leave, Devices, WindowStart, WindowEnd, &error);
+        base = tallyOnce(*m_cost, m_expected, m_leave, Devices, WindowStart, WindowEnd, &error);
         return base.has_value();
     };
     if (!full()) {
@@ -825,8 +831,8 @@ CostFigures EngineBench::cost(const QString& set)
     RowTable fresh;
     auto since = [&] {
         try {
-            AttendanceTally::runSince(*m_cost, MeetingNumber, m_expected, m_leave, Devices,
-                WindowStart, WindowEnd, counted, m_since, &fresh);
+            AttendanceTally::runSince(*m_cost, m_expected, m_leave, Devices, WindowStart, WindowEnd,
+                counted, m_since, &fresh);
             return true;
         } catch (const JobFailed& e) {
             error = e.failure.text;
@@ -845,29 +851,46 @@ CostFigures EngineBench::cost(const QString& set)
     for (int i = 0; i < m_options.sinceRuns && since(); ++i) { }
     f.sinceWallMs = double(wall.elapsed()) / m_options.sinceRuns;
     f.sinceCpuMs = (cpu() - cpu0) * 1000 / m_options.sinceRuns;
-    f.everyoneFullMs = statementCost(false, WindowStart, m_options.fullRuns);
-    f.registeredFullMs = statementCost(true, WindowStart, m_options.fullRuns);
-    f.everyoneSinceMs = statementCost(false, m_since, m_options.sinceRuns);
-    f.registeredSinceMs = statementCost(true, m_since, m_options.sinceRuns);
+    {
+        QVariantList devices = AttendanceTally::deviceValues(Devices);
+        const QString statement = AttendanceTally::signInQuery(int(devices.size()));
+        // The latest first swipe counted, where the read started from before.
+        StoredTime latestFirst;
+        const int first = counted.fieldIndex(AttendanceTally::SignInTimeField);
+        for (int r = 0; first >= 0 && r < counted.recordCount(); ++r) {
+            const StoredTime t = ArrivalTimes::fromValue(counted.value(r, first));
+            if (t.isValid() && (!latestFirst.isValid() || t > latestFirst))
+                latestFirst = t;
+        }
+        const QDateTime before = latestFirst.toDateTime().addSecs(-120);
+        for (const auto& [from, ms, rows, text] :
+            { std::tuple { m_since, &f.sinceNowMs, &f.sinceNowRows, &f.sinceNowFrom },
+                std::tuple { before, &f.sinceBeforeMs, &f.sinceBeforeRows, &f.sinceBeforeFrom } }) {
+            QVariantList values = devices;
+            values << from << Connection::upTo(WindowEnd);
+            *ms = statementCost(statement, values, m_options.sinceRuns, rows);
+            *text = from.time().toString(QStringLiteral("HH:mm:ss"));
+        }
+    }
+    f.floorMs = statementCost(QStringLiteral("select 1 as one"), {}, m_options.sinceRuns);
+    f.manualMs = statementCost(BoardQueries::manualSignInsBetween(),
+        { WindowStart, Connection::upTo(WindowEnd) }, m_options.sinceRuns);
     if (!error.isEmpty())
         f.note = error;
     return f;
 }
 
-double EngineBench::statementCost(bool registered, const QDateTime& from, int runs)
+double EngineBench::statementCost(
+    const QString& statement, const QVariantList& values, int runs, int* rows)
 {
-    QVariantList values = AttendanceTally::deviceValues(Devices);
-    const QString statement = AttendanceTally::signInQuery(
-        int(values.size()), AttendanceTally::Shape::Grouped, registered);
-    values << from << Connection::upTo(WindowEnd);
-    if (registered)
-        values << MeetingNumber;
-    RowTable rows;
-    if (!OpenSql(*m_cost, rows, statement, values))
+    RowTable table;
+    if (!OpenSql(*m_cost, table, statement, values))
         return -1;
+    if (rows)
+        *rows = table.recordCount();
     const double cpu0 = cpu();
     for (int i = 0; i < runs; ++i) {
-        if (!OpenSql(*m_cost, rows, statement, values))
+        if (!OpenSql(*m_cost, table, statement, values))
             return -1;
     }
     return (cpu() - cpu0) * 1000 / runs;
@@ -878,38 +901,31 @@ double EngineBench::statementCost(bool registered, const QDateTime& from, int ru
 // the TDS server gives its estimated plan (babelfish_showplan_all).
 void EngineBench::printPlans()
 {
-    const QVariantList devices = AttendanceTally::deviceValues(Devices);
-    const QString statement
-        = AttendanceTally::signInQuery(int(devices.size()), AttendanceTally::Shape::Grouped, true);
+    QVariantList devices = AttendanceTally::deviceValues(Devices);
+    const QString statement = AttendanceTally::signInQuery(int(devices.size()));
     const bool pg = m_backend == Backend::PostgreSQL;
     for (const auto& [what, from] :
         { std::pair { "full read", WindowStart }, std::pair { "incremental read", m_since } }) {
         std::printf("\n%s, %s from %s:\n", engineName(m_backend), what,
             qPrintable(from.toString(Qt::ISODate)));
-        QSqlDatabase db = m_cost->database();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!pg)
-            q.exec(QStringLiteral("set babelfish_showplan_all on"));
-        if (q.prepare(pg ? QStringLiteral("explain (analyze, buffers) ") + statement : statement)) {
-            int i = 0;
-            for (const QVariant& d : devices)
-                q.bindValue(i++, d);
-            q.bindValue(i++, m_cost->bindValue(from));
-            q.bindValue(i++, m_cost->bindValue(WindowEnd));
-            q.bindValue(i++, MeetingNumber);
-            if (q.exec()) {
-                while (q.next())
-                    std::printf("    %s\n", qPrintable(q.value(0).toString()));
-            } else {
-                std::printf("    %s\n", qPrintable(q.lastError().text()));
-            }
+        // Through the connection, as the board binds its values (the date-times in the column's
+        // type on the TDS server).
+        QVariantList values = devices;
+        values << from << Connection::upTo(WindowEnd);
+        RowTable plan(QStringLiteral("plan"));
+        bool ok = false;
+        if (pg) {
+            ok = OpenSql(
+                *m_cost, plan, QStringLiteral("explain (analyze, buffers) ") + statement, values);
+        } else {
+            ok = ExecuteSql(*m_cost, QStringLiteral("set babelfish_showplan_all on"))
+                && OpenSql(*m_cost, plan, statement, values);
+            ExecuteSql(*m_cost, QStringLiteral("set babelfish_showplan_all off"));
         }
-        if (!pg) {
-            QSqlQuery off(db);
-            off.setForwardOnly(true);
-            off.exec(QStringLiteral("set babelfish_showplan_all off"));
-        }
+        if (!ok)
+            std::printf("    %s\n", qPrintable(m_cost->lastError()));
+        for (int r = 0; ok && r < plan.recordCount(); ++r)
+            std::printf("    %s\n", qPrintable(plan.text(r, 0)));
     }
     std::fflush(stdout);
 }
@@ -1018,15 +1034,18 @@ int main(int argc, char** argv)
             qPrintable(c.engine), qPrintable(c.indexes), c.fullCpuMs, c.fullWallMs, c.fullRows,
             c.sinceCpuMs, c.sinceWallMs, c.sinceRows, qPrintable(c.note));
     }
-    std::printf("\nThe sign-in statement alone, server CPU per run, side by side: every swiper "
-                "at the readers (the statement before) against the meeting's registered people "
-                "only (now):\n");
-    std::printf("%-10s %-7s | %12s %12s | %12s %12s\n", "server", "index", "full everyone",
-        "full regist.", "incr everyone", "incr regist.");
+    std::printf(
+        "\nThe incremental read alone, server CPU per run, side by side: from %d s before "
+        "the latest swipe seen (now) and from 120 s before the latest first swipe (before); "
+        "the least statement and the manual sign-ins' read:\n",
+        AttendanceTally::LookBackSeconds);
+    std::printf("%-10s %-7s | %-22s | %-22s | %9s %9s\n", "server", "index", "now: from, CPU, rows",
+        "before: from, CPU, rows", "select 1", "manual");
     for (const CostFigures& c : costs) {
-        std::printf("%-10s %-7s | %9.2f ms %9.2f ms | %9.2f ms %9.2f ms\n", qPrintable(c.engine),
-            qPrintable(c.indexes), c.everyoneFullMs, c.registeredFullMs, c.everyoneSinceMs,
-            c.registeredSinceMs);
+        std::printf("%-10s %-7s | %8s %6.2f ms %5d | %8s %6.2f ms %5d | %6.2f ms %6.2f ms\n",
+            qPrintable(c.engine), qPrintable(c.indexes), qPrintable(c.sinceNowFrom), c.sinceNowMs,
+            c.sinceNowRows, qPrintable(c.sinceBeforeFrom), c.sinceBeforeMs, c.sinceBeforeRows,
+            c.floorMs, c.manualMs);
     }
     std::printf("\ntook %.1f min\n", double(total.elapsed()) / 60000.0);
     return ok ? 0 : 2;

@@ -682,8 +682,8 @@ void BM_SqliteTallyRun(benchmark::State& state)
         return;
     }
     QString error;
-    const std::optional<TallyResult> check = tallyOnce(
-        *db.connection, MeetingNumber, expected, leave, MeetingDevices, db.start, db.end, &error);
+    const std::optional<TallyResult> check
+        = tallyOnce(*db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
     if (!check) {
         state.SkipWithError(qPrintable(error));
         return;
@@ -696,8 +696,8 @@ void BM_SqliteTallyRun(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        std::optional<TallyResult> result = tallyOnce(*db.connection, MeetingNumber, expected,
-            leave, MeetingDevices, db.start, db.end, &error);
+        std::optional<TallyResult> result
+            = tallyOnce(*db.connection, expected, leave, MeetingDevices, db.start, db.end, &error);
         if (!result) {
             state.SkipWithError(qPrintable(error));
             break;

@@ -555,8 +555,8 @@ Pairs paired(EngineRun& run, int pairs, const std::function<bool()>& operation)
 // the first time in the window.
 bool checkTally(EngineRun& run, QString* error)
 {
-    const std::optional<TallyResult> r = tallyOnce(*run.connection, MeetingNumber, run.expected,
-        run.leave, MeetingDevices, WindowStart, WindowEnd, error);
+    const std::optional<TallyResult> r = tallyOnce(
+        *run.connection, run.expected, run.leave, MeetingDevices, WindowStart, WindowEnd, error);
     if (!r)
         return false;
     if (r->arrived.recordCount() != run.truthArrived) {
@@ -747,8 +747,8 @@ int main(int argc, char** argv)
         }
         QString failed;
         const Pairs p = paired(run, pairs, [&] {
-            return tallyOnce(*run.connection, MeetingNumber, run.expected, run.leave,
-                MeetingDevices, WindowStart, WindowEnd, &failed)
+            return tallyOnce(*run.connection, run.expected, run.leave, MeetingDevices, WindowStart,
+                WindowEnd, &failed)
                 .has_value();
         });
         if (p.a < 0 || p.b < 0) {

@@ -125,8 +125,12 @@ void TallySchedule::send(bool full)
     const QDateTime start = m_state.SignInStart;
     const QDateTime end = m_state.SignInEnd;
     const std::shared_ptr<const RowTable> counted = full ? nullptr : m_counted;
-    const QDateTime since = AttendanceTally::refreshStart(m_latest, start);
-    const int meeting = m_state.MeetingNo;
+    // A swipe stamped ahead of the clock (a reader's clock running fast) would carry the next
+    // read past swipes still to come: it starts no later than the previous read went out.
+    QDateTime seen = m_latest;
+    if (seen.isValid() && m_lastReadAt.isValid() && m_lastReadAt < seen)
+        seen = m_lastReadAt;
+    const QDateTime since = AttendanceTally::refreshStart(seen, start);
     const QDateTime sentAt = m_clock();
     // A tally's failure says on the marker only what kind it was; the barrier logs its text.
     // Its answer for a meeting no longer on the board is dropped.
@@ -138,12 +142,11 @@ void TallySchedule::send(bool full)
             if (counted) {
                 RowTable fresh;
                 answer.result = AttendanceTally::runSince(
-                    c, meeting, *expected, *leave, devices, start, end, *counted, since, &fresh);
+                    c, *expected, *leave, devices, start, end, *counted, since, &fresh);
                 answer.latest = SwiperMerge::latest(fresh);
                 answer.full = false;
             } else {
-                answer.result
-                    = AttendanceTally::run(c, meeting, *expected, *leave, devices, start, end);
+                answer.result = AttendanceTally::run(c, *expected, *leave, devices, start, end);
                 answer.latest = SwiperMerge::latest(answer.result.swipers);
             }
             answer.milliseconds = took.elapsed();
@@ -154,6 +157,8 @@ void TallySchedule::send(bool full)
         [this, sentAt](Reply<Answer> reply) {
             if (reply.ok() && reply.value().full)
                 m_lastFull = sentAt;
+            if (reply.ok())
+                m_lastReadAt = sentAt;
             arrived(reply);
             emit settled();
         },

@@ -110,11 +110,13 @@ private:
     std::shared_ptr<const RowTable> m_leaveSnapshot;
     bool m_tallied = false;
     Read m_lastRead = Read::None;
-    // The swipers of the last tally shown and the latest first swipe read for this meeting;
+    // The swipers of the last tally shown and the latest swipe read for this meeting;
     // a refresh reads from shortly before it. Dropped with the meeting and after a failure.
     std::shared_ptr<const RowTable> m_counted;
     QDateTime m_latest;
     QDateTime m_lastFull;
+    // When the last read that answered went out, on the board's clock.
+    QDateTime m_lastReadAt;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     // The meetings whose slow tally was logged in this run.
     QSet<int> m_slowLogged;

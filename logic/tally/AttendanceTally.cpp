@@ -62,7 +62,7 @@ AttendanceTally::Shape AttendanceTally::shapeFor(const QString& driverName)
     return driverName == QLatin1String("QSQLITE") ? Shape::PerEmployee : Shape::Grouped;
 }
 
-QString AttendanceTally::signInQuery(int deviceCount, Shape shape, bool registered)
+QString AttendanceTally::signInQuery(int deviceCount, Shape shape)
 {
     QStringList marks;
     for (int i = 0; i < deviceCount; ++i)
@@ -73,19 +73,17 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape, bool register
         // them by number to the first time in one hash; one row per person comes to the
         // station, joined to the employees by number. A lookup per employee instead costs them
         // far more than that read (each a separate index probe). The window's ends are bound
-        // as the column's own type (Connection), so an index on SKSJ serves the range. The
-        // meeting's register narrows the swipes before they are grouped, by the same "=" on the
-        // number as the expected set's own join. The board sorts the swipers itself
-        // (SwiperMerge::order): the server sends them as they come out of the join.
-        return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ "
-                              "from T_GLZX_YGWH e "
-                              "join (select s.GH as GH, min(s.SKSJ) as QDSJ from T_KQ_SJCJ s "
-                              "where s.SBDZ in (%1) and s.SKSJ between ? and ?%2 group by s.GH) w "
+        // as the column's own type (Connection), so an index on SKSJ serves the range.
+        // Each swiper's latest swipe comes along (LatestSwipeField): the next refresh reads on
+        // from the latest swipe this read saw. The board sorts the swipers itself
+        // (SwiperMerge::order), so the server sends them as they come out of the join.
+        return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, w.QDSJ as QDSJ, "
+                              "w.ZHSJ as ZHSJ from T_GLZX_YGWH e "
+                              "join (select s.GH as GH, min(s.SKSJ) as QDSJ, max(s.SKSJ) as ZHSJ "
+                              "from T_KQ_SJCJ s "
+                              "where s.SBDZ in (%1) and s.SKSJ between ? and ? group by s.GH) w "
                               "on w.GH = e.GH")
-            .arg(devices,
-                registered ? QStringLiteral(
-                    " and s.GH in (select y.RYGH from T_KQ_YHRYDJ y where y.HYBH = ?)")
-                           : QString());
+            .arg(devices);
     }
     // SQLite groups row by row in its bytecode, which for the window's swipes costs more than
     // reading them; what it does quickly is a seek in the index on (GH, SKSJ, SBDZ). So each
@@ -96,26 +94,22 @@ QString AttendanceTally::signInQuery(int deviceCount, Shape shape, bool register
     // that index), walking the numbers in order so each seek lands next to the one before in
     // the swipes' index; its "limit -1" keeps SQLite from flattening it into the outer query,
     // which would copy the subquery into the WHERE and run it twice. Only the employees who
-    // swiped are then looked up by row id for their name and department. With the register,
-    // the walk seeks only for the numbers registered for the meeting.
+    // swiped are then looked up by row id for their name and department.
     return QStringLiteral("select e.GH as gh, e.XM as name, e.BMMC as BMMC, x.QDSJ as QDSJ "
                           "from (select g.rowid as id, "
                           "(select s.SKSJ from T_KQ_SJCJ s where s.GH = g.GH "
                           "and s.SBDZ in (%1) and s.SKSJ between ? and ? "
                           "order by s.SKSJ limit 1) as QDSJ "
-                          "from T_GLZX_YGWH g where g.GH >= ''%2 limit -1) x "
+                          "from T_GLZX_YGWH g where g.GH >= '' limit -1) x "
                           "join T_GLZX_YGWH e on e.rowid = x.id "
                           "where x.QDSJ is not null "
                           "order by e.BMMC, e.GH")
-        .arg(devices,
-            registered
-                ? QStringLiteral(" and g.GH in (select y.RYGH from T_KQ_YHRYDJ y where y.HYBH = ?)")
-                : QString());
+        .arg(devices);
 }
 
 bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     const QVariantList& devices, const QDateTime& start, const QDateTime& end,
-    std::optional<Shape> shape, std::optional<int> meeting)
+    std::optional<Shape> shape)
 {
     if (devices.isEmpty()) {
         // No reader can be asked: nobody has swiped at one.
@@ -131,12 +125,9 @@ bool AttendanceTally::loadSwipers(Connection& connection, RowTable& swipers,
     // The first times stay the driver's text until someone reads one as a date-time: a local
     // date-time for each of thousands of rows would cost more than the statement.
     swipers.setDateTimesAsText(true);
-    const bool registered = meeting.has_value();
     QVariantList values = devices;
     values << start << Connection::upTo(end);
-    if (registered)
-        values << *meeting;
-    if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used, registered), values))
+    if (!OpenSql(connection, swipers, signInQuery(int(devices.size()), used), values))
         return false;
     // The board's own order, which a refresh's merge keeps (the server's collation differs
     // between engines and is not known here).
@@ -211,12 +202,11 @@ void AttendanceTally::compute(const RowTable& expected, const RowTable& leave, T
     }
 }
 
-TallyResult AttendanceTally::run(Connection& connection, int meeting, const RowTable& expected,
+TallyResult AttendanceTally::run(Connection& connection, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end)
 {
     TallyResult result;
-    if (!loadSwipers(connection, result.swipers, deviceValues(deviceList), start, end, std::nullopt,
-            meeting))
+    if (!loadSwipers(connection, result.swipers, deviceValues(deviceList), start, end))
         throw JobFailed::from(connection);
     // A set without the person fields raises a StationError, which names the set.
     compute(expected, leave, result);
@@ -232,14 +222,13 @@ QDateTime AttendanceTally::refreshStart(
     return from > windowStart ? from : windowStart;
 }
 
-TallyResult AttendanceTally::runSince(Connection& connection, int meeting, const RowTable& expected,
+TallyResult AttendanceTally::runSince(Connection& connection, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end,
     const RowTable& base, const QDateTime& since, RowTable* fresh)
 {
     RowTable read(QStringLiteral("ads_Result"));
     const QDateTime from = since > start ? since : start;
-    if (!loadSwipers(
-            connection, read, deviceValues(deviceList), from, end, Shape::Grouped, meeting))
+    if (!loadSwipers(connection, read, deviceValues(deviceList), from, end, Shape::Grouped))
         throw JobFailed::from(connection);
     TallyResult result;
     result.swipers = SwiperMerge::merged(base, read);

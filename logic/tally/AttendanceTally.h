@@ -35,6 +35,9 @@ public:
     static inline const QString SignInTimeField = QStringLiteral("QDSJ");
     // The fields of the arrived set: the person fields, then the first swipe time.
     static QList<RowTable::Field> arrivedFields();
+    // The field of the swipers read by the grouped shape that holds each one's latest swipe in
+    // the window, where the next refresh's read starts from (SwiperMerge::latest).
+    static inline const QString LatestSwipeField = QStringLiteral("ZHSJ");
 
     // The device addresses of a comma-separated list, blanks trimmed, each as a value to bind.
     // Integral addresses bind as numbers; an element that is not a number is left out, as no
@@ -43,8 +46,8 @@ public:
 
     // The two forms of the sign-in query. Both give the distinct employees who swiped at one of
     // the readers within the window (both ends included), each with the first such swipe's
-    // time (the board puts them in its own order); which one an engine answers quicker differs
-    // (see signInQuery).
+    // time, by department and number; which one an engine answers quicker differs (see
+    // signInQuery).
     enum class Shape {
         Grouped, // the window's swipes grouped by number, joined to the employees
         PerEmployee, // for each employee the first swipe, found in the number-and-time index
@@ -53,19 +56,13 @@ public:
     static Shape shapeFor(const QString& driverName);
 
     // The sign-in query for a number of device addresses. Either shape takes the addresses,
-    // then the window's start and end. With `registered` either shape counts only the swipes of
-    // the people registered for one meeting and takes its number as a last value: the server
-    // groups and sends those alone (the tally counts nobody else), where every swiper at busy
-    // readers would cost it a group, an employee look-up and a row each.
-    static QString signInQuery(
-        int deviceCount, Shape shape = Shape::Grouped, bool registered = false);
+    // then the window's start and end.
+    static QString signInQuery(int deviceCount, Shape shape = Shape::Grouped);
 
     // Runs the sign-in query into swipers, in the board's order (SwiperMerge::order). The shape
     // is the engine's (shapeFor) unless one is given. False when the statement failed.
-    // With a meeting, only the swipes of the people registered for it are read.
     static bool loadSwipers(Connection& connection, RowTable& swipers, const QVariantList& devices,
-        const QDateTime& start, const QDateTime& end, std::optional<Shape> shape = std::nullopt,
-        std::optional<int> meeting = std::nullopt);
+        const QDateTime& start, const QDateTime& end, std::optional<Shape> shape = std::nullopt);
 
     // The in-memory part: membership by employee number (GH). Swipers who are expected
     // arrive; away people who have not arrived form the leave lines; the other expected
@@ -75,11 +72,8 @@ public:
     // The whole tally: query and computation, leaving the caller's sets untouched. A failed
     // statement throws JobFailed (the driver's text), a set without the person fields a
     // StationError that names it.
-    // The swipes read are those of the people registered for `meeting` (the expected set's
-    // source); nobody else can arrive.
-    static TallyResult run(Connection& connection, int meeting, const RowTable& expected,
-        const RowTable& leave, const QString& deviceList, const QDateTime& start,
-        const QDateTime& end);
+    static TallyResult run(Connection& connection, const RowTable& expected, const RowTable& leave,
+        const QString& deviceList, const QDateTime& start, const QDateTime& end);
 
     // A refresh that reads only the swipes from a moment on: the swipers of the window read from
     // `since` (never before the window's start) to its end, merged into the swipers counted
@@ -87,17 +81,18 @@ public:
     // a swipe stored since the base was read with a time before `since`. Every engine takes the
     // grouped shape here: a short stretch of the time index is all the server reads. fresh, when
     // given, receives the swipers read.
-    static TallyResult runSince(Connection& connection, int meeting, const RowTable& expected,
+    static TallyResult runSince(Connection& connection, const RowTable& expected,
         const RowTable& leave, const QString& deviceList, const QDateTime& start,
         const QDateTime& end, const RowTable& base, const QDateTime& since,
         RowTable* fresh = nullptr);
 
-    // How far before the latest first swipe counted a refresh reads again: a swipe stored up to
-    // this much after its own time (a reader's clock behind the server's, a short delay in the
-    // card system) is counted at the next refresh; one stored later waits for the next full read.
-    static constexpr int LookBackSeconds = 120;
-    // Where a refresh after one that counted these swipers starts reading: LookBackSeconds before
-    // the latest first swipe, the window's start when there is none or it is earlier.
+    // How far before the latest swipe seen a refresh reads again: a swipe stored up to this much
+    // after its own time (a reader's clock behind the server's, a short delay in the card system)
+    // is counted at the next refresh; one stored later waits for the next full read, at most
+    // five minutes away. Every second more is read again at every refresh.
+    static constexpr int LookBackSeconds = 30;
+    // Where a refresh starts reading: LookBackSeconds before the latest swipe seen, the window's
+    // start when there is none or it is earlier.
     static QDateTime refreshStart(const QDateTime& latestCounted, const QDateTime& windowStart);
 
     static constexpr int AbsentLineGap = 8;

@@ -86,7 +86,9 @@ RowTable SwiperMerge::merged(const RowTable& base, const RowTable& fresh)
 
 QDateTime SwiperMerge::latest(const RowTable& swipers)
 {
-    const int time = swipers.isOpen() ? swipers.fieldIndex(AttendanceTally::SignInTimeField) : -1;
+    int time = swipers.isOpen() ? swipers.fieldIndex(AttendanceTally::LatestSwipeField) : -1;
+    if (time < 0 && swipers.isOpen())
+        time = swipers.fieldIndex(AttendanceTally::SignInTimeField);
     StoredTime last;
     if (time < 0)
         return QDateTime();

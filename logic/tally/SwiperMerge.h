@@ -22,7 +22,8 @@ public:
     // the person fields and the first swipe time (AttendanceTally::arrivedFields).
     static RowTable merged(const RowTable& base, const RowTable& fresh);
 
-    // The latest first swipe time of the swipers; null when there are none. A read of the swipes
-    // since shortly before it finds every swipe stored since then.
+    // The latest swipe the swipers show: their latest swipes where the read brought them
+    // (AttendanceTally::LatestSwipeField), else their first swipe times; null when there are none.
+    // A read of the swipes since shortly before it finds every swipe stored since then.
     static QDateTime latest(const RowTable& swipers);
 };

@@ -271,8 +271,7 @@ private slots:
     {
         QTest::addColumn<QList<Swipe>>("swipes");
         QTest::addColumn<QStringList>("arrived"); // GH=first time
-        // The same for every swiper the tally reads: those registered for the meeting.
-        QTest::addColumn<QStringList>("swipers");
+        QTest::addColumn<QStringList>("swipers"); // the same for every swiper, registered or not
         const QDateTime yesterday(Day.addDays(-1), QTime(9, 0));
         for (const QByteArray& tag : TestDatabase::backendTags()) {
             auto row = [&tag](const char* name) -> QTestData& {
@@ -298,11 +297,11 @@ private slots:
                 << QList<Swipe> { { "001", yesterday, 3 }, { "001", at(9, 30), 3 } }
                 << QStringList { firstTime("001", 9, 30, 0) }
                 << QStringList { firstTime("001", 9, 30, 0) };
-            row("not registered: neither arrived nor read")
+            row("not registered: a swiper with a time, not arrived")
                 << QList<Swipe> { { "006", at(8, 40), 3 }, { "006", at(8, 35), 5 },
                        { "002", at(9, 0), 3 } }
                 << QStringList { firstTime("002", 9, 0, 0) }
-                << QStringList { firstTime("002", 9, 0, 0) };
+                << QStringList { firstTime("002", 9, 0, 0), firstTime("006", 8, 35, 0) };
         }
     }
     void firstSwipeTime()
@@ -952,19 +951,12 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QVariantList, values);
         QCOMPARE(AttendanceTally::deviceValues(list), values);
-        // Either shape asks for each address and the window's two ends once, and narrowed to a
-        // meeting's register for its number as well.
+        // Either shape asks for each address and the window's two ends once.
         for (const auto shape :
             { AttendanceTally::Shape::Grouped, AttendanceTally::Shape::PerEmployee }) {
             QCOMPARE(
                 AttendanceTally::signInQuery(int(values.size()), shape).count(QLatin1Char('?')),
                 values.size() + 2);
-        }
-        for (const auto shape :
-            { AttendanceTally::Shape::Grouped, AttendanceTally::Shape::PerEmployee }) {
-            QCOMPARE(AttendanceTally::signInQuery(int(values.size()), shape, true)
-                         .count(QLatin1Char('?')),
-                values.size() + 3);
         }
     }
 

@@ -741,6 +741,37 @@ private slots:
     // stored late with a time further back (3 hours, or before an arrival's counted first swipe)
     // is counted by the full read five minutes on, at once after a failure cleared and after a
     // change of meeting. The clock of the full reads is the test's.
+    // A reader whose clock runs an hour fast stamps a swipe ahead of the board's clock: the
+    // refreshes after it still count the swipes stamped right, at once.
+    void readerAheadOfTheClock_data() { TestDatabase::addBackendRows("reader ahead"); }
+    void readerAheadOfTheClock()
+    {
+        STATION_SETUP_DB(db);
+        QVERIFY(addFixture(db));
+        BoardSession board;
+        QDateTime clock = noon();
+        board.tallySchedule().setClock([&clock] { return clock; });
+        QVERIFY(open(board, 17));
+        board.refreshTimer()->stop();
+        auto refresh = [&] {
+            clock = clock.addSecs(10);
+            for (int tick = 0; tick < 11; ++tick)
+                board.tick();
+            return settle(board) && board.tallySchedule().lastRead() == TallySchedule::Read::Since;
+        };
+        board.state().RefreshTicks = 0;
+        QVERIFY(db.addSwipe(QStringLiteral("001"), noon().addSecs(3600), 3));
+        QVERIFY(refresh());
+        QCOMPARE(numbers(board.state().ads_result2), QStringList { "001" });
+        QVERIFY(db.addSwipe(QStringLiteral("002"), clock.addSecs(5), 3));
+        QVERIFY(refresh());
+        QCOMPARE(numbers(board.state().ads_result2), QStringList({ "001", "002" }));
+        // Its own later swipes as well as others' in the same stretch.
+        QVERIFY(db.addSwipe(QStringLiteral("003"), clock.addSecs(5), 3));
+        QVERIFY(refresh());
+        QCOMPARE(board.counts().arrived, 3);
+    }
+
     void refreshesEqualFullTallies_data() { TestDatabase::addBackendRows("morning"); }
     void refreshesEqualFullTallies()
     {

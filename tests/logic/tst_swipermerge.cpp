@@ -141,7 +141,22 @@ private slots:
         QCOMPARE(SwiperMerge::latest(table(rows)), latest);
     }
 
-    // A refresh reads from LookBackSeconds before the latest first swipe, never before the
+    // A read that brings each swiper's latest swipe: the latest of those, not of the first times
+    // (a person swiping again later moves where the next refresh reads from).
+    void latestSwipes()
+    {
+        RowTable t(QStringLiteral("ads_Result"));
+        t.setDateTimesAsText(true);
+        t.createInMemory(AttendanceTally::arrivedFields()
+            << RowTable::Field { AttendanceTally::LatestSwipeField, 0 });
+        t.appendValues({ QStringLiteral("张三"), QStringLiteral("001"), QStringLiteral("办公室"),
+            QStringLiteral("2026-05-20 08:40:00"), QStringLiteral("2026-05-20 10:05:00") });
+        t.appendValues({ QStringLiteral("李四"), QStringLiteral("002"), QStringLiteral("财务处"),
+            QStringLiteral("2026-05-20 09:10:00"), QStringLiteral("2026-05-20 09:10:00") });
+        QCOMPARE(SwiperMerge::latest(t), QDateTime(QDate(2026, 5, 20), QTime(10, 5)));
+    }
+
+    // A refresh reads from LookBackSeconds before the latest swipe seen, never before the
     // window's start; with nothing counted, from the start.
     void refreshStart()
     {
@@ -149,7 +164,9 @@ private slots:
         QCOMPARE(AttendanceTally::refreshStart(QDateTime(), start), start);
         QCOMPARE(AttendanceTally::refreshStart(start.addSecs(600), start),
             start.addSecs(600 - AttendanceTally::LookBackSeconds));
-        QCOMPARE(AttendanceTally::refreshStart(start.addSecs(30), start), start);
+        QCOMPARE(AttendanceTally::refreshStart(
+                     start.addSecs(AttendanceTally::LookBackSeconds / 2), start),
+            start);
     }
 };
 

@@ -44,10 +44,9 @@ QStringList numbersOf(const RowTable& swipers)
 // The plan the server gives the tally's statement with its bound window, one text.
 QString tallyPlan(TestDatabase& db, Connection& connection)
 {
-    // The board's own form: narrowed to a meeting's register.
     const QString statement
-        = AttendanceTally::signInQuery(1, AttendanceTally::shapeFor(connection.driverName()), true);
-    const QVariantList values { Reader, WindowStart, Connection::upTo(WindowEnd), 17 };
+        = AttendanceTally::signInQuery(1, AttendanceTally::shapeFor(connection.driverName()));
+    const QVariantList values { Reader, WindowStart, Connection::upTo(WindowEnd) };
     RowTable plan(QStringLiteral("plan"));
     bool ok = false;
     if (db.backend() == TestDatabase::Backend::Mssql) {
