@@ -379,9 +379,9 @@ struct CostFigures
     double sinceWallMs = -1;
     int fullRows = 0;
     int sinceRows = 0;
-    // The incremental read alone, server CPU per run and rows, from where a refresh starts now
-    // (LookBackSeconds before the latest swipe seen) and from where it started before (120 s
-    // before the latest first swipe counted).
+    // The incremental read alone, server CPU per run and rows: now (the numbers that swiped,
+    // from LookBackSeconds before the latest swipe seen) and before (the swipers joined to the
+    // employees, from 120 s before the latest first swipe counted).
     double sinceNowMs = -1;
     double sinceBeforeMs = -1;
     int sinceNowRows = 0;
@@ -853,7 +853,8 @@ CostFigures EngineBench::cost(const QString& set)
     f.sinceCpuMs = (cpu() - cpu0) * 1000 / m_options.sinceRuns;
     {
         QVariantList devices = AttendanceTally::deviceValues(Devices);
-        const QString statement = AttendanceTally::signInQuery(int(devices.size()));
+        const QString now = AttendanceTally::recentSwipesQuery(int(devices.size()));
+        const QString earlier = AttendanceTally::signInQuery(int(devices.size()));
         // The latest first swipe counted, where the read started from before.
         StoredTime latestFirst;
         const int first = counted.fieldIndex(AttendanceTally::SignInTimeField);
@@ -863,9 +864,10 @@ CostFigures EngineBench::cost(const QString& set)
                 latestFirst = t;
         }
         const QDateTime before = latestFirst.toDateTime().addSecs(-120);
-        for (const auto& [from, ms, rows, text] :
-            { std::tuple { m_since, &f.sinceNowMs, &f.sinceNowRows, &f.sinceNowFrom },
-                std::tuple { before, &f.sinceBeforeMs, &f.sinceBeforeRows, &f.sinceBeforeFrom } }) {
+        for (const auto& [statement, from, ms, rows, text] :
+            { std::tuple { now, m_since, &f.sinceNowMs, &f.sinceNowRows, &f.sinceNowFrom },
+                std::tuple {
+                    earlier, before, &f.sinceBeforeMs, &f.sinceBeforeRows, &f.sinceBeforeFrom } }) {
             QVariantList values = devices;
             values << from << Connection::upTo(WindowEnd);
             *ms = statementCost(statement, values, m_options.sinceRuns, rows);
@@ -902,10 +904,12 @@ double EngineBench::statementCost(
 void EngineBench::printPlans()
 {
     QVariantList devices = AttendanceTally::deviceValues(Devices);
-    const QString statement = AttendanceTally::signInQuery(int(devices.size()));
     const bool pg = m_backend == Backend::PostgreSQL;
-    for (const auto& [what, from] :
-        { std::pair { "full read", WindowStart }, std::pair { "incremental read", m_since } }) {
+    for (const auto& [what, from, statement] :
+        { std::tuple {
+              "full read", WindowStart, AttendanceTally::signInQuery(int(devices.size())) },
+            std::tuple { "incremental read", m_since,
+                AttendanceTally::recentSwipesQuery(int(devices.size())) } }) {
         std::printf("\n%s, %s from %s:\n", engineName(m_backend), what,
             qPrintable(from.toString(Qt::ISODate)));
         // Through the connection, as the board binds its values (the date-times in the column's
@@ -1034,10 +1038,10 @@ int main(int argc, char** argv)
             qPrintable(c.engine), qPrintable(c.indexes), c.fullCpuMs, c.fullWallMs, c.fullRows,
             c.sinceCpuMs, c.sinceWallMs, c.sinceRows, qPrintable(c.note));
     }
-    std::printf(
-        "\nThe incremental read alone, server CPU per run, side by side: from %d s before "
-        "the latest swipe seen (now) and from 120 s before the latest first swipe (before); "
-        "the least statement and the manual sign-ins' read:\n",
+    std::printf("\nThe incremental read alone, server CPU per run, side by side: now, the numbers "
+                "that swiped from %d s before the latest swipe seen; before, the swipers joined to "
+                "the employees from 120 s before the latest first swipe; the least statement and "
+                "the manual sign-ins' read:\n",
         AttendanceTally::LookBackSeconds);
     std::printf("%-10s %-7s | %-22s | %-22s | %9s %9s\n", "server", "index", "now: from, CPU, rows",
         "before: from, CPU, rows", "select 1", "manual");

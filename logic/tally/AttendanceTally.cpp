@@ -222,16 +222,72 @@ QDateTime AttendanceTally::refreshStart(
     return from > windowStart ? from : windowStart;
 }
 
+QString AttendanceTally::recentSwipesQuery(int deviceCount)
+{
+    QStringList marks;
+    for (int i = 0; i < deviceCount; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("select s.GH as gh, min(s.SKSJ) as QDSJ, max(s.SKSJ) as ZHSJ "
+                          "from T_KQ_SJCJ s where s.SBDZ in (%1) and s.SKSJ between ? and ? "
+                          "group by s.GH")
+        .arg(marks.join(QStringLiteral(", ")));
+}
+
+RowTable AttendanceTally::expectedSwipers(const RowTable& read, const RowTable& expected)
+{
+    const PersonColumns ex(expected);
+    const int gh = read.fieldIndex(QStringLiteral("GH"));
+    const int first = read.fieldIndex(SignInTimeField);
+    const int latest = read.fieldIndex(LatestSwipeField);
+    if (gh < 0 || first < 0 || latest < 0)
+        throw StationError(QStringLiteral("数据集“%1”缺少 GH、%2 或 %3 字段")
+                               .arg(read.name(), SignInTimeField, LatestSwipeField));
+    KeyIndex keys(expected.recordCount());
+    // The expected row of each key id; a number registered twice keeps its first row.
+    std::vector<int> rowOf;
+    rowOf.reserve(size_t(expected.recordCount()));
+    for (int r = 0; r < expected.recordCount(); ++r) {
+        const int id = keys.insert(RowTable::withoutTrailingBlanks(expected.text(r, ex.gh)));
+        if (id >= int(rowOf.size()))
+            rowOf.push_back(r);
+    }
+    RowTable out(QStringLiteral("ads_Result"));
+    out.setDateTimesAsText(read.dateTimesAsText());
+    out.createInMemory(arrivedFields() << RowTable::Field { LatestSwipeField, 0 });
+    for (int r = 0; r < read.recordCount(); ++r) {
+        const int id = keys.find(RowTable::withoutTrailingBlanks(read.text(r, gh)));
+        if (id < 0)
+            continue; // not expected: never counted
+        const int e = rowOf[size_t(id)];
+        // Without an employee row (no name from the register's join) nobody is counted, as the
+        // full read's join with the employees finds nobody.
+        if (expected.value(e, ex.name).isNull())
+            continue;
+        out.appendValues({ expected.value(e, ex.name), expected.value(e, ex.gh),
+            expected.value(e, ex.department), read.value(r, first), read.value(r, latest) });
+    }
+    return out;
+}
+
 TallyResult AttendanceTally::runSince(Connection& connection, const RowTable& expected,
     const RowTable& leave, const QString& deviceList, const QDateTime& start, const QDateTime& end,
     const RowTable& base, const QDateTime& since, RowTable* fresh)
 {
-    RowTable read(QStringLiteral("ads_Result"));
+    RowTable read(QStringLiteral("recent"));
     const QDateTime from = since > start ? since : start;
-    if (!loadSwipers(connection, read, deviceValues(deviceList), from, end, Shape::Grouped))
-        throw JobFailed::from(connection);
+    const QVariantList devices = deviceValues(deviceList);
+    if (devices.isEmpty()) {
+        read.createInMemory(
+            { { QStringLiteral("GH"), 20 }, { SignInTimeField, 0 }, { LatestSwipeField, 0 } });
+    } else {
+        read.setDateTimesAsText(true);
+        QVariantList values = devices;
+        values << from << Connection::upTo(end);
+        if (!OpenSql(connection, read, recentSwipesQuery(int(devices.size())), values))
+            throw JobFailed::from(connection);
+    }
     TallyResult result;
-    result.swipers = SwiperMerge::merged(base, read);
+    result.swipers = SwiperMerge::merged(base, expectedSwipers(read, expected));
     compute(expected, leave, result);
     if (fresh)
         *fresh = std::move(read);

@@ -75,16 +75,28 @@ public:
     static TallyResult run(Connection& connection, const RowTable& expected, const RowTable& leave,
         const QString& deviceList, const QDateTime& start, const QDateTime& end);
 
-    // A refresh that reads only the swipes from a moment on: the swipers of the window read from
-    // `since` (never before the window's start) to its end, merged into the swipers counted
-    // before (SwiperMerge::merged), then the computation. It gives what run() gives, except for
-    // a swipe stored since the base was read with a time before `since`. Every engine takes the
-    // grouped shape here: a short stretch of the time index is all the server reads. fresh, when
-    // given, receives the swipers read.
+    // A refresh that reads only the swipes from a moment on: the numbers that swiped at the
+    // readers from `since` (never before the window's start) to the window's end, each with its
+    // first and latest swipe there (recentSwipesQuery), taken as the expected people they name
+    // (expectedSwipers), merged into the swipers counted before (SwiperMerge::merged), then the
+    // computation. It gives what run() gives, except for a swipe stored since the base was read
+    // with a time before `since`, and for a number the card system writes otherwise than the
+    // employee register (in another letter case or width, which the server's join would match):
+    // both are counted by the next full read. fresh, when given, receives the numbers read.
     static TallyResult runSince(Connection& connection, const RowTable& expected,
         const RowTable& leave, const QString& deviceList, const QDateTime& start,
         const QDateTime& end, const RowTable& base, const QDateTime& since,
         RowTable* fresh = nullptr);
+
+    // The swipes at the readers between two moments, grouped by number: GH, the first (QDSJ) and
+    // the latest (LatestSwipeField) swipe. No employee look-up: on the TDS test server's
+    // case-blind collation each costs about as much as reading the whole stretch; the expected
+    // set already holds the names. Takes the addresses, then the two moments.
+    static QString recentSwipesQuery(int deviceCount);
+    // The rows of a recentSwipesQuery read that name an expected person with an employee row, as
+    // swipers: that person's name, number and department, the first and the latest swipe.
+    // Numbers are compared without trailing blanks, as the server compares them.
+    static RowTable expectedSwipers(const RowTable& read, const RowTable& expected);
 
     // How far before the latest swipe seen a refresh reads again: a swipe stored up to this much
     // after its own time (a reader's clock behind the server's, a short delay in the card system)

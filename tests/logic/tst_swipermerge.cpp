@@ -156,6 +156,43 @@ private slots:
         QCOMPARE(SwiperMerge::latest(t), QDateTime(QDate(2026, 5, 20), QTime(10, 5)));
     }
 
+    // The numbers a refresh reads, taken as the expected people they name: names and departments
+    // from the expected set, its own number kept; nobody else, and nobody without an employee row.
+    void expectedSwipers()
+    {
+        RowTable expected(QStringLiteral("ads_source"));
+        expected.createInMemory(AttendanceTally::personFields());
+        expected.appendValues(
+            { QStringLiteral("张三"), QStringLiteral("001"), QStringLiteral("办公室") });
+        expected.appendValues(
+            { QStringLiteral("李四"), QStringLiteral("002  "), QStringLiteral("财务处") });
+        // Registered without an employee row: the register's number, no name.
+        expected.appendValues({ QVariant(), QStringLiteral("009"), QVariant() });
+        RowTable read(QStringLiteral("recent"));
+        read.setDateTimesAsText(true);
+        read.createInMemory({ { QStringLiteral("GH"), 20 }, { AttendanceTally::SignInTimeField, 0 },
+            { AttendanceTally::LatestSwipeField, 0 } });
+        const QStringList rows[] = { { "002", "2026-05-20 08:41:00", "2026-05-20 08:45:00" },
+            { "777", "2026-05-20 08:42:00", "2026-05-20 08:42:00" },
+            { "009", "2026-05-20 08:43:00", "2026-05-20 08:43:00" },
+            { "001 ", "2026-05-20 08:44:00", "2026-05-20 08:50:00" } };
+        for (const QStringList& r : rows)
+            read.appendValues({ r[0], r[1], r[2] });
+        const RowTable swipers = AttendanceTally::expectedSwipers(read, expected);
+        QStringList got;
+        for (int r = 0; r < swipers.recordCount(); ++r) {
+            QStringList line;
+            for (int c = 0; c < swipers.fields().size(); ++c)
+                line << swipers.text(r, c);
+            got << line.join(QLatin1Char('|'));
+        }
+        QCOMPARE(got,
+            QStringList({ "李四|002  |财务处|2026-05-20 08:41:00|2026-05-20 08:45:00",
+                "张三|001|办公室|2026-05-20 08:44:00|2026-05-20 08:50:00" }));
+        // The latest swipe read at all moves the next read, whoever swiped.
+        QCOMPARE(SwiperMerge::latest(read), QDateTime(QDate(2026, 5, 20), QTime(8, 50)));
+    }
+
     // A refresh reads from LookBackSeconds before the latest swipe seen, never before the
     // window's start; with nothing counted, from the start.
     void refreshStart()
