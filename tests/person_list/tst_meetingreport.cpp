@@ -29,6 +29,7 @@
 #include <QJsonArray>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +188,8 @@ private slots:
     void reportOfTheBoard_data() { TestDatabase::addBackendRows("report"); }
     void reportOfTheBoard();
     void noMeetingChosen();
+    void filesWhereTheExportsGo_data();
+    void filesWhereTheExportsGo();
     void pagesSplitOverLongLists();
 };
 
@@ -341,11 +344,18 @@ void TestMeetingReport::reportOfTheBoard()
                  HostProgram::hostPath(printed.filePath(QStringLiteral("printed.pdf"))), &error),
         pdfPages);
 
-    // A second report asks before replacing; "另存为新文件" writes beside the first.
+    // A second report, from Ctrl+P on the board, asks before replacing; "另存为新文件" writes
+    // beside the first.
+    QShortcut* key = nullptr;
+    for (QShortcut* s : board.findChildren<QShortcut*>()) {
+        if (s->key() == QKeySequence(Qt::CTRL | Qt::Key_P))
+            key = s;
+    }
+    QVERIFY(key);
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(QMessageBox::No);
     finished.clear();
-    list.writeReport();
+    emit key->activated();
     QVERIFY(finished.wait(60000) || finished.count() == 1);
     QVERIFY(finished.first().at(0).toBool());
     QCOMPARE(MessageBox::history().size(), 1);
@@ -370,6 +380,58 @@ void TestMeetingReport::noMeetingChosen()
         QCOMPARE(e.message(), QStringLiteral("请先在看板上选择会议，再生成会议报告"));
     }
     QVERIFY(!list.report()->running());
+}
+
+void TestMeetingReport::filesWhereTheExportsGo_data()
+{
+    QTest::addColumn<bool>("programUsable");
+    QTest::addColumn<bool>("fallbackUsable");
+    QTest::newRow("program folder") << true << true;
+    QTest::newRow("program folder refused: documents") << false << true;
+    QTest::newRow("both refused") << false << false;
+}
+
+// Both files go where the exports go: into the program's folder, else the fall-back folder,
+// the workbook beside the PDF; when neither can take them, the text names the file and both
+// folders.
+void TestMeetingReport::filesWhereTheExportsGo()
+{
+    QFETCH(bool, programUsable);
+    QFETCH(bool, fallbackUsable);
+    QTemporaryDir root;
+    const QString program = root.filePath(programUsable ? "program" : "missing/program");
+    if (programUsable)
+        QVERIFY(QDir().mkpath(program));
+    // A file where the fall-back folder would be: it cannot be made.
+    const QString fallback = root.filePath("documents");
+    if (!fallbackUsable) {
+        QFile blocker(fallback);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    ReportInput input;
+    input.meetingNo = 7;
+    input.meetingName = QStringLiteral("大会");
+    input.meetingStart = QDateTime(Day, QTime(14, 30));
+    const QString stem = MeetingReport::fileStem(input.meetingNo, input.meetingStart);
+    const ReportRun::Outcome outcome
+        = ReportRun::write(input, { program, fallback }, stem, QDateTime::currentDateTime());
+    QCOMPARE(outcome.written, fallbackUsable);
+    if (!fallbackUsable) {
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("无法生成会议报告")),
+            qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(QStringLiteral("程序文件夹")), qPrintable(outcome.error));
+        return;
+    }
+    const QString folder = programUsable ? program : fallback;
+    QCOMPARE(QFileInfo(outcome.where.pdf.fileName).absoluteFilePath(),
+        QFileInfo(ReportFiles::pdfFile(folder, stem)).absoluteFilePath());
+    QCOMPARE(QFileInfo(outcome.where.xls.fileName).absoluteFilePath(),
+        QFileInfo(ReportFiles::xlsFile(folder, stem)).absoluteFilePath());
+    QCOMPARE(outcome.where.pdf.inFallback, !programUsable);
+    QVERIFY(QFileInfo(outcome.where.pdf.fileName).size() > 1000);
+    QVERIFY(QFileInfo(outcome.where.xls.fileName).size() > 1000);
+    QCOMPARE(ReportFiles::writtenText(outcome.where).startsWith(QStringLiteral("会议报告已生成：")),
+        programUsable);
 }
 
 // A long list goes on over pages, each slice under its part's heading, every row once and in
