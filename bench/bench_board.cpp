@@ -20,8 +20,13 @@
 #include "logic/db/BoardDatabase.h"
 #include "logic/db/BoardQueries.h"
 #include "logic/export/WorkbookExport.h"
+#include "logic/report/ReportFiles.h"
 #include "logic/session/BoardList.h"
+#include "logic/tally/ArrivalPace.h"
 #include "logic/tally/AttendanceTally.h"
+#include "logic/tally/DepartmentTally.h"
+#include "logic/tally/Lateness.h"
+#include "person_list/ReportRun.h"
 #include "person_list/Unit2.h"
 #include "tests/support/LoopbackProxy.h"
 #include "widgets/MessageBox.h"
@@ -753,6 +758,114 @@ void BM_ListExport(benchmark::State& state)
 }
 
 BENCHMARK(BM_ListExport)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// The meeting's report of 3,000 people (60 departments; 2,700 arrived over the window, 400 of
+// them late, 200 absent, 100 away, 20 signed in by hand): how long writing its PDF and workbook
+// takes, and how long the user-interface thread was kept from its events meanwhile (at most
+// 50 ms). STATION_BENCH_REPORT_DIR keeps the last report's files in that folder.
+
+ReportInput reportOfThreeThousand()
+{
+    const QDate day = QDate::currentDate();
+    ReportInput input;
+    input.meetingNo = 60;
+    input.meetingName = QStringLiteral("年度工作总结暨先进集体表彰大会");
+    input.place = QStringLiteral("大礼堂");
+    input.meetingStart = QDateTime(day, QTime(9, 0));
+    input.windowStart = QDateTime(day, QTime(8, 30));
+    input.windowEnd = QDateTime(day, QTime(11, 0));
+    input.expected.createInMemory(AttendanceTally::personFields());
+    input.arrived.createInMemory(AttendanceTally::arrivedFields());
+    input.absent.createInMemory(AttendanceTally::personFields());
+    input.leave.createInMemory(AttendanceTally::personFields());
+    QList<StoredTime> times;
+    for (int i = 0; i < 3000; ++i) {
+        const QString gh = QStringLiteral("%1").arg(100000 + i);
+        const QString name = QStringLiteral("人员%1").arg(i);
+        const QString department
+            = QStringLiteral("第%1部门").arg(i % 60 + 1, 2, 10, QLatin1Char('0'));
+        input.expected.appendValues({ name, gh, department });
+        // Spread over the departments unevenly: a hash of the number, not the department.
+        const int spread = int((i * 7919 + 13) % 101);
+        if (spread < 3) {
+            input.leave.appendValues({ name, gh, department });
+        } else if (spread < 10) {
+            input.absent.appendValues({ name, gh, department });
+            if (spread == 4)
+                input.manualSignIns.insert(gh, QDateTime(day, QTime(9, 10)).addSecs(i));
+        } else {
+            // Most arrive before the start, a bell curve around 08:52; some come late.
+            const int seconds
+                = 8 * 3600 + 35 * 60 + (i * 7919) % (25 * 60) + (i % 7 == 0 ? 1200 : 0);
+            const QDateTime at(day, QTime::fromMSecsSinceStartOfDay(seconds * 1000));
+            input.arrived.appendValues({ name, gh, department, at });
+            times << StoredTime(at);
+        }
+    }
+    BoardTally& tally = input.tally;
+    tally.counts = { input.expected.recordCount(), input.arrived.recordCount(),
+        input.absent.recordCount(), input.leave.recordCount(), true };
+    for (int r = 0; r < input.leave.recordCount(); ++r)
+        tally.leaveLines << input.leave.text(r, 0);
+    tally.late = Lateness::lateCount(input.meetingStart, times);
+    tally.pace = ArrivalPace::bin(times, input.windowStart, input.windowEnd);
+    tally.meetingStart = input.meetingStart;
+    tally.departments = DepartmentTally::compute(input.expected, input.arrived);
+    input.dataTime = QDateTime(day, QTime(9, 12, 30));
+    return input;
+}
+
+void BM_MeetingReport(benchmark::State& state)
+{
+    MessageBox::setUnattended(true);
+    const ReportInput input = reportOfThreeThousand();
+    QTemporaryDir folder;
+    const QString keep = qEnvironmentVariable("STATION_BENCH_REPORT_DIR");
+    ReportRun run(nullptr, nullptr);
+    run.setAsksAfterWriting(false);
+    qint64 worst = 0;
+    for (auto _ : state) {
+        const QString stem = MeetingReport::fileStem(input.meetingNo, input.meetingStart);
+        QFile::remove(ReportFiles::pdfFile(folder.path(), stem));
+        QFile::remove(ReportFiles::xlsFile(folder.path(), stem));
+        QEventLoop loop;
+        bool written = false;
+        const QMetaObject::Connection done
+            = QObject::connect(&run, &ReportRun::finished, &loop, [&loop, &written](bool ok) {
+                  written = ok;
+                  loop.quit();
+              });
+        LagProbe probe;
+        probe.start();
+        QElapsedTimer t;
+        t.start();
+        if (!run.start(input, folder.path() + QLatin1Char('/'))) {
+            state.SkipWithError("the report did not start");
+            break;
+        }
+        loop.exec();
+        state.SetIterationTime(t.elapsed() / 1000.0);
+        worst = std::max(worst, probe.maxLate());
+        QObject::disconnect(done);
+        if (!written) {
+            state.SkipWithError("no report was written");
+            break;
+        }
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            for (const QString& file : { ReportFiles::pdfFile(folder.path(), stem),
+                     ReportFiles::xlsFile(folder.path(), stem) }) {
+                const QString target = QDir(keep).filePath(QFileInfo(file).fileName());
+                QFile::remove(target);
+                QFile::copy(file, target);
+            }
+        }
+    }
+    state.counters["max_lag_ms"] = double(worst);
+}
+
+BENCHMARK(BM_MeetingReport)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_PgTallyRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PgBareWindowRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -5,9 +5,12 @@
 #include "board/ListWindowWatch.h"
 #include "board/Unit1.h"
 #include "logic/people/PersonSearch.h"
+#include "logic/report/ReportSnapshot.h"
 #include "person_list/Unit2.h"
+#include "widgets/ErrorReport.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 
 void PersonListWiring::attach(TForm1& board, TForm2& list)
 {
@@ -57,6 +60,14 @@ void PersonListWiring::attach(TForm1& board, TForm2& list)
             list.showList(&BoardLists::view(state, shown), shown);
             list.EdSearch->setText(gh);
         });
+    // The meeting's report is made from the board's last tally, from the list window's
+    // "会议报告" and from Ctrl+P on the board, which stays a display without a button for it.
+    list.setReportSource([&session] { return ReportSnapshot::obstacle(session); },
+        [&session] { return ReportSnapshot::take(session); });
+    auto* reportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &board);
+    reportKey->setContext(Qt::WindowShortcut);
+    QObject::connect(reportKey, &QShortcut::activated, &list,
+        [&board, &list] { ErrorReport::guard(&board, [&list] { list.writeReport(); }); });
     new ListWindowWatch(board, list);
     auto* placer = new ListWindowPlacer(board, list,
         { [&list](double scale) { list.setTypeScale(scale); },

@@ -43,15 +43,10 @@ bool askReplace(QWidget* window, const QString& target, QString* fileName)
     if (!QFileInfo(target).isFile())
         return true;
     const QString beside = WorkbookExport::freeFileName(target);
-    const QMessageBox::StandardButton answer = MessageBox::question(window, title(),
-        QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
-            .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-        { { QMessageBox::Yes, QStringLiteral("替换") },
-            { QMessageBox::No, QStringLiteral("另存为新文件") } });
-    if (answer == QMessageBox::No)
+    const Replace answer = ListExport::askReplace(window, title(), target, beside);
+    if (answer == Replace::Beside)
         *fileName = QFileInfo(beside).fileName();
-    return answer == QMessageBox::Yes || answer == QMessageBox::No;
+    return answer != Replace::Cancel;
 }
 
 // Runs the worker to its end. Both windows keep painting and answering while it runs; this
@@ -96,6 +91,20 @@ void tellSaved(QWidget* window, const WorkbookExport::Saved& where)
 }
 
 } // namespace
+
+Replace askReplace(
+    QWidget* window, const QString& title, const QString& target, const QString& beside)
+{
+    const QMessageBox::StandardButton answer = MessageBox::question(window, title,
+        QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
+            .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+        { { QMessageBox::Yes, QStringLiteral("替换") },
+            { QMessageBox::No, QStringLiteral("另存为新文件") } });
+    return answer == QMessageBox::Yes ? Replace::Replace
+        : answer == QMessageBox::No   ? Replace::Beside
+                                      : Replace::Cancel;
+}
 
 void run(QWidget* window, const Request& request)
 {

@@ -29,4 +29,11 @@ struct Request
 // export's own words when nothing was saved; returns quietly when the operator cancels.
 void run(QWidget* window, const Request& request);
 
+// The question before a file of an earlier export or report is replaced, with the box's title:
+// "文件“…”已存在。替换它，还是另存为新文件“…”？" with 替换, 另存为新文件 (beside: the new file's
+// name) and 取消.
+enum class Replace { Replace, Beside, Cancel };
+Replace askReplace(
+    QWidget* window, const QString& title, const QString& target, const QString& beside);
+
 } // namespace ListExport

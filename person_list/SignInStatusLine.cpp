@@ -95,16 +95,26 @@ QString SignInStatusLine::signInText() const
     return batch.isEmpty() ? m_notice : batch;
 }
 
+void SignInStatusLine::setReportText(const QString& text)
+{
+    m_report = text;
+    showBatch();
+}
+
 QString SignInStatusLine::text() const
 {
-    const QString signIn = signInText();
+    const QString signIn = m_report.isEmpty() ? signInText()
+        : signInText().isEmpty()              ? m_report
+                                              : signInText() + QLatin1Char('\n') + m_report;
     return signIn.isEmpty() ? rowCountShown() : rowCountShown() + QStringLiteral("　") + signIn;
 }
 
 void SignInStatusLine::showBatch()
 {
     const QString shown = signInText();
-    m_signIn->setText(shown);
+    m_signIn->setText(m_report.isEmpty() ? shown
+            : shown.isEmpty()            ? m_report
+                                         : shown + QLatin1Char('\n') + m_report);
     m_signIn->setToolTip(m_signInShown ? m_batch.details() : QString());
     QPalette palette = m_signIn->palette();
     // The notice is a warning, in the colour of what is not settled.

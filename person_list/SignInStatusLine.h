@@ -36,6 +36,10 @@ public:
     // opens: that this login cannot see manual sign-ins, for one.
     void setNotice(const QString& text);
     QString notice() const { return m_notice; }
+    // What the meeting's report is doing ("正在生成会议报告…", then where its files went), after
+    // the sign-ins on every list; empty: nothing.
+    void setReportText(const QString& text);
+    QString reportText() const { return m_report; }
     // Another meeting: what is settled goes, what is still unsettled stays.
     void dropSettled();
     const SignInBatch& batch() const { return m_batch; }
@@ -72,6 +76,7 @@ private:
     QLabel* m_signIn = nullptr;
     SignInBatch m_batch;
     QString m_notice;
+    QString m_report;
     bool m_signInShown = false;
     QString m_shownText;
     int m_lastHeight = -1;

@@ -10,6 +10,7 @@
 #include "person_list/ArrivalTimesView.h"
 #include "person_list/DepartmentDialog.h"
 #include "person_list/ListExport.h"
+#include "person_list/ReportRun.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ScreenFit.h"
 #include "person_list/SignInQuestion.h"
@@ -120,11 +121,20 @@ TForm2::TForm2(QWidget* parent)
     BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
     BtnDepartments->setGeometry(272, 14, 121, 41);
     BtnDepartments->hide();
+    // At the bar's right end, in two short lines.
+    BtnReport = new StyledButton(QStringLiteral("会议\n报告"), m_buttonBar);
+    BtnReport->setObjectName(QStringLiteral("BtnReport"));
+    BtnReport->setFont(StationFont::font(StationFont::Face::Song, 13, true));
+    BtnReport->setToolTip(QStringLiteral("会议报告：生成本会议的签到报告（PDF 和 Excel），可打印"));
+    BtnReport->setAccessibleName(QStringLiteral("会议报告"));
+    BtnReport->setGeometry(543, 14, 46, 41);
     StatusLine = new SignInStatusLine(this);
     connect(StatusLine, &SignInStatusLine::heightChanged, this, &TForm2::layoutChildren);
     layoutChildren();
 
     m_copy = new ListCopy(this);
+    m_report = new ReportRun(this, StatusLine, this);
+    connect(m_report, &ReportRun::finished, this, [this] { BtnReport->setEnabled(true); });
 
     connect(
         Button1, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button1Click));
@@ -132,6 +142,8 @@ TForm2::TForm2(QWidget* parent)
         Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
     connect(BtnRefresh, &QPushButton::clicked, this, &TForm2::refreshRows);
     connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
+    connect(
+        BtnReport, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::writeReport));
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
 }
@@ -350,6 +362,25 @@ void TForm2::Button1Click()
             m_arrivalTimes->exportColumns(
                 { QStringLiteral("GH"), QStringLiteral("Name"), QStringLiteral("BMMC") }),
             windowTitle(), AppFolder, m_meetingName, m_meetingDate });
+}
+
+void TForm2::setReportSource(std::function<QString()> obstacle, std::function<ReportInput()> take)
+{
+    m_reportObstacle = std::move(obstacle);
+    m_reportInput = std::move(take);
+}
+
+void TForm2::writeReport()
+{
+    if (m_report->running())
+        return;
+    if (!m_reportInput)
+        throw StationError(QStringLiteral("请先在看板上选择会议，再生成会议报告"));
+    if (const QString why = m_reportObstacle ? m_reportObstacle() : QString(); !why.isEmpty())
+        throw StationError(why);
+    AppFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    if (m_report->start(m_reportInput(), AppFolder))
+        BtnReport->setEnabled(false);
 }
 
 void TForm2::setMeeting(const QString& name, const QString& dateText)

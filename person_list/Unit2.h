@@ -1,6 +1,7 @@
 // The person list window: the people behind one count of the board, in a grid.
 #pragma once
 
+#include "logic/report/MeetingReport.h"
 #include "logic/session/BoardList.h"
 #include "logic/signin/ManualSignIn.h"
 #include "logic/tally/DepartmentTally.h"
@@ -13,6 +14,7 @@
 #include <functional>
 
 class ArrivalTimesView;
+class ReportRun;
 class DepartmentDialog;
 class GradientPanel;
 class ListCopy;
@@ -69,6 +71,14 @@ public:
     // Exports the list to a workbook in the program folder (else in the documents folder) and
     // says where it went, offering to open the folder.
     void Button1Click();
+    // "会议报告": the report of the meeting on the board from its last tally, written as a PDF
+    // and a workbook into the export's folder off the GUI thread (report()); raises a
+    // StationError with the reason when there is no meeting or no tally yet.
+    void writeReport();
+    // Where the report's data comes from: why none can be made now (empty: it can), and the
+    // copy of the board's data it is made of.
+    void setReportSource(std::function<QString()> obstacle, std::function<ReportInput()> take);
+    ReportRun* report() const { return m_report; }
     // Signs the selected people in by hand: one question naming them, then one request each
     // (manualSignInRequested), whose outcomes come back through manualSignInFinished().
     void Button2Click();
@@ -111,6 +121,7 @@ public:
     StyledButton* Button2 = nullptr; // "手动签到"
     StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
     StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
+    StyledButton* BtnReport = nullptr; // "会议报告"
     QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
     QLabel* LbSearchHits = nullptr; // under the search field: "第 2/5 个", "没有找到"
     // Under the button bar: "共 283 人" and, on the absent list, the sign-ins' outcomes.
@@ -173,6 +184,9 @@ private:
     QList<DepartmentTally::Department> m_departments;
     DepartmentDialog* m_departmentDialog = nullptr;
     ArrivalTimesView* m_arrivalTimes = nullptr;
+    ReportRun* m_report = nullptr;
+    std::function<QString()> m_reportObstacle;
+    std::function<ReportInput()> m_reportInput;
     QString m_meetingName;
     QString m_meetingDate;
     // The meeting's sign-in window: a manual sign-in outside it is asked about with a warning.

@@ -6,11 +6,14 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QString>
 #include <QVector>
 #include <QWidget>
+
+class QPainter;
 
 class PaceChart : public QWidget
 {
@@ -68,6 +71,20 @@ public:
     static QColor peakColour();
     static QColor markColour();
 
+    // The colours a chart is painted in besides its three own: the ground, the text and the
+    // text that stands for no arrivals.
+    struct Colours
+    {
+        QColor base = Qt::white;
+        QColor text = Qt::black;
+        QColor placeholder = Qt::gray;
+    };
+    // Paints a chart of data into area with font, as the widget paints itself: the widget, a
+    // printed page or a PDF. The font's metrics are taken on the painter's device, so the
+    // chart is laid out in that device's units.
+    static void paint(QPainter& painter, const QRect& area, const Data& data, const QFont& font,
+        const Colours& colours);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -75,10 +92,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The x of a moment along the bars' span (may lie outside the plot).
-    double xOf(const QDateTime& moment) const;
-    int axisMinutesStep() const;
-    int maxCount() const;
+    class Geometry;
+    Geometry chartGeometry() const;
 
     Data m_data;
 };

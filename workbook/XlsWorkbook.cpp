@@ -905,18 +905,27 @@ bool XlsWorkbook::save(const QString& fileName)
         m_saveFailure = SaveFailure::Contents;
         return false;
     }
+    return saveWith(
+        fileName, [this](QIODevice* device) { return write(device); }, &m_saveFailure,
+        &m_errorString);
+}
+
+bool XlsWorkbook::saveWith(const QString& fileName, const std::function<bool(QIODevice*)>& write,
+    SaveFailure* failure, QString* error)
+{
+    *failure = SaveFailure::None;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        m_saveFailure = SaveFailure::CannotCreate;
-        m_errorString = QStringLiteral("不能创建该文件（%1）").arg(file.errorString());
+        *failure = SaveFailure::CannotCreate;
+        *error = QStringLiteral("不能创建该文件（%1）").arg(file.errorString());
         return false;
     }
     if (!write(&file)) {
         if (diskFull(file)) {
-            m_saveFailure = SaveFailure::DiskFull;
-            m_errorString = diskFullText();
+            *failure = SaveFailure::DiskFull;
+            *error = diskFullText();
         } else {
-            m_saveFailure = SaveFailure::CannotWrite;
+            *failure = SaveFailure::CannotWrite;
         }
         file.cancelWriting();
         return false;
@@ -925,22 +934,22 @@ bool XlsWorkbook::save(const QString& fileName)
     // call the file saved (QSaveFile::commit() can return true after a failed flush).
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         if (diskFull(file)) {
-            m_saveFailure = SaveFailure::DiskFull;
-            m_errorString = diskFullText();
+            *failure = SaveFailure::DiskFull;
+            *error = diskFullText();
         } else {
-            m_saveFailure = SaveFailure::CannotWrite;
-            m_errorString = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
+            *failure = SaveFailure::CannotWrite;
+            *error = QStringLiteral("写入该文件失败（%1）").arg(file.errorString());
         }
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (heldOpenElsewhere(fileName)) {
-            m_saveFailure = SaveFailure::InUse;
-            m_errorString = QStringLiteral("该文件正被其他程序打开，不能替换");
+            *failure = SaveFailure::InUse;
+            *error = QStringLiteral("该文件正被其他程序打开，不能替换");
         } else {
-            m_saveFailure = SaveFailure::CannotWrite;
-            m_errorString = QStringLiteral("保存该文件失败（%1）").arg(file.errorString());
+            *failure = SaveFailure::CannotWrite;
+            *error = QStringLiteral("保存该文件失败（%1）").arg(file.errorString());
         }
         return false;
     }

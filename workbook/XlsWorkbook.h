@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 class QIODevice;
 
@@ -45,6 +46,10 @@ public:
     // Writes the file to fileName through a QSaveFile: an existing file is replaced only
     // once the new one is complete, and a failure leaves it untouched and no partial file.
     bool save(const QString& fileName);
+    // The same for any contents: write fills the open file (false when it could not), and the
+    // failure is told as save() tells it. False with *failure and *error on a failure.
+    static bool saveWith(const QString& fileName, const std::function<bool(QIODevice*)>& write,
+        SaveFailure* failure, QString* error);
     // Chinese description of the last failure of write() or save(); for save() it says what
     // went wrong with the file, which the caller names.
     QString errorString() const { return m_errorString; }

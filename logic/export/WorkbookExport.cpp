@@ -425,6 +425,34 @@ bool WorkbookExport::run(RowSet& set, const QStringList& columnFields, const QSt
     return done;
 }
 
+bool WorkbookExport::saveInFolders(const Folders& folders,
+    const std::function<QString(const QString& folder)>& fileIn,
+    const std::function<WorkbookSave::Outcome(const QString& fileName, QString* reason)>& save,
+    Saved* saved, QString* reason)
+{
+    using WorkbookSave::Outcome;
+    *saved = { fileIn(folders.program), false, false };
+    Outcome outcome = save(saved->fileName, reason);
+    if ((outcome == Outcome::FolderUnusable || outcome == Outcome::DiskFull)
+        && !folders.fallback.isEmpty()) {
+        const QString programFolder
+            = QDir::toNativeSeparators(QFileInfo(saved->fileName).absolutePath());
+        const QString programReason = *reason;
+        *saved = { fileIn(folders.fallback), true, outcome == Outcome::DiskFull };
+        QDir().mkpath(folders.fallback);
+        if (QFileInfo::exists(saved->fileName))
+            saved->fileName = freeFileName(saved->fileName);
+        outcome = save(saved->fileName, reason);
+        if (outcome != Outcome::Saved) {
+            *reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")
+                           .arg(programFolder, programReason);
+        }
+    } else if (outcome == Outcome::DiskFull) {
+        *reason = QStringLiteral("磁盘已满，请腾出磁盘空间后重新导出");
+    }
+    return outcome == Outcome::Saved;
+}
+
 bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
     const std::function<void(int rows)>& progress, const Options& options)
@@ -446,27 +474,12 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
             fillWorkbook(book, sheetRows(table, columnFields, caption, progress), caption,
                 options.header, cellKinds(columnFields));
             QString reason;
-            WorkbookSave::Outcome outcome = WorkbookSave::save(book, saved.fileName, &reason);
-            if ((outcome == WorkbookSave::Outcome::FolderUnusable
-                    || outcome == WorkbookSave::Outcome::DiskFull)
-                && !folders.fallback.isEmpty()) {
-                const QString programFolder
-                    = QDir::toNativeSeparators(QFileInfo(saved.fileName).absolutePath());
-                const QString programReason = reason;
-                saved = { fileIn(folders.fallback), true,
-                    outcome == WorkbookSave::Outcome::DiskFull };
-                QDir().mkpath(folders.fallback);
-                if (QFileInfo::exists(saved.fileName))
-                    saved.fileName = freeFileName(saved.fileName);
-                outcome = WorkbookSave::save(book, saved.fileName, &reason);
-                if (outcome != WorkbookSave::Outcome::Saved) {
-                    reason += QStringLiteral("；程序文件夹“%1”也不能写入（%2）")
-                                  .arg(programFolder, programReason);
-                }
-            } else if (outcome == WorkbookSave::Outcome::DiskFull) {
-                reason = QStringLiteral("磁盘已满，请腾出磁盘空间后重新导出");
-            }
-            done = outcome == WorkbookSave::Outcome::Saved;
+            done = saveInFolders(
+                folders, fileIn,
+                [&book](const QString& fileName, QString* why) {
+                    return WorkbookSave::save(book, fileName, why);
+                },
+                &saved, &reason);
             if (!done) {
                 message = QStringLiteral("无法导出到文件“%1”：%2")
                               .arg(QDir::toNativeSeparators(saved.fileName), reason);

@@ -1,6 +1,8 @@
 // Exports a list of people to an .xls workbook, grouped by department with subtotals and a total.
 #pragma once
 
+#include "logic/export/WorkbookSave.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -144,6 +146,16 @@ public:
     // caption with each character that a file name cannot hold (/ \ : * ? " < > | and control
     // characters) replaced by "_", then ".xls".
     static QString targetFile(const QString& folder, const QString& caption);
+
+    // Saves a file into folders.program as fileIn(folder) names it there; when no file can be
+    // created there or its disk is full ("磁盘已满"), into folders.fallback instead (created
+    // when missing, beside a file of that name there under freeFileName()). save writes one
+    // file and says why it failed. True with *saved; false with *reason the Chinese reason,
+    // which names the program's folder too when both failed.
+    static bool saveInFolders(const Folders& folders,
+        const std::function<QString(const QString& folder)>& fileIn,
+        const std::function<WorkbookSave::Outcome(const QString& fileName, QString* reason)>& save,
+        Saved* saved, QString* reason);
 
     // The whole export: sorts table by department and employee number, writes the workbook to
     // targetFile(folders.program, caption), or options.fileName in that folder, through a

@@ -43,7 +43,10 @@ void removeLeftovers(const QString& fileName)
 
 namespace WorkbookSave {
 
-Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
+namespace {
+
+// What stands in the way of fileName, or the outcome of a save that failed for this failure.
+Outcome prepare(const QString& fileName, QString* reason)
 {
     *reason = folderObstacle(fileName);
     if (!reason->isEmpty())
@@ -53,11 +56,13 @@ Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
         *reason = QStringLiteral("已有同名的文件夹");
         return Outcome::Failed;
     }
-    if (book.save(fileName))
-        return Outcome::Saved;
-    switch (book.saveFailure()) {
+    return Outcome::Saved;
+}
+
+Outcome failed(XlsWorkbook::SaveFailure failure, QString* reason)
+{
+    switch (failure) {
     case XlsWorkbook::SaveFailure::CannotCreate:
-        *reason = book.errorString();
         return Outcome::FolderUnusable;
     case XlsWorkbook::SaveFailure::DiskFull:
         // The documents folder may lie on another disk, as for a folder that cannot be written.
@@ -67,9 +72,34 @@ Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
         *reason = QStringLiteral("文件正被其他程序打开，请关闭后重新导出");
         return Outcome::Failed;
     default:
-        *reason = book.errorString();
         return Outcome::Failed;
     }
+}
+
+} // namespace
+
+Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason)
+{
+    const Outcome ready = prepare(fileName, reason);
+    if (ready != Outcome::Saved)
+        return ready;
+    if (book.save(fileName))
+        return Outcome::Saved;
+    *reason = book.errorString();
+    return failed(book.saveFailure(), reason);
+}
+
+Outcome save(const QString& fileName, const std::function<bool(QIODevice*)>& write, QString* reason)
+{
+    const Outcome ready = prepare(fileName, reason);
+    if (ready != Outcome::Saved)
+        return ready;
+    XlsWorkbook::SaveFailure failure = XlsWorkbook::SaveFailure::None;
+    if (XlsWorkbook::saveWith(fileName, write, &failure, reason))
+        return Outcome::Saved;
+    if (reason->isEmpty())
+        *reason = QStringLiteral("写入该文件失败");
+    return failed(failure, reason);
 }
 
 } // namespace WorkbookSave

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
 class XlsWorkbook;
 
 namespace WorkbookSave {
@@ -13,5 +16,8 @@ enum class Outcome { Saved, FolderUnusable, DiskFull, Failed };
 // the program was killed part-way; on a failure *reason says why, without the file's name.
 // FolderUnusable and DiskFull are the failures another folder may cure.
 Outcome save(XlsWorkbook& book, const QString& fileName, QString* reason);
+// The same for a file of other contents: write fills the open file, false when it could not.
+Outcome save(
+    const QString& fileName, const std::function<bool(QIODevice*)>& write, QString* reason);
 
 } // namespace WorkbookSave

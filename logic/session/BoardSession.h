@@ -102,6 +102,9 @@ public:
     QSet<QString> manualSignIns() const { return m_signIns.marked(); }
     // The times of those manual sign-ins (invalid for one this board wrote and has not read).
     const QMap<QString, QDateTime>& manualSignInTimes() const { return m_signIns.marks(); }
+    // Every manual sign-in of the meeting as last read, also of those a tally counts by now
+    // (SignInDesk::signedInByHand).
+    const QMap<QString, QDateTime>& signedInByHand() const { return m_signIns.signedInByHand(); }
     // The absent list's mark: "已手动签到 08:52" ("已手动签到" without a time).
     static QString manualSignInNote(const QDateTime& at = QDateTime())
     {
@@ -126,6 +129,9 @@ public:
     static QString waitingText() { return QStringLiteral("正在等待数据库应答…"); }
     bool statusWarns() const { return m_health.statusWarns(); }
     Counts counts() const { return m_schedule.counts(); }
+    // What the last tally of the meeting on the board gave the board (tallyShown); a default
+    // one, not tallied, until the meeting's first tally answered.
+    const Tally& lastTally() const { return m_lastTally; }
 
 signals:
     // The catalogue was read: one selector item per meeting. keepSelection: a reload, where the
@@ -163,6 +169,7 @@ private:
     // parts come after the database, which they send their work to. The schedule is given the
     // choice before the choice is made; it asks it only once ticks and tallies run.
     BoardState m_state;
+    Tally m_lastTally;
     BoardDatabase m_database;
     ConnectionHealth m_health { m_database, m_state, this };
     SignInDesk m_signIns { m_database, m_state, this };

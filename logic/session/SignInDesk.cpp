@@ -152,8 +152,10 @@ void SignInDesk::marksArrived(const Reply<QMap<QString, QDateTime>>& reply, cons
         return; // the marks stay as they were
     }
     const QMap<QString, QDateTime>& found = reply.value();
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
         m_marked.insert(it.key(), it.value());
+        m_byHand.insert(it.key(), it.value());
+    }
     dropArrived();
     m_manualSignIn.seen(found);
     m_state.DataSource4.notesChanged();
@@ -163,6 +165,7 @@ void SignInDesk::marksArrived(const Reply<QMap<QString, QDateTime>>& reply, cons
 void SignInDesk::clear()
 {
     m_marked.clear();
+    m_byHand.clear();
     m_manualSignIn.setMeeting(meeting());
 }
 
@@ -175,6 +178,8 @@ void SignInDesk::told(
         // next read of the manual sign-ins.
         m_marked.insert(gh, QDateTime());
     }
+    if (outcome == ManualSignIn::Outcome::Written && !m_byHand.contains(gh))
+        m_byHand.insert(gh, QDateTime());
     m_state.DataSource4.notesChanged();
     emit finished(gh, name, outcome, text);
 }

@@ -33,6 +33,10 @@ public:
     // the manual sign-in (invalid when this board wrote it and has not read it back).
     const QMap<QString, QDateTime>& marks() const { return m_marked; }
     QSet<QString> marked() const;
+    // Every manual sign-in of the meeting as last read (those whose swipe a tally found as
+    // well), and those this board wrote since, by employee number with the time (invalid when
+    // not read back yet): what the meeting's report lists.
+    const QMap<QString, QDateTime>& signedInByHand() const { return m_byHand; }
     // The absent list's note: "已手动签到 08:52"; without a time "已手动签到".
     static QString note(const QDateTime& at = QDateTime());
     // The note of a person whose sign-in is still unknown.
@@ -70,5 +74,6 @@ private:
     BoardState& m_state;
     ManualSignIn m_manualSignIn;
     QMap<QString, QDateTime> m_marked;
+    QMap<QString, QDateTime> m_byHand;
     RequestLane m_marksLane;
 };

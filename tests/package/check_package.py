@@ -21,12 +21,13 @@ WINDOWS_DLLS = {
     "ole32.dll", "oleaut32.dll", "odbc32.dll", "shcore.dll", "shell32.dll", "shlwapi.dll",
     "user32.dll", "userenv.dll", "uxtheme.dll", "version.dll", "winmm.dll", "ws2_32.dll",
     "wtsapi32.dll", "authz.dll", "mpr.dll", "setupapi.dll", "crypt32.dll", "bcrypt.dll",
+    "winspool.drv",
 }
 
 PROGRAMS = {"signin-board.exe": "会议签到系统", "signin-demo.exe": "会议签到系统演示数据"}
 FILES = [
     "说明.txt", "signin-board.exe", "signin-demo.exe",
-    "Qt6Core.dll", "Qt6Gui.dll", "Qt6Sql.dll", "Qt6Widgets.dll", "sqlite3.dll",
+    "Qt6Core.dll", "Qt6Gui.dll", "Qt6PrintSupport.dll", "Qt6Sql.dll", "Qt6Widgets.dll", "sqlite3.dll",
     "libgcc_s_seh-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll",
     "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
     "sqldrivers/qsqlite.dll", "sqldrivers/qsqlodbc.dll",
