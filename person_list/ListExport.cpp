@@ -36,24 +36,6 @@ struct Outcome
     std::atomic<int> walked { 0 };
 };
 
-// A file of an earlier export is replaced only when the operator says so. False: cancelled;
-// a file name in *fileName: saved beside the earlier one.
-bool askReplace(QWidget* window, const QString& target, QString* fileName)
-{
-    if (!QFileInfo(target).isFile())
-        return true;
-    const QString beside = WorkbookExport::freeFileName(target);
-    const QMessageBox::StandardButton answer = MessageBox::question(window, title(),
-        QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
-            .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
-        { { QMessageBox::Yes, QStringLiteral("替换") },
-            { QMessageBox::No, QStringLiteral("另存为新文件") } });
-    if (answer == QMessageBox::No)
-        *fileName = QFileInfo(beside).fileName();
-    return answer == QMessageBox::Yes || answer == QMessageBox::No;
-}
-
 // Runs the worker to its end. Both windows keep painting and answering while it runs; this
 // one waits behind the progress box, which shows the rows written.
 void waitBehindProgress(QWidget* window, QThread* worker, const Outcome& outcome, int total)
@@ -82,6 +64,26 @@ void waitBehindProgress(QWidget* window, QThread* worker, const Outcome& outcome
     progress.reset();
 }
 
+} // namespace
+
+// A file of an earlier export is replaced only when the operator says so. False: cancelled;
+// a file name in *fileName: saved beside the earlier one.
+bool askReplace(QWidget* window, const QString& target, QString* fileName, const QString& title)
+{
+    if (!QFileInfo(target).isFile())
+        return true;
+    const QString beside = WorkbookExport::freeFileName(target);
+    const QMessageBox::StandardButton answer = MessageBox::question(window, title,
+        QStringLiteral("文件“%1”已存在。\n替换它，还是另存为新文件“%2”？")
+            .arg(QDir::toNativeSeparators(target), QFileInfo(beside).fileName()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No,
+        { { QMessageBox::Yes, QStringLiteral("替换") },
+            { QMessageBox::No, QStringLiteral("另存为新文件") } });
+    if (answer == QMessageBox::No)
+        *fileName = QFileInfo(beside).fileName();
+    return answer == QMessageBox::Yes || answer == QMessageBox::No;
+}
+
 // Where the file went, with "打开文件夹" beside "确定".
 void tellSaved(QWidget* window, const WorkbookExport::Saved& where)
 {
@@ -95,8 +97,6 @@ void tellSaved(QWidget* window, const WorkbookExport::Saved& where)
     }
 }
 
-} // namespace
-
 void run(QWidget* window, const Request& request)
 {
     // The worker thread sorts and walks a table of its own.
@@ -109,8 +109,8 @@ void run(QWidget* window, const Request& request)
     WorkbookExport::Options options {
         { request.meetingName, request.meetingDate, QDateTime::currentDateTime() }, QString()
     };
-    if (!askReplace(
-            window, WorkbookExport::targetFile(request.programFolder, caption), &options.fileName))
+    if (!askReplace(window, WorkbookExport::targetFile(request.programFolder, caption),
+            &options.fileName, title()))
         return;
 
     auto outcome = std::make_shared<Outcome>();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/RowTable.h"
+#include "logic/export/WorkbookExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,11 @@ struct Request
 // says where the file went and offers to open its folder. Raises a StationError with the
 // export's own words when nothing was saved; returns quietly when the operator cancels.
 void run(QWidget* window, const Request& request);
+
+// Before a workbook is written over a file of an earlier one: replace it, save beside it (the
+// free name goes into *fileName) or cancel (false). True at once when there is no such file.
+bool askReplace(QWidget* window, const QString& target, QString* fileName, const QString& title);
+// Where the file went, with "打开文件夹" beside "确定".
+void tellSaved(QWidget* window, const WorkbookExport::Saved& where);
 
 } // namespace ListExport
