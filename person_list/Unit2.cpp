@@ -12,6 +12,7 @@
 #include "person_list/ListExport.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ScreenFit.h"
+#include "person_list/SeriesStart.h"
 #include "person_list/SignInQuestion.h"
 #include "person_list/SignInStatusLine.h"
 #include "widgets/ErrorReport.h"
@@ -120,6 +121,17 @@ TForm2::TForm2(QWidget* parent)
     BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
     BtnDepartments->setGeometry(272, 14, 121, 41);
     BtnDepartments->hide();
+    // The series of meetings, counted on a connection of its own; the list stays usable.
+    BtnSeries = new StyledButton(QStringLiteral("出勤统计"), m_buttonBar);
+    BtnSeries->setObjectName(QStringLiteral("BtnSeries"));
+    BtnSeries->setFont(StationFont::font(StationFont::Face::Song, 11, true));
+    BtnSeries->setToolTip(QStringLiteral("多个会议的出勤统计，写入工作簿"));
+    BtnSeries->setGeometry(540, 14, 52, 41);
+    LbSeriesProgress = new QLabel(this);
+    LbSeriesProgress->setObjectName(QStringLiteral("LbSeriesProgress"));
+    LbSeriesProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbSeriesProgress->setAutoFillBackground(true);
+    m_series = new SeriesStart(this, LbSeriesProgress);
     StatusLine = new SignInStatusLine(this);
     connect(StatusLine, &SignInStatusLine::heightChanged, this, &TForm2::layoutChildren);
     layoutChildren();
@@ -132,6 +144,8 @@ TForm2::TForm2(QWidget* parent)
         Button2, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::Button2Click));
     connect(BtnRefresh, &QPushButton::clicked, this, &TForm2::refreshRows);
     connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
+    connect(BtnSeries, &QPushButton::clicked, this,
+        [this] { ErrorReport::guard(this, [this] { m_series->begin(); }); });
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
 }
@@ -466,6 +480,8 @@ void TForm2::layoutChildren()
     const int line = where->sizeHint().height();
     where->setGeometry(0, bar - line, width(), line);
     where->raise();
+    const int progress = LbSeriesProgress->sizeHint().height();
+    LbSeriesProgress->setGeometry(width() / 2, bar - progress, width() - width() / 2, progress);
     StatusLine->setGeometry(0, height() - status, width(), status);
 }
 
