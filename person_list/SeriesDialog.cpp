@@ -30,7 +30,10 @@ SeriesDialog::SeriesDialog(const QList<SeriesMeeting>& meetings, QWidget* parent
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    const QDate last = m_meetings.isEmpty() ? QDate::currentDate() : m_meetings.last().date;
+    // By days: the month up to today (or up to the last meeting when all lie before it).
+    QDate last = QDate::currentDate();
+    if (!m_meetings.isEmpty() && m_meetings.last().date < last)
+        last = m_meetings.last().date;
     from->setDate(last.addDays(-30));
     to->setDate(last);
     auto* dates = new QHBoxLayout;
@@ -57,6 +60,13 @@ SeriesDialog::SeriesDialog(const QList<SeriesMeeting>& meetings, QWidget* parent
     layout->addWidget(hint);
     layout->addWidget(buttons);
 
+    // The name first offered: the latest meeting that has begun by today's date.
+    for (int i = 0; i < nameOf->count(); ++i) {
+        if (m_meetings.at(nameOf->itemData(i).toInt()).date <= QDate::currentDate()) {
+            nameOf->setCurrentIndex(i);
+            break;
+        }
+    }
     bySameName->setChecked(true);
     connect(bySameName, &QRadioButton::toggled, this, &SeriesDialog::find);
     connect(nameOf, &QComboBox::currentIndexChanged, this, [this] {

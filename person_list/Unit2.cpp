@@ -124,9 +124,11 @@ TForm2::TForm2(QWidget* parent)
     // The series of meetings, counted on a connection of its own; the list stays usable.
     BtnSeries = new StyledButton(QStringLiteral("出勤统计"), m_buttonBar);
     BtnSeries->setObjectName(QStringLiteral("BtnSeries"));
-    BtnSeries->setFont(StationFont::font(StationFont::Face::Song, 11, true));
+    // Beside "导出数据" there is room for two characters a line.
+    BtnSeries->setFont(StationFont::font(StationFont::Face::Song, 13, true));
+    BtnSeries->setCaptionWraps(true);
     BtnSeries->setToolTip(QStringLiteral("多个会议的出勤统计，写入工作簿"));
-    BtnSeries->setGeometry(540, 14, 52, 41);
+    BtnSeries->setGeometry(540, 14, 53, 41);
     LbSeriesProgress = new QLabel(this);
     LbSeriesProgress->setObjectName(QStringLiteral("LbSeriesProgress"));
     LbSeriesProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

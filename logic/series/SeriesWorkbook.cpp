@@ -13,6 +13,8 @@ namespace {
 
 constexpr int ColumnMargin = 2;
 constexpr int MaxTextWidth = 60;
+// The longest piece of a heading that must stay on one line: a date ("2027-01-04").
+constexpr int HeadingWordBytes = 10;
 
 // A cell as its column asks: a time of day where the text is one, a whole number in a count
 // column, else text.
@@ -43,8 +45,9 @@ QStringList countCells(const SeriesTable::Counts& c)
         QString::number(c.away) };
 }
 
-// Writes rows into a sheet: the title over the first titleColumns columns, bold and merged;
-// the columns from firstNumbers on hold numbers, the others times where a text is one.
+// Writes rows into a sheet: the title over the first titleColumns columns, bold and merged, the
+// headings below it wrapped in their row; the columns from firstCounts on hold numbers, the
+// others times where a text is one.
 void writeSheet(XlsSheet& sheet, const QList<QStringList>& rows, int titleColumns, int firstCounts,
     const QString& title, const QDateTime& exportedAt)
 {
@@ -57,11 +60,17 @@ void writeSheet(XlsSheet& sheet, const QList<QStringList>& rows, int titleColumn
         if (widest.size() < cells.size())
             widest.resize(cells.size(), 0);
         for (int c = 0; c < cells.size(); ++c) {
-            widest[c] = std::max(widest.at(c), Gbk::byteLength(cells.at(c)));
-            if (r < SeriesWorkbook::HeadRows)
-                sheet.setCell(r, c, cells.at(c));
-            else
+            const int bytes = Gbk::byteLength(cells.at(c));
+            if (r < SeriesWorkbook::HeadRows) {
+                // A heading wraps over its lines: the column need only hold a line's share,
+                // and a word or a time a line.
+                const int line = (bytes + XlsSheet::HeadingLines - 1) / XlsSheet::HeadingLines;
+                widest[c] = std::max(widest.at(c), std::max(line + 1, HeadingWordBytes));
+                sheet.setCell(r, c, cells.at(c), XlsSheet::CellStyle::Heading);
+            } else {
+                widest[c] = std::max(widest.at(c), bytes);
                 putCell(sheet, r, c, cells.at(c), c >= firstCounts);
+            }
         }
     }
     QVector<double> widths;
@@ -82,6 +91,8 @@ void writeSheet(XlsSheet& sheet, const QList<QStringList>& rows, int titleColumn
     for (int c = 0; c < widths.size(); ++c)
         sheet.setColumnWidth(c, widths.at(c));
     XlsSheet::PageSetup page;
+    // A meeting a column: the paper's long side across.
+    page.landscape = true;
     page.fitToPageWidth = true;
     page.printGridlines = true;
     page.centreHorizontally = true;

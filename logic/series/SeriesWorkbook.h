@@ -50,9 +50,10 @@ QList<QStringList> departmentRows(
     const QList<SeriesTable::Department>& departments, const SeriesTable::Counts& total);
 
 // Fills an empty workbook: the people's sheets, then the departments'. An arrival's cell is
-// its time of day ("hh:mm:ss"), the counts are whole numbers, every other cell text. Each sheet
-// prints A4 one page wide with gridlines, its title and headings on every page, the title at
-// the header's left and the export's time at its right, "第 1 页，共 N 页" below.
+// its time of day ("hh:mm:ss"), the counts are whole numbers, every other cell text; the
+// headings wrap in their row. Each sheet prints A4 landscape one page wide with gridlines, its
+// title and headings on every page, the title at the header's left and the export's time at
+// its right, "第 1 页，共 N 页" below.
 void fill(XlsWorkbook& workbook, const QList<SeriesMeeting>& meetings,
     const QList<SeriesTable::Person>& people, const QDateTime& exportedAt);
 
