@@ -92,7 +92,6 @@ bool fill(TestDatabase& db)
         { "0001", 2, QTime(8, 52), 21 }, { "0002", 0, QTime(8, 40), 12 },
         { "0002", 1, QTime(9, 3, 1), 11 }, // late
         { "0002", 2, QTime(8, 45), 11 }, // not meeting 3's reader: absent
-        { "0003", 0, QTime(9, 0, 0, 400), 11 }, // shows 09:00:00: not late
         { "0003", 2, QTime(8, 55), 21 }, // away, but came
         { "0004", 1, QTime(8, 20), 11 }, // before the window: absent
         { "0004", 2, QTime(9, 30), 21 }, // late
@@ -102,6 +101,17 @@ bool fill(TestDatabase& db)
     };
     for (const auto& s : swipes)
         ok = ok && db.addSwipe(s.gh, at(s.meeting, s.time), s.reader);
+    // 张伟 at meeting 1 four tenths of a second after the start, written as the card system
+    // writes it (as text, so every engine keeps the fraction): shown 09:00:00, not late.
+    QString fraction = QStringLiteral("2027-01-04 09:00:00.400");
+    if (db.backend() == TestDatabase::Backend::Mssql)
+        fraction.replace(10, 1, QLatin1Char('T'));
+    ok = ok
+        && db.exec(db.backend() == TestDatabase::Backend::PostgreSQL
+                ? QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) "
+                                 "values ('0003', cast(? as timestamp), 11)")
+                : QStringLiteral("insert into T_KQ_SJCJ (GH, SKSJ, SBDZ) values ('0003', ?, 11)"),
+            { fraction });
     // 赵敏 signed in by hand at meeting 1; the card system has not copied it: not counted.
     ok = ok
         && db.exec(QStringLiteral("insert into T_MJ_SJCJ (GH, SKSJ, SXBZT, SFHMD, SBDZ, SJLX) "
@@ -130,9 +140,13 @@ SeriesTable::Counts countedBySql(TestDatabase& db, const QString& gh, QString* c
         const QVariantList window { gh, DeviceGroup[m], at(m, QTime(8, 30)), at(m, QTime(10, 0)) };
         if (db.count("T_KQ_SJCJ", swipe, window) > 0) {
             ++c.attended;
+            // On time: a first swipe before the second after the start (shown as the start).
+            const QString onTime
+                = QStringLiteral("GH = ? and SBDZ in (select SBDZ from T_KQ_HYSSB where HYSBH = ?) "
+                                 "and SKSJ >= ? and SKSJ < ?");
             const QVariantList early { gh, DeviceGroup[m], at(m, QTime(8, 30)),
-                at(m, QTime(9, 0, 0, 999)) };
-            const bool late = db.count("T_KQ_SJCJ", swipe, early) == 0;
+                at(m, QTime(9, 0, 1)) };
+            const bool late = db.count("T_KQ_SJCJ", onTime, early) == 0;
             if (late)
                 ++c.late;
             *cells += late ? QStringLiteral("迟|") : QStringLiteral("到|");
