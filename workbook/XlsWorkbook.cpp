@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #ifdef Q_OS_WIN
@@ -876,14 +877,20 @@ bool heldOpenElsewhere(const QString& fileName)
 // with ENOSPC (Unix) as a resource error; Windows says ERROR_DISK_FULL or
 // ERROR_HANDLE_DISK_FULL, which Qt gives as a plain write error, so the system's last error is
 // asked as well (right after the failure, before anything else sets it).
-bool diskFull(const QFileDevice& file)
+// Whether a failed write of the file was for want of room. A file that fits in the device's
+// buffer fails only when the buffer is flushed, and then Qt may give a plain write error
+// without a reason: the folder's disk is then asked whether it had room for what was written.
+bool diskFull(const QFileDevice& file, const QString& fileName)
 {
 #ifdef Q_OS_WIN
     const DWORD error = GetLastError();
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
         return true;
 #endif
-    return file.error() == QFileDevice::ResourceError;
+    if (file.error() == QFileDevice::ResourceError)
+        return true;
+    const QStorageInfo disk(QFileInfo(fileName).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < file.pos();
 }
 
 QString diskFullText()
@@ -931,7 +938,7 @@ bool XlsWorkbook::save(const QString& fileName)
         return false;
     }
     if (!write(&file)) {
-        if (diskFull(file)) {
+        if (diskFull(file, fileName)) {
             m_saveFailure = SaveFailure::DiskFull;
             m_errorString = diskFullText();
         } else {
@@ -943,7 +950,7 @@ bool XlsWorkbook::save(const QString& fileName)
     // The buffer is written out here: a full disk shows now, not after a commit that would
     // call the file saved (QSaveFile::commit() can return true after a failed flush).
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        if (diskFull(file)) {
+        if (diskFull(file, fileName)) {
             m_saveFailure = SaveFailure::DiskFull;
             m_errorString = diskFullText();
         } else {

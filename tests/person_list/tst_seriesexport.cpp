@@ -11,6 +11,7 @@
 #include "person_list/SeriesStart.h"
 #include "person_list/Unit2.h"
 #include "tests/person_list/ExportReading.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "widgets/GradientPanel.h"
@@ -381,6 +382,59 @@ private slots:
                         .last()
                         .contains(QDir::toNativeSeparators(file)));
         }
+    }
+
+    // A disk that fills while the workbook is written: "磁盘已满", and the documents folder
+    // takes the file as it takes an export's; without it the text says to make room.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("fallbackGiven");
+        QTest::newRow("documents folder takes the file") << true;
+        QTest::newRow("no documents folder") << false;
+    }
+    void fullDisk()
+    {
+        QFETCH(bool, fallbackGiven);
+        STATION_SETUP_DB_FOR(db, TestDatabase::Backend::SQLite, AttendanceSchema::Keys::Varying);
+        QVERIFY(fill(db));
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("program"));
+        const SmallDisk disk(program);
+        if (!disk.failure().isEmpty())
+            QSKIP(qPrintable(disk.failure()));
+        // The disk all but full: a few kilobytes left, less than the workbook needs.
+        QFile filler(QDir(program).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        filler.write(QByteArray(60 * 1024, 'x'));
+        filler.close();
+        const QString documents
+            = fallbackGiven ? dir.filePath(QStringLiteral("文档/会议签到导出")) : QString();
+
+        SeriesRun run;
+        QString error;
+        const QList<SeriesMeeting> meetings = seriesOf(run, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy saved(&run, &SeriesRun::saved);
+        QSignalSpy failed(&run, &SeriesRun::failed);
+        run.start({ meetings, { program + QLatin1Char('/'), documents }, QString(),
+            QDateTime(Days[2], QTime(17, 0)) });
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.isEmpty() || !failed.isEmpty(), 60000);
+        const QString caption = SeriesMeetings::caption(meetings);
+        const QString programFile = WorkbookExport::targetFile(program + QLatin1Char('/'), caption);
+        QVERIFY(!QFileInfo::exists(programFile));
+        if (!fallbackGiven) {
+            QVERIFY(saved.isEmpty());
+            QCOMPARE(failed.first().first().toString(),
+                QStringLiteral("无法导出到文件“%1”：磁盘已满，请腾出磁盘空间后重新导出")
+                    .arg(QDir::toNativeSeparators(programFile)));
+            return;
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+        const auto where = saved.first().first().value<WorkbookExport::Saved>();
+        QCOMPARE(where.fileName, WorkbookExport::targetFile(documents, caption));
+        QVERIFY(where.inFallback);
+        QVERIFY(where.programDiskFull);
+        QVERIFY(QFileInfo(where.fileName).size() > 4096);
     }
 
     // A login refused a table is told so in words.
