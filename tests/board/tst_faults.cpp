@@ -22,6 +22,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/OwnLogin.h"
 #include "tests/support/PausedProcess.h"
 #include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
@@ -512,22 +513,6 @@ void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& na
     }
 }
 
-// Replaces ado.udl with one that logs in as another user, on the fixture's database.
-bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
-{
-    // The login is in the init string (User ID, Password) or in the ODBC string inside it
-    // (UID, PWD), as the link names it.
-    QString init = db.initString();
-    const auto option = QRegularExpression::CaseInsensitiveOption;
-    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + user);
-    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + password);
-    QFile udl(QStringLiteral("ado.udl"));
-    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && udl.write(DataLink::encodeUdl(init)) > 0;
-}
-
 // What a clerk's login may do with the manual sign-in table.
 enum class Right { NoInsert, InsertOnly };
 
@@ -535,31 +520,10 @@ enum class Right { NoInsert, InsertOnly };
 // ado.udl then logs in as it.
 bool addClerk(TestDatabase& db, Right right)
 {
-    const QString password = QStringLiteral("Schreiber#42");
-    const QStringList read = { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"),
-        QStringLiteral("T_KQ_YHRYDJ"), QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") };
-    QString user;
-    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
-        user = QStringLiteral("station_clerk");
-        if (!db.exec(QStringLiteral("do $$ begin create role station_clerk login password "
-                                    "'Schreiber#42'; exception when duplicate_object then null; "
-                                    "end $$")))
-            return false;
-    } else {
-        user = QStringLiteral("clerk") + db.catalog().right(8);
-        if (!db.exec(QStringLiteral("create login %1 with password = '%2', default_database = %3")
-                         .arg(user, password, db.catalog()))
-            || !db.exec(QStringLiteral("create user %1 for login %1").arg(user)))
-            return false;
-    }
-    for (const QString& table : read) {
-        if (!db.exec(QStringLiteral("grant select on %1 to %2").arg(table, user)))
-            return false;
-    }
-    if (right == Right::InsertOnly
-        && !db.exec(QStringLiteral("grant insert on T_MJ_SJCJ to %1").arg(user)))
-        return false;
-    return writeLinkFor(db, user, password);
+    return OwnLogin::add(db, QStringLiteral("station_clerk"),
+        { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"), QStringLiteral("T_KQ_YHRYDJ"),
+            QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") },
+        right == Right::InsertOnly ? QStringList { QStringLiteral("T_MJ_SJCJ") } : QStringList());
 }
 
 // Holds the person's own lock, the one each station takes around its guarded insert, from a

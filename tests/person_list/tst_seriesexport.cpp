@@ -11,6 +11,7 @@
 #include "person_list/SeriesStart.h"
 #include "person_list/Unit2.h"
 #include "tests/person_list/ExportReading.h"
+#include "tests/support/OwnLogin.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/workbook/ReferenceReaders.h"
@@ -435,6 +436,61 @@ private slots:
         QVERIFY(where.inFallback);
         QVERIFY(where.programDiskFull);
         QVERIFY(QFileInfo(where.fileName).size() > 4096);
+    }
+
+    // A login that may not read a table: the swipes refused, the series stops and says so in
+    // words, naming the meeting; the manual sign-ins refused, it goes on without their marks,
+    // as the board does.
+    void refusedTable_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("refused");
+        for (const char* backend : { "pg", "mssql" }) {
+            for (const char* table : { "T_KQ_SJCJ", "T_MJ_SJCJ" }) {
+                QTest::addRow("%s: %s refused", backend, table)
+                    << QString::fromLatin1(backend) << QString::fromLatin1(table);
+            }
+        }
+    }
+    void refusedTable()
+    {
+        QFETCH(QString, refused);
+        STATION_SETUP_DB(db);
+        QVERIFY(fill(db));
+        QStringList readable { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ", "T_GLZX_YGWH", "T_KQ_SJCJ",
+            "T_MJ_SJCJ" };
+        readable.removeAll(refused);
+        QVERIFY(OwnLogin::add(db, QStringLiteral("station_series"), readable));
+        QTemporaryDir out;
+        SeriesRun run;
+        QString error;
+        const QList<SeriesMeeting> meetings = seriesOf(run, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy saved(&run, &SeriesRun::saved);
+        QSignalSpy failed(&run, &SeriesRun::failed);
+        run.start({ meetings, { out.path() + QLatin1Char('/'), QString() }, QString(),
+            QDateTime(Days[2], QTime(17, 0)) });
+        QTRY_VERIFY_WITH_TIMEOUT(!saved.isEmpty() || !failed.isEmpty(), 60000);
+        if (refused == QLatin1String("T_KQ_SJCJ")) {
+            QVERIFY(saved.isEmpty());
+            const QString text = failed.first().first().toString();
+            QVERIFY2(text.startsWith(
+                         QStringLiteral("无法统计会议“部门例会”（2027-01-04 09:00）：当前登录没有"
+                                        "读取数据表的权限")),
+                qPrintable(text));
+            QVERIFY(!run.running());
+            return;
+        }
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+        const auto where = saved.first().first().value<WorkbookExport::Saved>();
+        const QJsonObject report = readWorkbook(where.fileName, &error);
+        QVERIFY2(!report.isEmpty(), qPrintable(error));
+        const Rows rows = sheetRows(report.value("sheets").toArray().at(0).toObject());
+        // 赵敏 at meeting 1: absent, without the mark nobody could read.
+        const auto zhao = std::find_if(rows.cbegin(), rows.cend(),
+            [](const QStringList& row) { return row.value(1) == QLatin1String("0004"); });
+        QVERIFY(zhao != rows.cend());
+        QCOMPARE(zhao->value(SeriesWorkbook::PersonColumns), SeriesTable::absentText());
     }
 
     // A login refused a table is told so in words.
