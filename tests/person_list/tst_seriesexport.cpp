@@ -228,6 +228,7 @@ private slots:
     void countsEqualSql_data() { TestDatabase::addBackendRows("series"); }
     void countsEqualSql()
     {
+        SKIP_ON_WINDOWS_WITHOUT_READERS(true);
         STATION_SETUP_DB(db);
         QVERIFY(fill(db));
         QTemporaryDir out;
@@ -455,6 +456,7 @@ private slots:
     void refusedTable()
     {
         QFETCH(QString, refused);
+        SKIP_ON_WINDOWS_WITHOUT_READERS(false);
         STATION_SETUP_DB(db);
         QVERIFY(fill(db));
         QStringList readable { "T_KQ_HYDJ", "T_KQ_HYSSB", "T_KQ_YHRYDJ", "T_GLZX_YGWH", "T_KQ_SJCJ",
