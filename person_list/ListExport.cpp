@@ -36,19 +36,6 @@ struct Outcome
     std::atomic<int> walked { 0 };
 };
 
-// A file of an earlier export is replaced only when the operator says so. False: cancelled;
-// a file name in *fileName: saved beside the earlier one.
-bool askReplace(QWidget* window, const QString& target, QString* fileName)
-{
-    if (!QFileInfo(target).isFile())
-        return true;
-    const QString beside = WorkbookExport::freeFileName(target);
-    const Replace answer = ListExport::askReplace(window, title(), target, beside);
-    if (answer == Replace::Beside)
-        *fileName = QFileInfo(beside).fileName();
-    return answer != Replace::Cancel;
-}
-
 // Runs the worker to its end. Both windows keep painting and answering while it runs; this
 // one waits behind the progress box, which shows the rows written.
 void waitBehindProgress(QWidget* window, QThread* worker, const Outcome& outcome, int total)
@@ -77,19 +64,6 @@ void waitBehindProgress(QWidget* window, QThread* worker, const Outcome& outcome
     progress.reset();
 }
 
-// Where the file went, with "打开文件夹" beside "确定".
-void tellSaved(QWidget* window, const WorkbookExport::Saved& where)
-{
-    const QMessageBox::StandardButton answer
-        = MessageBox::information(window, QStringLiteral("提示信息"),
-            WorkbookExport::savedMessage(where), QMessageBox::Ok | QMessageBox::Open,
-            QMessageBox::Ok, { { QMessageBox::Open, WorkbookExport::openFolderText() } });
-    if (answer == QMessageBox::Open && !ShowInFolder::show(where.fileName)) {
-        MessageBox::information(
-            window, QStringLiteral("提示信息"), ShowInFolder::failureText(where.fileName));
-    }
-}
-
 } // namespace
 
 Replace askReplace(
@@ -106,6 +80,32 @@ Replace askReplace(
                                       : Replace::Cancel;
 }
 
+// A file of an earlier export is replaced only when the operator says so. False: cancelled;
+// a file name in *fileName: saved beside the earlier one.
+bool askReplace(QWidget* window, const QString& target, QString* fileName, const QString& title)
+{
+    if (!QFileInfo(target).isFile())
+        return true;
+    const QString beside = WorkbookExport::freeFileName(target);
+    const Replace answer = askReplace(window, title, target, beside);
+    if (answer == Replace::Beside)
+        *fileName = QFileInfo(beside).fileName();
+    return answer != Replace::Cancel;
+}
+
+// Where the file went, with "打开文件夹" beside "确定".
+void tellSaved(QWidget* window, const WorkbookExport::Saved& where)
+{
+    const QMessageBox::StandardButton answer
+        = MessageBox::information(window, QStringLiteral("提示信息"),
+            WorkbookExport::savedMessage(where), QMessageBox::Ok | QMessageBox::Open,
+            QMessageBox::Ok, { { QMessageBox::Open, WorkbookExport::openFolderText() } });
+    if (answer == QMessageBox::Open && !ShowInFolder::show(where.fileName)) {
+        MessageBox::information(
+            window, QStringLiteral("提示信息"), ShowInFolder::failureText(where.fileName));
+    }
+}
+
 void run(QWidget* window, const Request& request)
 {
     // The worker thread sorts and walks a table of its own.
@@ -118,8 +118,8 @@ void run(QWidget* window, const Request& request)
     WorkbookExport::Options options {
         { request.meetingName, request.meetingDate, QDateTime::currentDateTime() }, QString()
     };
-    if (!askReplace(
-            window, WorkbookExport::targetFile(request.programFolder, caption), &options.fileName))
+    if (!askReplace(window, WorkbookExport::targetFile(request.programFolder, caption),
+            &options.fileName, title()))
         return;
 
     auto outcome = std::make_shared<Outcome>();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "data/RowTable.h"
+#include "logic/export/WorkbookExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,5 +36,10 @@ void run(QWidget* window, const Request& request);
 enum class Replace { Replace, Beside, Cancel };
 Replace askReplace(
     QWidget* window, const QString& title, const QString& target, const QString& beside);
+// Before a workbook is written over a file of an earlier one: replace it, save beside it (the
+// free name goes into *fileName) or cancel (false). True at once when there is no such file.
+bool askReplace(QWidget* window, const QString& target, QString* fileName, const QString& title);
+// Where the file went, with "打开文件夹" beside "确定".
+void tellSaved(QWidget* window, const WorkbookExport::Saved& where);
 
 } // namespace ListExport

@@ -13,6 +13,7 @@
 #include "person_list/ReportRun.h"
 #include "person_list/RowSetGrid.h"
 #include "person_list/ScreenFit.h"
+#include "person_list/SeriesStart.h"
 #include "person_list/SignInQuestion.h"
 #include "person_list/SignInStatusLine.h"
 #include "widgets/ErrorReport.h"
@@ -121,13 +122,24 @@ TForm2::TForm2(QWidget* parent)
     BtnDepartments->setToolTip(QStringLiteral("各部门的实到、应到人数和到会率"));
     BtnDepartments->setGeometry(272, 14, 121, 41);
     BtnDepartments->hide();
-    // At the bar's right end, in two short lines.
-    BtnReport = new StyledButton(QStringLiteral("会议\n报告"), m_buttonBar);
+    // The meeting's report and the series of meetings share the bar's right end, one above the
+    // other: the clerk's tools, away from the lists' own buttons.
+    BtnReport = new StyledButton(QStringLiteral("会议报告"), m_buttonBar);
     BtnReport->setObjectName(QStringLiteral("BtnReport"));
-    BtnReport->setFont(StationFont::font(StationFont::Face::Song, 13, true));
+    BtnReport->setFont(StationFont::font(StationFont::Face::Song, 11, true));
     BtnReport->setToolTip(QStringLiteral("会议报告：生成本会议的签到报告（PDF 和 Excel），可打印"));
-    BtnReport->setAccessibleName(QStringLiteral("会议报告"));
-    BtnReport->setGeometry(543, 14, 46, 41);
+    BtnReport->setGeometry(540, 14, 53, 20);
+    // The series of meetings, counted on a connection of its own; the list stays usable.
+    BtnSeries = new StyledButton(QStringLiteral("出勤统计"), m_buttonBar);
+    BtnSeries->setObjectName(QStringLiteral("BtnSeries"));
+    BtnSeries->setFont(StationFont::font(StationFont::Face::Song, 11, true));
+    BtnSeries->setToolTip(QStringLiteral("多个会议的出勤统计，写入工作簿"));
+    BtnSeries->setGeometry(540, 35, 53, 20);
+    LbSeriesProgress = new QLabel(this);
+    LbSeriesProgress->setObjectName(QStringLiteral("LbSeriesProgress"));
+    LbSeriesProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LbSeriesProgress->setAutoFillBackground(true);
+    m_series = new SeriesStart(this, LbSeriesProgress);
     StatusLine = new SignInStatusLine(this);
     connect(StatusLine, &SignInStatusLine::heightChanged, this, &TForm2::layoutChildren);
     layoutChildren();
@@ -144,6 +156,8 @@ TForm2::TForm2(QWidget* parent)
     connect(BtnDepartments, &QPushButton::clicked, this, &TForm2::showDepartments);
     connect(
         BtnReport, &QPushButton::clicked, this, ErrorReport::guarded(this, &TForm2::writeReport));
+    connect(BtnSeries, &QPushButton::clicked, this,
+        [this] { ErrorReport::guard(this, [this] { m_series->begin(); }); });
     auto* refreshKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refreshKey, &QShortcut::activated, this, &TForm2::refreshRows);
 }
@@ -497,6 +511,8 @@ void TForm2::layoutChildren()
     const int line = where->sizeHint().height();
     where->setGeometry(0, bar - line, width(), line);
     where->raise();
+    const int progress = LbSeriesProgress->sizeHint().height();
+    LbSeriesProgress->setGeometry(width() / 2, bar - progress, width() - width() / 2, progress);
     StatusLine->setGeometry(0, height() - status, width(), status);
 }
 

@@ -23,6 +23,7 @@ class QLineEdit;
 class RowSet;
 class RowSetGrid;
 class RowSetModel;
+class SeriesStart;
 class SignInStatusLine;
 class StyledButton;
 
@@ -122,6 +123,10 @@ public:
     StyledButton* BtnRefresh = nullptr; // "刷新", shown with held rows
     StyledButton* BtnDepartments = nullptr; // "各部门", shown on the expected list
     StyledButton* BtnReport = nullptr; // "会议报告"
+    StyledButton* BtnSeries = nullptr; // "出勤统计": attendance over a series of meetings
+    // Above the buttons while the series is counted: "正在统计 3/30 个会议…".
+    QLabel* LbSeriesProgress = nullptr;
+    SeriesStart* series() const { return m_series; }
     QLabel* LbListTime = nullptr; // "名单时间 08:12:05", shown with held rows
     QLabel* LbSearchHits = nullptr; // under the search field: "第 2/5 个", "没有找到"
     // Under the button bar: "共 283 人" and, on the absent list, the sign-ins' outcomes.
@@ -187,6 +192,7 @@ private:
     ReportRun* m_report = nullptr;
     std::function<QString()> m_reportObstacle;
     std::function<ReportInput()> m_reportInput;
+    SeriesStart* m_series = nullptr;
     QString m_meetingName;
     QString m_meetingDate;
     // The meeting's sign-in window: a manual sign-in outside it is asked about with a warning.

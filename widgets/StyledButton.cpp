@@ -28,6 +28,12 @@ StyledButton::StyledButton(const QString& text, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 }
 
+void StyledButton::setCaptionWraps(bool wraps)
+{
+    m_wraps = wraps;
+    update();
+}
+
 QFont StyledButton::captionFont() const
 {
     QFont bold = font();
@@ -117,7 +123,7 @@ void StyledButton::paintEvent(QPaintEvent* /*event*/)
         painter.setPen(enabled ? palette().color(QPalette::ButtonText)
                                : palette().color(QPalette::Disabled, QPalette::ButtonText));
         const int flags = (icon().isNull() ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter)
-            | Qt::TextShowMnemonic;
+            | Qt::TextShowMnemonic | (m_wraps ? Qt::TextWrapAnywhere : 0);
         painter.drawText(content, flags, text());
     }
 }

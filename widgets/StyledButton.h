@@ -14,9 +14,17 @@ public:
     // The caption is always drawn in the bold version of font().
     QFont captionFont() const;
 
+    // A caption wider than the button goes on over further lines (a Chinese one between any
+    // two characters) instead of running past its edges; off unless set.
+    void setCaptionWraps(bool wraps);
+    bool captionWraps() const { return m_wraps; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_wraps = false;
 };

@@ -33,7 +33,11 @@ public:
         Normal,
         // Bold, one size larger, centred; its row is taller to fit.
         Title,
+        // A column's heading: centred, wrapped over up to HeadingLines lines of the cells' type,
+        // its row as tall as those lines.
+        Heading,
     };
+    static constexpr int HeadingLines = 4;
 
     // How a number cell shows its value.
     enum class NumberFormat {
@@ -64,9 +68,11 @@ public:
         }
     };
 
-    // How the sheet prints. The paper is always A4 portrait.
+    // How the sheet prints. The paper is always A4, portrait unless landscape.
     struct PageSetup
     {
+        // The paper turned: wider than high.
+        bool landscape = false;
         // Shrinks the print to one page wide; as many pages high as the rows need.
         bool fitToPageWidth = false;
         bool printGridlines = false;

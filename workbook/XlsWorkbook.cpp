@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #ifdef Q_OS_WIN
@@ -104,13 +105,15 @@ constexpr quint16 TimeNumberFormat = 164;
 const QString TimeFormatCode = QStringLiteral("hh:mm:ss");
 // XFs 0-14 are style XFs and XF 15 is the default cell XF, as Excel lays them out;
 // XF 16 is the text cell XF that every column and every normal cell uses, XF 17 the one
-// of title cells, XF 18 and 19 those of number cells: times and whole numbers.
+// of title cells, XF 18 and 19 those of number cells: times and whole numbers, XF 20 that of
+// headings.
 constexpr int StyleXfCount = 15;
 constexpr quint16 DefaultCellXf = 15;
 constexpr quint16 TextCellXf = 16;
 constexpr quint16 TitleCellXf = 17;
 constexpr quint16 TimeCellXf = 18;
 constexpr quint16 WholeNumberCellXf = 19;
+constexpr quint16 HeadingCellXf = 20;
 
 // Readers skip font index 4: the five records of the default font are fonts 0-3 and 5, so
 // the title font that follows them is font 6.
@@ -132,6 +135,8 @@ constexpr int DefaultColumnWidth = 2340;
 constexpr quint8 AlignGeneralBottom = 0x20;
 constexpr quint8 AlignGeneralCentre = 0x10;
 constexpr quint8 AlignCentreCentre = 0x12;
+// 0x08: the text wraps inside its cell.
+constexpr quint8 AlignCentreCentreWrapped = 0x1A;
 
 // Most merged ranges one MERGEDCELLS record holds.
 constexpr int MergesPerRecord = 1026;
@@ -477,7 +482,7 @@ void appendWorkbookSettings(QByteArray& out, int sheetCount)
         appendXf(out, (i <= 2) ? 1 : (i <= 4 ? 2 : 0), 0, true, 0xF4);
     static_assert(DefaultCellXf == StyleXfCount && TextCellXf == DefaultCellXf + 1
             && TitleCellXf == TextCellXf + 1 && TimeCellXf == TitleCellXf + 1
-            && WholeNumberCellXf == TimeCellXf + 1,
+            && WholeNumberCellXf == TimeCellXf + 1 && HeadingCellXf == WholeNumberCellXf + 1,
         "cell XFs follow the style XFs");
     appendXf(out, 0, 0, false, 0x00);
     // Text cells: their own number format, and centred between the row's top and bottom.
@@ -487,6 +492,8 @@ void appendWorkbookSettings(QByteArray& out, int sheetCount)
     // Number cells: their number format, centred between top and bottom as text cells are.
     appendXf(out, 0, TimeNumberFormat, false, 0x04 | 0x10, AlignGeneralCentre);
     appendXf(out, 0, WholeNumberFormat, false, 0x04 | 0x10, AlignGeneralCentre);
+    // Headings: text, centred and wrapped.
+    appendXf(out, 0, TextNumberFormat, false, 0x04 | 0x10, AlignCentreCentreWrapped);
     appendRecordHeader(out, Style, 4);
     appendU16(out, 0x8000); // built-in style on XF 0
     appendU8(out, 0); // Normal
@@ -653,7 +660,7 @@ void appendSheetSettings(QByteArray& out, const XlsSheet::PageSetup& page)
     appendU16(out, 1); // first page number
     appendU16(out, 1); // when fitted: one page wide
     appendU16(out, 0); // and as many pages high as needed
-    appendU16(out, 0x0002); // portrait
+    appendU16(out, page.landscape ? 0x0000 : 0x0002); // portrait (0x0002) or landscape
     appendU16(out, 600); // resolution
     appendU16(out, 600);
     appendDouble(out, 0.5); // header margin in inches
@@ -696,15 +703,24 @@ void appendDimensions(QByteArray& out, const UsedArea& area)
     appendU16(out, 0);
 }
 
-bool rowHasTitle(const XlsSheet& sheet, int row)
+bool rowHasStyle(const XlsSheet& sheet, int row, XlsSheet::CellStyle style)
 {
     const QVector<QString>& cells = sheet.rowCells(row);
     for (int column = 0; column < cells.size(); ++column) {
-        if (!cells.at(column).isEmpty()
-            && sheet.cellStyle(row, column) == XlsSheet::CellStyle::Title)
+        if (!cells.at(column).isEmpty() && sheet.cellStyle(row, column) == style)
             return true;
     }
     return false;
+}
+
+// A row's own height, or 0 for the default one.
+quint16 ownRowHeight(const XlsSheet& sheet, int row)
+{
+    if (rowHasStyle(sheet, row, XlsSheet::CellStyle::Title))
+        return TitleRowHeight;
+    if (rowHasStyle(sheet, row, XlsSheet::CellStyle::Heading))
+        return quint16(RowHeight * XlsSheet::HeadingLines);
+    return 0;
 }
 
 // The cells in blocks of 32 rows: the ROW records, the rows' cells, then a DBCELL record
@@ -725,18 +741,19 @@ void appendCellBlocks(QByteArray& out, qsizetype index, const XlsSheet& sheet,
             int first = 0;
             while (cells.at(first).isEmpty())
                 ++first;
-            const bool title = rowHasTitle(sheet, row);
+            const quint16 height = ownRowHeight(sheet, row);
+            const bool ownHeight = height != 0;
             appendRecordHeader(out, Row, 16);
             appendU16(out, quint16(row));
             appendU16(out, quint16(first));
             appendU16(out, quint16(cells.size()));
-            appendU16(out, title ? TitleRowHeight : RowHeight);
+            appendU16(out, ownHeight ? height : RowHeight);
             appendU16(out, 0);
             appendU16(out, 0);
             // No row format of its own: a cell typed in later takes its column's text format.
             // (Row formats would say the same and make LibreOffice's import five times slower.)
             // 0x0040: the height is the row's own, not the font's.
-            appendU16(out, title ? 0x0140 : 0x0100);
+            appendU16(out, ownHeight ? 0x0140 : 0x0100);
             appendU16(out, TextCellXf);
         }
         firstCells.clear();
@@ -759,11 +776,14 @@ void appendCellBlocks(QByteArray& out, qsizetype index, const XlsSheet& sheet,
                     appendDouble(out, number.value);
                     continue;
                 }
-                const bool title = sheet.cellStyle(row, column) == XlsSheet::CellStyle::Title;
+                const XlsSheet::CellStyle style = sheet.cellStyle(row, column);
                 appendRecordHeader(out, LabelSst, 10);
                 appendU16(out, quint16(row));
                 appendU16(out, quint16(column));
-                appendU16(out, title ? TitleCellXf : TextCellXf);
+                appendU16(out,
+                    style == XlsSheet::CellStyle::Title         ? TitleCellXf
+                        : style == XlsSheet::CellStyle::Heading ? HeadingCellXf
+                                                                : TextCellXf);
                 appendU32(out, cellStrings.at(nextString++));
             }
         }
@@ -857,14 +877,20 @@ bool heldOpenElsewhere(const QString& fileName)
 // with ENOSPC (Unix) as a resource error; Windows says ERROR_DISK_FULL or
 // ERROR_HANDLE_DISK_FULL, which Qt gives as a plain write error, so the system's last error is
 // asked as well (right after the failure, before anything else sets it).
-bool diskFull(const QFileDevice& file)
+// Whether a failed write of the file was for want of room. A file that fits in the device's
+// buffer fails only when the buffer is flushed, and then Qt may give a plain write error
+// without a reason: the folder's disk is then asked whether it had room for what was written.
+bool diskFull(const QFileDevice& file, const QString& fileName)
 {
 #ifdef Q_OS_WIN
     const DWORD error = GetLastError();
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
         return true;
 #endif
-    return file.error() == QFileDevice::ResourceError;
+    if (file.error() == QFileDevice::ResourceError)
+        return true;
+    const QStorageInfo disk(QFileInfo(fileName).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < file.pos();
 }
 
 QString diskFullText()
@@ -921,7 +947,7 @@ bool XlsWorkbook::saveWith(const QString& fileName, const std::function<bool(QIO
         return false;
     }
     if (!write(&file)) {
-        if (diskFull(file)) {
+        if (diskFull(file, fileName)) {
             *failure = SaveFailure::DiskFull;
             *error = diskFullText();
         } else {
@@ -933,7 +959,7 @@ bool XlsWorkbook::saveWith(const QString& fileName, const std::function<bool(QIO
     // The buffer is written out here: a full disk shows now, not after a commit that would
     // call the file saved (QSaveFile::commit() can return true after a failed flush).
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        if (diskFull(file)) {
+        if (diskFull(file, fileName)) {
             *failure = SaveFailure::DiskFull;
             *error = diskFullText();
         } else {

@@ -453,45 +453,60 @@ bool WorkbookExport::saveInFolders(const Folders& folders,
     return outcome == Outcome::Saved;
 }
 
+namespace {
+
+// The file of an export in a folder: after the caption, or the name given.
+QString fileIn(const QString& folder, const QString& caption, const QString& fileName)
+{
+    const QString byCaption = WorkbookExport::targetFile(folder, caption);
+    return fileName.isEmpty() ? byCaption : QFileInfo(byCaption).dir().filePath(fileName);
+}
+
+} // namespace
+
+std::optional<WorkbookExport::Saved> WorkbookExport::saveWorkbook(XlsWorkbook& book,
+    const QString& caption, const Folders& folders, const QString& fileName, QString* error)
+{
+    Saved saved;
+    QString reason;
+    const bool done = saveInFolders(
+        folders, [&](const QString& folder) { return fileIn(folder, caption, fileName); },
+        [&book](const QString& file, QString* why) { return WorkbookSave::save(book, file, why); },
+        &saved, &reason);
+    if (done)
+        return saved;
+    if (error) {
+        *error = QStringLiteral("无法导出到文件“%1”：%2")
+                     .arg(QDir::toNativeSeparators(saved.fileName), reason);
+    }
+    return std::nullopt;
+}
+
 bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const QString& caption,
     const Folders& folders, const std::function<void(const Saved& saved)>& onSaved, QString* error,
     const std::function<void(int rows)>& progress, const Options& options)
 {
-    const auto fileIn = [&](const QString& folder) {
-        const QString byCaption = targetFile(folder, caption);
-        return options.fileName.isEmpty() ? byCaption
-                                          : QFileInfo(byCaption).dir().filePath(options.fileName);
-    };
-    Saved saved { fileIn(folders.program), false };
     QString message;
     {
         const SortRestorer<RowTable> restorer(table);
-        bool done = false;
+        std::optional<Saved> saved;
         try {
             table.sort(ExportSort);
             table.first();
             XlsWorkbook book;
             fillWorkbook(book, sheetRows(table, columnFields, caption, progress), caption,
                 options.header, cellKinds(columnFields));
-            QString reason;
-            done = saveInFolders(
-                folders, fileIn,
-                [&book](const QString& fileName, QString* why) {
-                    return WorkbookSave::save(book, fileName, why);
-                },
-                &saved, &reason);
-            if (!done) {
-                message = QStringLiteral("无法导出到文件“%1”：%2")
-                              .arg(QDir::toNativeSeparators(saved.fileName), reason);
-            }
+            saved = saveWorkbook(book, caption, folders, options.fileName, &message);
         } catch (const StationError& e) {
             message = QStringLiteral("无法导出到文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(saved.fileName), e.message());
+                          .arg(QDir::toNativeSeparators(
+                                   fileIn(folders.program, caption, options.fileName)),
+                              e.message());
         }
-        if (done) {
+        if (saved) {
             // Outside the try: an error raised by the caller's handler is the caller's own.
             if (onSaved)
-                onSaved(saved);
+                onSaved(*saved);
             return true;
         }
     }

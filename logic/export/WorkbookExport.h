@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class RowSet;
 class RowTable;
@@ -156,6 +157,14 @@ public:
         const std::function<QString(const QString& folder)>& fileIn,
         const std::function<WorkbookSave::Outcome(const QString& fileName, QString* reason)>& save,
         Saved* saved, QString* reason);
+
+    // Saves a filled workbook as the export does: as targetFile(folders.program, caption), or
+    // fileName in that folder; in folders.fallback (a free name beside a file of that name
+    // there) when the program's folder cannot be written or its disk is full ("磁盘已满"). The
+    // file written, or nothing and *error (when given): a Chinese text that names the file and
+    // the reason.
+    static std::optional<Saved> saveWorkbook(XlsWorkbook& book, const QString& caption,
+        const Folders& folders, const QString& fileName, QString* error);
 
     // The whole export: sorts table by department and employee number, writes the workbook to
     // targetFile(folders.program, caption), or options.fileName in that folder, through a

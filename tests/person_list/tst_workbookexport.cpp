@@ -6,6 +6,7 @@
 #include "logic/export/WorkbookExport.h"
 #include "tests/person_list/ExportReading.h"
 #include "tests/support/HostProgram.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/workbook/ReferenceReaders.h"
 #include "workbook/XlsSheet.h"
 #include "workbook/XlsWorkbook.h"
@@ -149,51 +150,6 @@ private:
 
     QString m_path;
     QString m_hostPath; // the folder as the host sees it (Wine)
-    QString m_failure;
-    bool m_mounted = false;
-};
-
-// A folder on a disk of 64 KiB of its own (a tmpfs), which a workbook of a few thousand people
-// fills. Mounting needs root and mount(8); failure() says why not otherwise.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(const QString& path)
-        : m_path(path)
-    {
-        if (!QDir().mkpath(path)) {
-            m_failure = QStringLiteral("cannot create %1").arg(path);
-            return;
-        }
-#ifdef Q_OS_UNIX
-        if (geteuid() != 0) {
-            m_failure = QStringLiteral("a full disk needs a small tmpfs, which only root mounts");
-            return;
-        }
-        m_mounted = QProcess::execute(QStringLiteral("mount"),
-                        { QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                            QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path })
-            == 0;
-        if (!m_mounted)
-            m_failure = QStringLiteral("mount -t tmpfs -o size=64k failed at %1").arg(path);
-#else
-        m_failure = QStringLiteral("a full disk is made with a small tmpfs, on Linux only");
-#endif
-    }
-
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), { m_path });
-    }
-
-    QString failure() const
-    {
-        return m_failure;
-    }
-
-private:
-    QString m_path;
     QString m_failure;
     bool m_mounted = false;
 };
@@ -677,23 +633,40 @@ private slots:
     void diskFull_data()
     {
         QTest::addColumn<bool>("fallbackGiven");
-        QTest::newRow("documents folder takes the file") << true;
-        QTest::newRow("no documents folder") << false;
+        // The people exported, and whether the disk is all but full before: a small workbook,
+        // which fits in the file's buffer, fails only when the buffer is written out.
+        QTest::addColumn<int>("peopleCount");
+        QTest::addColumn<bool>("nearlyFull");
+        QTest::newRow("documents folder takes the file") << true << 4000 << false;
+        QTest::newRow("no documents folder") << false << 4000 << false;
+        QTest::newRow("small workbook, documents folder") << true << 20 << true;
+        QTest::newRow("small workbook, no documents folder") << false << 20 << true;
     }
 
     void diskFull()
     {
         QFETCH(bool, fallbackGiven);
+        QFETCH(int, peopleCount);
+        QFETCH(bool, nearlyFull);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString programFolder = dir.filePath(QStringLiteral("program"));
         const SmallDisk disk(programFolder);
         if (!disk.failure().isEmpty())
             QSKIP(qPrintable(disk.failure()));
+        QStringList before;
+        if (nearlyFull) {
+            // A few kilobytes left, fewer than the smallest workbook takes.
+            QFile filler(QDir(programFolder).filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            QCOMPARE(filler.write(QByteArray(60 * 1024, 'x')), qint64(60 * 1024));
+            filler.close();
+            before << QStringLiteral("filler");
+        }
         const QString documents
             = fallbackGiven ? dir.filePath(QStringLiteral("文档/会议签到导出")) : QString();
         Rows people;
-        for (int i = 0; i < 4000; ++i) {
+        for (int i = 0; i < peopleCount; ++i) {
             people.append({ QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')),
                 QStringLiteral("参会人%1").arg(i), QStringLiteral("部门%1").arg(i % 9) });
         }
@@ -706,7 +679,7 @@ private slots:
             [&saved](const WorkbookExport::Saved& s) { saved.append(s); }, &error);
 
         const QString programFile = WorkbookExport::targetFile(programFolder, Caption);
-        QCOMPARE(entries(programFolder), QStringList());
+        QCOMPARE(entries(programFolder), before);
         if (!fallbackGiven) {
             QVERIFY(!done);
             QVERIFY(saved.isEmpty());
@@ -724,7 +697,7 @@ private slots:
         QCOMPARE(WorkbookExport::savedMessage(saved.at(0)),
             QStringLiteral("程序文件夹所在的磁盘已满，文件已改存到文档文件夹下：\n")
                 + QDir::toNativeSeparators(documentsFile));
-        QVERIFY(QFileInfo(documentsFile).size() > 64 * 1024);
+        QVERIFY(QFileInfo(documentsFile).size() > (nearlyFull ? 4 * 1024 : 64 * 1024));
     }
 
     void fallsBackToDocuments_data()

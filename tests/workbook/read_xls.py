@@ -298,7 +298,7 @@ def sheet_report(book, sheet, records, titles):
     def number_format(xf_index):
         return book.format_map[book.xf_list[xf_index].format_key].format_str
 
-    rows, cell_types, cell_formats, styled, numbers = [], set(), set(), [], []
+    rows, cell_types, cell_formats, styled, numbers, wrapped = [], set(), set(), [], [], []
     default_font = book.font_list[0]
     for r in range(sheet.nrows):
         values = []
@@ -315,6 +315,10 @@ def sheet_report(book, sheet, records, titles):
                                 'type': xlrd.sheet.ctype_text[cell.ctype],
                                 'format': number_format(cell.xf_index)})
             xf = book.xf_list[cell.xf_index]
+            if xf.alignment.text_wrapped:
+                wrapped.append({'row': r, 'column': c, 'centred': xf.alignment.hor_align == 2,
+                                'rowHeight': sheet.rowinfo_map[r].height
+                                if r in sheet.rowinfo_map else None})
             font = book.font_list[xf.font_index]
             if (font.bold, font.height) != (default_font.bold, default_font.height):
                 styled.append({'row': r, 'column': c, 'bold': bool(font.bold),
@@ -334,6 +338,7 @@ def sheet_report(book, sheet, records, titles):
         'cellFormats': sorted(cell_formats),
         'styledCells': styled,
         'numbers': numbers,
+        'wrappedCells': wrapped,
         'columnFormats': [number_format(sheet.colinfo_map[c].xf_index)
                           if c in sheet.colinfo_map else '' for c in range(256)],
         'columnWidths': [sheet.colinfo_map[c].width if c in sheet.colinfo_map else None

@@ -244,6 +244,7 @@ private slots:
     void readersSeeTheCells_data();
     void readersSeeTheCells();
     void libreOfficeSeesTheCells();
+    void headingsAndLandscape();
     void formattingReadsBack_data();
     void formattingReadsBack();
     void libreOfficeSeesTheFormatting();
@@ -364,6 +365,52 @@ void TestXlsWorkbook::libreOfficeSeesTheCells()
                                .arg(QString::fromUtf8(c.tag), sheetNameOf(sheet), difference)));
         }
     }
+}
+
+// Headings wrap, centred, in a row as tall as their lines; a landscape sheet says so; neither
+// touches the other cells or sheets.
+void TestXlsWorkbook::headingsAndLandscape()
+{
+    SKIP_ON_WINDOWS_WITHOUT_READERS(false);
+    XlsWorkbook workbook;
+    XlsSheet& turned = workbook.addSheet(QStringLiteral("横向"));
+    turned.setCell(0, 0, QStringLiteral("部门"), XlsSheet::CellStyle::Heading);
+    turned.setCell(0, 1, QStringLiteral("本科教学工作审核评估推进会 2026-12-15 09:00"),
+        XlsSheet::CellStyle::Heading);
+    turned.setCell(1, 0, QStringLiteral("办公室"));
+    XlsSheet::PageSetup page;
+    page.landscape = true;
+    turned.setPageSetup(page);
+    XlsSheet& upright = workbook.addSheet(QStringLiteral("纵向"));
+    upright.setCell(0, 0, QStringLiteral("部门"));
+    const QString file = path(QStringLiteral("headings.xls"));
+    QVERIFY2(workbook.save(file), qPrintable(workbook.errorString()));
+
+    QString error;
+    const QJsonObject report
+        = ReferenceReaders::readWithXlrd(QStringLiteral("workbook"), file, &error);
+    QVERIFY2(!report.isEmpty(), qPrintable(error));
+    const QStringList problems = ReferenceReaders::stringsOf(report.value("problems").toArray());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    const QJsonArray sheets = report.value("sheets").toArray();
+    QCOMPARE(sheets.size(), 2);
+    const QJsonObject first = sheets.at(0).toObject();
+    const QJsonArray wrapped = first.value("wrappedCells").toArray();
+    QCOMPARE(wrapped.size(), 2);
+    for (int c = 0; c < 2; ++c) {
+        const QJsonObject cell = wrapped.at(c).toObject();
+        QCOMPARE(cell.value("row").toInt(), 0);
+        QCOMPARE(cell.value("column").toInt(), c);
+        QCOMPARE(cell.value("centred").toBool(), true);
+        QCOMPARE(cell.value("rowHeight").toInt(), 300 * XlsSheet::HeadingLines);
+    }
+    // Still text, as every cell.
+    QCOMPARE(
+        ReferenceReaders::stringsOf(first.value("cellFormats").toArray()), QStringList { "@" });
+    QCOMPARE(first.value("page").toObject().value("portrait").toBool(), false);
+    const QJsonObject second = sheets.at(1).toObject();
+    QCOMPARE(second.value("wrappedCells").toArray(), QJsonArray());
+    QCOMPARE(second.value("page").toObject().value("portrait").toBool(), true);
 }
 
 void TestXlsWorkbook::formattingReadsBack_data()
