@@ -126,13 +126,13 @@ TForm2::TForm2(QWidget* parent)
     // other: the clerk's tools, away from the lists' own buttons.
     BtnReport = new StyledButton(QStringLiteral("会议报告"), m_buttonBar);
     BtnReport->setObjectName(QStringLiteral("BtnReport"));
-    BtnReport->setFont(StationFont::font(StationFont::Face::Song, 11, true));
+    BtnReport->setFont(StationFont::font(StationFont::Face::YaHei, 12, true));
     BtnReport->setToolTip(QStringLiteral("会议报告：生成本会议的签到报告（PDF 和 Excel），可打印"));
     BtnReport->setGeometry(540, 14, 53, 20);
     // The series of meetings, counted on a connection of its own; the list stays usable.
     BtnSeries = new StyledButton(QStringLiteral("出勤统计"), m_buttonBar);
     BtnSeries->setObjectName(QStringLiteral("BtnSeries"));
-    BtnSeries->setFont(StationFont::font(StationFont::Face::Song, 11, true));
+    BtnSeries->setFont(StationFont::font(StationFont::Face::YaHei, 12, true));
     BtnSeries->setToolTip(QStringLiteral("多个会议的出勤统计，写入工作簿"));
     BtnSeries->setGeometry(540, 35, 53, 20);
     LbSeriesProgress = new QLabel(this);

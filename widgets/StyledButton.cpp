@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int horizontalPadding = 16;
@@ -100,12 +102,16 @@ void StyledButton::paintEvent(QPaintEvent* /*event*/)
         painter.drawRoundedRect(face.adjusted(2, 2, -2, -2), cornerRadius - 2, cornerRadius - 2);
     }
 
-    // Caption (and icon) centred; nudged down by one pixel while pressed.
-    QRect content = rect().adjusted(horizontalPadding / 2, 0, -horizontalPadding / 2, 0);
-    if (pressed)
-        content.translate(0, 1);
+    // Caption (and icon) centred; nudged down by one pixel while pressed. A narrow button gives
+    // up its side padding (down to 2 px) before its caption is cut.
     const QFontMetrics metrics(captionFont());
     const int textWidth = text().isEmpty() ? 0 : metrics.size(Qt::TextShowMnemonic, text()).width();
+    const int side = icon().isNull()
+        ? std::clamp((width() - textWidth) / 2, 2, horizontalPadding / 2)
+        : horizontalPadding / 2;
+    QRect content = rect().adjusted(side, 0, -side, 0);
+    if (pressed)
+        content.translate(0, 1);
     int x = content.left();
     if (!icon().isNull()) {
         const QSize size = iconSize();
