@@ -92,31 +92,6 @@ private:
     const QString m_sortFields;
 };
 
-// Writes a cell as its column's kind asks: a time of day or a whole number when its text is
-// one, else (an empty cell, a text edited in the grid) as text.
-void putCell(
-    XlsSheet& sheet, int row, int column, const QString& text, WorkbookExport::CellKind kind)
-{
-    if (kind == WorkbookExport::CellKind::Time) {
-        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-        if (time.isValid()) {
-            // Spreadsheets count times in days.
-            constexpr double MillisecondsADay = 24 * 60 * 60 * 1000;
-            sheet.setNumber(row, column, time.msecsSinceStartOfDay() / MillisecondsADay,
-                XlsSheet::NumberFormat::Time, text);
-            return;
-        }
-    } else if (kind == WorkbookExport::CellKind::WholeNumber) {
-        bool whole = false;
-        const int number = text.toInt(&whole);
-        if (whole) {
-            sheet.setNumber(row, column, number, XlsSheet::NumberFormat::WholeNumber, text);
-            return;
-        }
-    }
-    sheet.setCell(row, column, text);
-}
-
 // A text cut to at most length UTF-16 units, never inside a surrogate pair.
 QString cutTo(const QString& text, int length)
 {
@@ -513,4 +488,27 @@ bool WorkbookExport::run(RowTable& table, const QStringList& columnFields, const
     if (error)
         *error = message;
     return false;
+}
+
+void WorkbookExport::putCell(
+    XlsSheet& sheet, int row, int column, const QString& text, CellKind kind)
+{
+    if (kind == CellKind::Time) {
+        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+        if (time.isValid()) {
+            // Spreadsheets count times in days.
+            constexpr double MillisecondsADay = 24 * 60 * 60 * 1000;
+            sheet.setNumber(row, column, time.msecsSinceStartOfDay() / MillisecondsADay,
+                XlsSheet::NumberFormat::Time, text);
+            return;
+        }
+    } else if (kind == CellKind::WholeNumber) {
+        bool whole = false;
+        const int number = text.toInt(&whole);
+        if (whole) {
+            sheet.setNumber(row, column, number, XlsSheet::NumberFormat::WholeNumber, text);
+            return;
+        }
+    }
+    sheet.setCell(row, column, text);
 }

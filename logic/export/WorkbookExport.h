@@ -15,6 +15,7 @@
 class RowSet;
 class RowTable;
 class XlsWorkbook;
+class XlsSheet;
 
 // The export behind the person list's "导出数据" button. A plain logic class: it shows no
 // message boxes; the window reports success through onSaved and failures through *error.
@@ -43,6 +44,9 @@ public:
     };
     static Column column(const QString& field);
     static QVector<CellKind> cellKinds(const QStringList& columnFields);
+    // Writes a cell as its column's kind asks: a time of day or a whole number when its text is
+    // one, else (an empty cell, a text edited in the grid) as text.
+    static void putCell(XlsSheet& sheet, int row, int column, const QString& text, CellKind kind);
 
     // Where the file goes: the program's folder, and the folder that takes it when the
     // program's folder cannot be written (none when empty).

@@ -6,6 +6,7 @@
 #include "logic/session/MeetingSelection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -85,16 +86,27 @@ QList<SeriesMeeting> SeriesMeetings::between(
     return found;
 }
 
-QString SeriesMeetings::caption(const QList<SeriesMeeting>& picked)
+namespace {
+
+// The first and the last day of the meetings picked (not empty).
+std::pair<QDate, QDate> daySpan(const QList<SeriesMeeting>& picked)
 {
-    if (picked.isEmpty())
-        return QStringLiteral("出勤统计");
     QDate first = picked.first().date;
     QDate last = first;
     for (const SeriesMeeting& m : picked) {
         first = std::min(first, m.date);
         last = std::max(last, m.date);
     }
+    return { first, last };
+}
+
+} // namespace
+
+QString SeriesMeetings::caption(const QList<SeriesMeeting>& picked)
+{
+    if (picked.isEmpty())
+        return QStringLiteral("出勤统计");
+    const auto [first, last] = daySpan(picked);
     const QString format = QStringLiteral("yyyyMMdd");
     return QStringLiteral("出勤统计-%1-%2").arg(first.toString(format), last.toString(format));
 }
@@ -103,12 +115,7 @@ QString SeriesMeetings::title(const QList<SeriesMeeting>& picked)
 {
     if (picked.isEmpty())
         return QStringLiteral("出勤统计");
-    QDate first = picked.first().date;
-    QDate last = first;
-    for (const SeriesMeeting& m : picked) {
-        first = std::min(first, m.date);
-        last = std::max(last, m.date);
-    }
+    const auto [first, last] = daySpan(picked);
     return QStringLiteral("出勤统计（%1 至 %2，%3 个会议）")
         .arg(dayText(first), dayText(last))
         .arg(picked.size());

@@ -16,29 +16,6 @@ constexpr int MaxTextWidth = 60;
 // The longest piece of a heading that must stay on one line: a date ("2027-01-04").
 constexpr int HeadingWordBytes = 10;
 
-// A cell as its column asks: a time of day where the text is one, a whole number in a count
-// column, else text.
-void putCell(XlsSheet& sheet, int row, int column, const QString& text, bool counts)
-{
-    if (counts) {
-        bool whole = false;
-        const int number = text.toInt(&whole);
-        if (whole) {
-            sheet.setNumber(row, column, number, XlsSheet::NumberFormat::WholeNumber, text);
-            return;
-        }
-    } else {
-        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-        if (time.isValid()) {
-            constexpr double MillisecondsADay = 24 * 60 * 60 * 1000;
-            sheet.setNumber(row, column, time.msecsSinceStartOfDay() / MillisecondsADay,
-                XlsSheet::NumberFormat::Time, text);
-            return;
-        }
-    }
-    sheet.setCell(row, column, text);
-}
-
 QStringList countCells(const SeriesTable::Counts& c)
 {
     return { QString::number(c.attended), QString::number(c.late), QString::number(c.absent),
@@ -69,7 +46,10 @@ void writeSheet(XlsSheet& sheet, const QList<QStringList>& rows, int titleColumn
                 sheet.setCell(r, c, cells.at(c), XlsSheet::CellStyle::Heading);
             } else {
                 widest[c] = std::max(widest.at(c), bytes);
-                putCell(sheet, r, c, cells.at(c), c >= firstCounts);
+                // A time of day where the text is one, a whole number in a count column, else text.
+                WorkbookExport::putCell(sheet, r, c, cells.at(c),
+                    c >= firstCounts ? WorkbookExport::CellKind::WholeNumber
+                                     : WorkbookExport::CellKind::Time);
             }
         }
     }

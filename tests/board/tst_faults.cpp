@@ -23,6 +23,7 @@
 #include "tests/support/FindChild.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/LoopbackProxy.h"
+#include "tests/support/OwnLogin.h"
 #include "tests/support/PausedProcess.h"
 #include "tests/support/TableLock.h"
 #include "tests/support/TestDatabase.h"
@@ -385,27 +386,84 @@ QString refusedLink(const TestDatabase& db)
 // Manual sign-ins under faults.
 namespace signin {
 
+// A connection of its own to the fixture's database, as the fixture's own login, for a lock a
+// case holds while the board works; error() is the statement that failed, with the driver's
+// words.
+class OwnConnection
+{
+public:
+    QString error() const { return m_error; }
+
+protected:
+    OwnConnection(TestDatabase& db, const QString& name)
+        : m_db(db)
+        , m_connection(name)
+    {
+    }
+    ~OwnConnection() { QSqlDatabase::removeDatabase(m_connection); }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    bool open()
+    {
+        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), m_connection);
+        return m_link.open();
+    }
+    void close()
+    {
+        m_link.close();
+        m_link = QSqlDatabase();
+    }
+    // One statement as it is.
+    bool run(const QString& sql)
+    {
+        QSqlQuery query(m_link);
+        query.setForwardOnly(true);
+        return query.exec(sql) || failed(sql, query);
+    }
+    // One statement prepared, its one mark (when it has one) bound to value.
+    bool runPrepared(const QString& sql, const QVariant& value)
+    {
+        QSqlQuery query(m_link);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            return failed(sql, query);
+        if (sql.contains(QLatin1Char('?')))
+            query.addBindValue(value);
+        return query.exec() || failed(sql, query);
+    }
+
+    TestDatabase& m_db;
+    QSqlDatabase m_link;
+    bool m_held = false;
+
+private:
+    bool failed(const QString& sql, const QSqlQuery& query)
+    {
+        m_error = sql + QStringLiteral(": ") + query.lastError().text();
+        return false;
+    }
+
+    QString m_connection;
+    QString m_error;
+};
+
 // Holds T_MJ_SJCJ locked against inserts from a connection of its own, as the fixture's own
 // login, until released: on SQLite an exclusive transaction, on PostgreSQL an exclusive table
 // lock (plain reads go on and see the table as it was), on the TDS server an uncommitted
 // truncate (reads wait too, as under a SQL Server table lock).
-class TableLock
+class TableLock : public OwnConnection
 {
 public:
     explicit TableLock(TestDatabase& db)
-        : m_db(db)
+        : OwnConnection(db, QStringLiteral("tableLock"))
     {
     }
-    ~TableLock()
-    {
-        release();
-        QSqlDatabase::removeDatabase(QStringLiteral("tableLock"));
-    }
+    ~TableLock() { release(); }
 
     bool take()
     {
-        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), QStringLiteral("tableLock"));
-        if (!m_link.open())
+        if (!open())
             return false;
         switch (m_db.backend()) {
         case TestDatabase::Backend::SQLite:
@@ -432,26 +490,8 @@ public:
             m_link.rollback();
         else
             run(QStringLiteral("rollback"));
-        m_link.close();
-        m_link = QSqlDatabase();
+        close();
     }
-    QString error() const { return m_error; }
-
-private:
-    bool run(const QString& sql)
-    {
-        QSqlQuery query(m_link);
-        query.setForwardOnly(true);
-        if (query.exec(sql))
-            return true;
-        m_error = sql + QStringLiteral(": ") + query.lastError().text();
-        return false;
-    }
-
-    TestDatabase& m_db;
-    QSqlDatabase m_link;
-    QString m_error;
-    bool m_held = false;
 };
 
 // The fixture for the sign-in cases: meeting 17's sign-in window from 00:00 of the day to 00:00
@@ -534,38 +574,7 @@ void checkToldMatchesRows(TestDatabase& db, const QString& gh, const QString& na
     }
 }
 
-// The server's port in the fixture's link (Port= of an ODBC string, or Data Source=host,port).
-const QRegularExpression& linkPortPattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("(\\bPort=|Data Source=[^;,\"]*,)(\\d+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-quint16 linkPort(TestDatabase& db)
-{
-    const QRegularExpressionMatch m = linkPortPattern().match(db.initString());
-    return m.hasMatch() ? quint16(m.captured(2).toUInt()) : 0;
-}
-
-// Replaces ado.udl with one that logs in as another user, on the fixture's database; through
-// another port of the same server when one is given.
-bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password, quint16 port = 0)
-{
-    // The login is in the init string (User ID, Password) or in the ODBC string inside it
-    // (UID, PWD), as the link names it.
-    QString init = db.initString();
-    const auto option = QRegularExpression::CaseInsensitiveOption;
-    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + user);
-    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + password);
-    if (port != 0)
-        init.replace(linkPortPattern(), QStringLiteral("\\1") + QString::number(port));
-    QFile udl(QStringLiteral("ado.udl"));
-    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && udl.write(DataLink::encodeUdl(init)) > 0;
-}
+using OwnLogin::linkPort;
 
 // What a clerk's login may do with the manual sign-in table.
 enum class Right { NoInsert, InsertOnly };
@@ -574,55 +583,30 @@ enum class Right { NoInsert, InsertOnly };
 // ado.udl then logs in as it (through the port given, else the server's own).
 bool addClerk(TestDatabase& db, Right right, quint16 port = 0)
 {
-    const QString password = QStringLiteral("Schreiber#42");
-    const QStringList read = { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"),
-        QStringLiteral("T_KQ_YHRYDJ"), QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") };
-    QString user;
-    if (db.backend() == TestDatabase::Backend::PostgreSQL) {
-        user = QStringLiteral("station_clerk");
-        if (!db.exec(QStringLiteral("do $$ begin create role station_clerk login password "
-                                    "'Schreiber#42'; exception when duplicate_object then null; "
-                                    "end $$")))
-            return false;
-    } else {
-        user = QStringLiteral("clerk") + db.catalog().right(8);
-        if (!db.exec(QStringLiteral("create login %1 with password = '%2', default_database = %3")
-                         .arg(user, password, db.catalog()))
-            || !db.exec(QStringLiteral("create user %1 for login %1").arg(user)))
-            return false;
-    }
-    for (const QString& table : read) {
-        if (!db.exec(QStringLiteral("grant select on %1 to %2").arg(table, user)))
-            return false;
-    }
-    if (right == Right::InsertOnly
-        && !db.exec(QStringLiteral("grant insert on T_MJ_SJCJ to %1").arg(user)))
-        return false;
-    return writeLinkFor(db, user, password, port);
+    return OwnLogin::add(db, QStringLiteral("station_clerk"),
+        { QStringLiteral("T_KQ_HYDJ"), QStringLiteral("T_KQ_HYSSB"), QStringLiteral("T_KQ_YHRYDJ"),
+            QStringLiteral("T_GLZX_YGWH"), QStringLiteral("T_KQ_SJCJ") },
+        right == Right::InsertOnly ? QStringList { QStringLiteral("T_MJ_SJCJ") } : QStringList(),
+        port);
 }
 
 // Holds the person's own lock, the one each station takes around its guarded insert, from a
 // connection of its own until released: on PostgreSQL the advisory lock on the hash of its
 // name, on the TDS server the application lock in a transaction. SQLite has no such lock: its
 // one writer is held by a transaction that has taken the write lock (reads go on).
-class PersonLock
+class PersonLock : public OwnConnection
 {
 public:
     PersonLock(TestDatabase& db, const QString& gh)
-        : m_db(db)
+        : OwnConnection(db, QStringLiteral("personLock"))
         , m_name(QStringLiteral("T_MJ_SJCJ:") + gh)
     {
     }
-    ~PersonLock()
-    {
-        release();
-        QSqlDatabase::removeDatabase(QStringLiteral("personLock"));
-    }
+    ~PersonLock() { release(); }
 
     bool take()
     {
-        m_link = QSqlDatabase::cloneDatabase(m_db.admin(), QStringLiteral("personLock"));
-        if (!m_link.open())
+        if (!open())
             return false;
         if (m_db.backend() == TestDatabase::Backend::SQLite)
             m_held = run(QStringLiteral("begin immediate"));
@@ -646,33 +630,14 @@ public:
             run(QStringLiteral("select pg_advisory_unlock(hashtext(?))"));
         else
             run(QStringLiteral("commit transaction"));
-        m_link.close();
-        m_link = QSqlDatabase();
+        close();
     }
-    QString error() const { return m_error; }
 
 private:
-    bool run(const QString& sql)
-    {
-        QSqlQuery query(m_link);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql)) {
-            m_error = sql + QStringLiteral(": ") + query.lastError().text();
-            return false;
-        }
-        if (sql.contains(QLatin1Char('?')))
-            query.addBindValue(m_name);
-        if (query.exec())
-            return true;
-        m_error = sql + QStringLiteral(": ") + query.lastError().text();
-        return false;
-    }
+    // Each statement prepared, the lock's name bound to its mark.
+    bool run(const QString& sql) { return runPrepared(sql, m_name); }
 
-    TestDatabase& m_db;
     QString m_name;
-    QSqlDatabase m_link;
-    QString m_error;
-    bool m_held = false;
 };
 
 // What holds a manual sign-in's insert up on the server until released: T_MJ_SJCJ locked by
@@ -763,11 +728,7 @@ int lockWaiters(TestDatabase& db)
 // Replaces ado.udl with the fixture's link to the same server through another port.
 bool writeLinkVia(TestDatabase& db, quint16 port)
 {
-    QString init = db.initString();
-    init.replace(linkPortPattern(), QStringLiteral("\\1") + QString::number(port));
-    QFile udl(QStringLiteral("ado.udl"));
-    return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        && udl.write(DataLink::encodeUdl(init)) > 0;
+    return OwnLogin::writeLinkFor(db, QString(), QString(), port);
 }
 
 // The board that signInBoardKilled kills: this executable started again with

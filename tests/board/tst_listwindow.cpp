@@ -8,6 +8,7 @@
 #include "logic/layout/ListWindowPlace.h"
 #include "tests/support/FindChild.h"
 #include "tests/support/StationWindows.h"
+#include "tests/support/XServerTools.h"
 #include "widgets/MessageBox.h"
 
 #include <QComboBox>
@@ -22,36 +23,12 @@
 
 namespace {
 
+using XServerTools::text;
+using XServerTools::xdotool;
+using XServerTools::xrandr;
+
 // Generous: each step goes through the X server and back.
 constexpr int Wait = 20000;
-
-// Runs xdotool as a user's keyboard does, through the X server to the window with its focus.
-QString xdotool(const QStringList& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("xdotool %1: %2%3")
-            .arg(arguments.join(QLatin1Char(' ')), p.errorString(),
-                QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString();
-}
-
-// Runs xrandr with these arguments (split at spaces); the error text when it fails.
-QString xrandr(const QString& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xrandr"), arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("xrandr %1: %2%3")
-            .arg(arguments, p.errorString(), QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString();
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
 
 // "DUMMY0 1920x1080+0+0 DUMMY1 1920x1080+1920+0": the screens as this program sees them.
 QString screensNow()

@@ -8,6 +8,7 @@
 #include "logic/layout/BoardLayout.h"
 #include "logic/start/StartupOptions.h"
 #include "tests/support/FindChild.h"
+#include "tests/support/XServerTools.h"
 #include "widgets/MessageBox.h"
 
 #include <QDir>
@@ -24,24 +25,11 @@ using E = BoardLayout::Element;
 
 namespace {
 
+using XServerTools::text;
+using XServerTools::xrandr;
+
 // Generous: a step is a RandR request, the server's events and the board laid out again.
 constexpr int Wait = 20000;
-
-// Runs xrandr with these arguments (split at spaces); the error text when it fails.
-QString xrandr(const QString& arguments)
-{
-    QProcess p;
-    p.start(QStringLiteral("xrandr"), arguments.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("xrandr %1: %2%3")
-            .arg(arguments, p.errorString(), QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString();
-}
-
-QString text(const QRect& r)
-{
-    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
 
 // What the server says of its monitors, for a failure's message.
 QString serverMonitors()

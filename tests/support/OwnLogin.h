@@ -11,28 +11,48 @@
 
 namespace OwnLogin {
 
-// Replaces ado.udl with one that logs in as another user, on the fixture's database.
-inline bool writeLinkFor(TestDatabase& db, const QString& user, const QString& password)
+// The server's port in the fixture's link (Port= of an ODBC string, or Data Source=host,port).
+inline const QRegularExpression& linkPortPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(\\bPort=|Data Source=[^;,\"]*,)(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+inline quint16 linkPort(TestDatabase& db)
+{
+    const QRegularExpressionMatch m = linkPortPattern().match(db.initString());
+    return m.hasMatch() ? quint16(m.captured(2).toUInt()) : 0;
+}
+
+// Replaces ado.udl with the fixture's link as it is, or logging in as another user (when user
+// is given), or through another port of the same server (when port is given).
+inline bool writeLinkFor(
+    TestDatabase& db, const QString& user, const QString& password, quint16 port = 0)
 {
     // The login is in the init string (User ID, Password) or in the ODBC string inside it
     // (UID, PWD), as the link names it.
     QString init = db.initString();
     const auto option = QRegularExpression::CaseInsensitiveOption;
-    init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + user);
-    init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
-        QStringLiteral("\\1=") + password);
+    if (!user.isEmpty()) {
+        init.replace(QRegularExpression(QStringLiteral("\\b(User ID|Uid)=[^;\"]*"), option),
+            QStringLiteral("\\1=") + user);
+        init.replace(QRegularExpression(QStringLiteral("\\b(Password|Pwd)=[^;\"]*"), option),
+            QStringLiteral("\\1=") + password);
+    }
+    if (port != 0)
+        init.replace(linkPortPattern(), QStringLiteral("\\1") + QString::number(port));
     QFile udl(QStringLiteral("ado.udl"));
     return udl.open(QIODevice::WriteOnly | QIODevice::Truncate)
         && udl.write(DataLink::encodeUdl(init)) > 0;
 }
 
 // A login that may read the tables of readable and insert into those of insertable, and
-// nothing else of the station's tables; ado.udl then logs in as it. On PostgreSQL a role of
-// that name (made once for the server), on the TDS server a login and user of the fixture's
-// database, named after it.
+// nothing else of the station's tables; ado.udl then logs in as it (through the port given,
+// else the server's own). On PostgreSQL a role of that name (made once for the server), on the
+// TDS server a login and user of the fixture's database, named after it.
 inline bool add(TestDatabase& db, const QString& name, const QStringList& readable,
-    const QStringList& insertable = {})
+    const QStringList& insertable = {}, quint16 port = 0)
 {
     const QString password = QStringLiteral("Schreiber#42");
     QString user;
@@ -58,7 +78,7 @@ inline bool add(TestDatabase& db, const QString& name, const QStringList& readab
         if (!db.exec(QStringLiteral("grant insert on %1 to %2").arg(table, user)))
             return false;
     }
-    return writeLinkFor(db, user, password);
+    return writeLinkFor(db, user, password, port);
 }
 
 } // namespace OwnLogin
